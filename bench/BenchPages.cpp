@@ -1,0 +1,28 @@
+#include "BenchPages.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
+
+std::string benchPage(const std::string& size)
+{
+    const std::string dir = PW_PAGES_DIR;
+    const std::string path = dir + "/page_" + size + ".html";
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) {
+        const std::string cmd = "python3 '" PW_GENPAGES "' '" + dir + "' >/dev/null";
+        if (std::system(cmd.c_str()) != 0 || stat(path.c_str(), &st) != 0)
+            throw std::runtime_error("cannot generate " + path);
+    }
+    return path;
+}
+
+std::string benchPageBytes(const std::string& size)
+{
+    std::ifstream in(benchPage(size), std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}

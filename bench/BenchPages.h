@@ -1,0 +1,8 @@
+#pragma once
+#include <string>
+
+// Path of a generated test page ("100k", "1m", "10m", "50m"); the pages are
+// written by genpages.py into the build tree on first use.
+std::string benchPage(const std::string& size);
+// The page's bytes.
+std::string benchPageBytes(const std::string& size);

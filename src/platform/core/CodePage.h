@@ -1,0 +1,37 @@
+#pragma once
+// Code pages 1251 (Windows Cyrillic) and 866 (OEM Cyrillic) with our own
+// tables, both directions, plus fast byte paths to and from UTF-8.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+namespace codepage {
+
+// Byte used for a character the code page cannot hold.
+constexpr char kSubstitute = '?';
+
+QString fromCp1251(QByteArrayView bytes);
+// Characters that 1251 cannot hold become kSubstitute; *firstUnmappable gets
+// the index (in UTF-16 units) of the first one, or -1.
+QByteArray toCp1251(QStringView text, qsizetype* firstUnmappable = nullptr);
+
+QString fromCp866(QByteArrayView bytes);
+QByteArray toCp866(QStringView text, qsizetype* firstUnmappable = nullptr);
+
+// OEM-to-ANSI as one block: 866 bytes to 1251 bytes (unmappable: kSubstitute).
+QByteArray oem866ToAnsi1251(QByteArrayView bytes);
+
+// Byte paths used for large documents (no QString in between).
+QByteArray cp1251ToUtf8(QByteArrayView bytes);
+// Valid UTF-8 in; code points that 1251 cannot hold become kSubstitute and
+// *firstUnmappableByte gets the byte offset of the first one in the input,
+// or -1. Invalid UTF-8 sequences count as unmappable.
+QByteArray utf8ToCp1251(QByteArrayView utf8, qsizetype* firstUnmappableByte = nullptr);
+
+// True when the bytes are valid UTF-8 (no overlongs, no surrogates, <= U+10FFFF).
+bool isValidUtf8(QByteArrayView bytes);
+// True when any byte is >= 0x80.
+bool hasNonAscii(QByteArrayView bytes);
+
+} // namespace codepage

@@ -1,0 +1,155 @@
+#pragma once
+// The editor control: the one class through which the program uses
+// QScintilla. Lines are counted from 0 in the line list and from 1 for the
+// caret; caret column 1 stands before the first character of a line.
+//
+// Line-list writes (putLine, addLine, setLines, loadFromFile) record no undo
+// step, raise no change event, keep the caret (load: 1, 1) and collapse the
+// selection. They also empty the undo and redo lists, so that no recorded
+// step can later apply at shifted positions.
+//
+// The change event (changed) is raised exactly once after every edit that
+// the editor records for undo: typing, deleting, cut, paste, undo, redo,
+// replacing.
+
+#include <QColor>
+#include <QFlags>
+#include <QString>
+#include <QStringList>
+#include <Qsci/qsciscintilla.h>
+#include <optional>
+
+#include "DocumentText.h"
+
+class Clipboard;
+class SynLexerAdapter;
+namespace lex { class Highlighter; }
+
+class TSynEdit : public QsciScintilla {
+    Q_OBJECT
+public:
+    enum StatusChange {
+        scAll = 0x01,
+        scCaretX = 0x02,
+        scCaretY = 0x04,
+        scLeftChar = 0x08,
+        scTopLine = 0x10,
+        scSelection = 0x20,
+        scModified = 0x40,
+        scInsertMode = 0x80,
+    };
+    Q_DECLARE_FLAGS(StatusChanges, StatusChange)
+
+    explicit TSynEdit(QWidget* parent = nullptr);
+    ~TSynEdit() override;
+
+    // Clipboard used by cut, copy and paste (keyboard and calls alike).
+    // Without one the system clipboard (QGuiApplication) is used.
+    void setClipboard(Clipboard* clipboard);
+
+    // --- line list -------------------------------------------------------
+    int lineCount() const;                          // an empty text has 0 lines
+    QString getLine(int index) const;               // "" outside the list
+    void putLine(int index, const QString& text);   // index == lineCount() appends
+    void addLine(const QString& text);
+    void setLines(const QStringList& lines);        // replace the whole text
+    QStringList lines() const;
+    QString text() const;                           // whole text, lines joined by "\n"
+
+    // --- files -----------------------------------------------------------
+    // The whole text replaced by the file's lines; undo and redo emptied;
+    // caret to 1, 1. Throws PwError naming the file when it cannot be read.
+    void loadFromFile(const QString& path);
+    // All lines written with the encoding and line-break style of the last
+    // load (code page 1251 and CR LF for a new text). The file is written
+    // beside its target and renamed over it, keeping its permissions.
+    // Throws PwError naming the file on failure (the old file is intact).
+    // With refuseUnmappable, a character the encoding cannot hold throws
+    // UnmappableCharError instead of being written as "&#N;".
+    void saveToFile(const QString& path, bool refuseUnmappable = false) const;
+
+    TextEncoding encoding() const { return encoding_; }
+    void setEncoding(TextEncoding e) { encoding_ = e; }
+    LineBreak lineBreak() const { return lineBreak_; }
+
+    // --- caret -----------------------------------------------------------
+    int caretX() const;         // column, from 1
+    int caretY() const;         // line, from 1
+    void setCaretX(int x);      // other coordinate kept; clamped to the line
+    void setCaretY(int y);      // clamped to the text
+
+    // --- editing ---------------------------------------------------------
+    void cutToClipboard();
+    void copyToClipboard();
+    void pasteFromClipboard();  // plain text at the caret, replacing the selection; one undo step
+    bool canUndo() const;
+    bool canRedo() const;
+    void undoStep();
+    void redoStep();
+    void giveFocus();
+
+    // Active-line colour: a colour paints the caret line's background;
+    // nullopt (the initial state) removes it.
+    void setActiveLineColor(std::optional<QColor> color);
+    std::optional<QColor> activeLineColor() const { return activeLine_; }
+
+    // --- highlighting ----------------------------------------------------
+    // The highlighter colours at once; a disabled one shows plain text.
+    void setHighlighter(lex::Highlighter* h);
+    lex::Highlighter* highlighter() const { return highlighter_; }
+    void enableHighlighter(bool on);         // switch of the current highlighter
+    // Call after changing attributes or switches of any highlighter.
+    void refreshHighlighting();
+
+    // QsciScintilla's own copy/cut/paste slots, routed through the clipboard above.
+    void cut() override;
+    void copy() override;
+    void paste() override;
+    void undo() override;
+    void redo() override;
+
+signals:
+    void changed();                          // OnChange
+    void statusChanged(TSynEdit::StatusChanges changes);   // OnStatusChange
+    void clicked();                          // OnClick
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    class EditGuard;
+    friend class EditGuard;
+    void onModified(int position, int modificationType, const char* text, int length,
+                    int linesAdded, int line, int foldNow, int foldPrev, int token,
+                    int annotationLinesAdded);
+    void onUpdateUi(int updated);
+    void emitChangeIfPending();
+    void writeLinesDirect(const std::function<void()>& write);
+
+    Clipboard* clipboard_ = nullptr;
+    lex::Highlighter* highlighter_ = nullptr;
+    SynLexerAdapter* adapter_ = nullptr;
+    std::optional<QColor> activeLine_;
+    TextEncoding encoding_ = TextEncoding::Cp1251;
+    LineBreak lineBreak_ = LineBreak::CrLf;
+    int editDepth_ = 0;        // inside an edit action: changes are collected
+    bool changePending_ = false;
+    bool directWrite_ = false; // inside a line-list write: no change event
+    int lastCaretX_ = 1, lastCaretY_ = 1;
+};
+Q_DECLARE_OPERATORS_FOR_FLAGS(TSynEdit::StatusChanges)
+
+// Thrown by saveToFile(path, true) for a character the encoding cannot hold.
+#include "PwError.h"
+class UnmappableCharError : public PwError {
+public:
+    UnmappableCharError(QString message, UnmappableChar where)
+        : PwError(std::move(message)), where_(where) {}
+    const UnmappableChar& where() const { return where_; }
+
+private:
+    UnmappableChar where_;
+};

@@ -1,0 +1,89 @@
+#pragma once
+// Platform services the windows use. The program wires the Qt
+// implementations (QtServices); tests wire fakes that record calls and
+// script answers.
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The system clipboard, used the way the Windows clipboard is: a session of
+// open, empty, set items, close. Each step returns false on failure, with
+// lastError() holding the system's error code (0 when it reports none).
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+    virtual bool open() = 0;
+    virtual bool empty() = 0;
+    // The "HTML Format" item: the fragment's bytes.
+    virtual bool setHtmlFormat(const QByteArray& fragment) = 0;
+    // The plain-text item.
+    virtual bool setPlainText(const QString& text) = 0;
+    virtual bool close() = 0;
+    virtual int lastError() const = 0;
+    virtual QString errorText(int code) const = 0;
+
+    // Outside a session: the plain text (what the editor pastes) and what
+    // the editor's cut and copy put.
+    virtual QString text() const = 0;
+    virtual void setText(const QString& text) = 0;
+    // What is on the clipboard, for the clipboard page and the tests.
+    virtual QStringList formats() const = 0;
+    virtual QByteArray data(const QString& format) const = 0;
+};
+
+class Launcher {
+public:
+    virtual ~Launcher() = default;
+    // Starts a program with an argument list (no shell); not waited for,
+    // failure not reported.
+    virtual void startDetached(const QString& program, const QStringList& args) = 0;
+    // Starts a program hidden with an argument list, its standard output and
+    // error discarded, and waits for it in slices of sliceMs, calling
+    // betweenSlices after each slice. Returns false when it could not start.
+    virtual bool runAndWait(const QString& program, const QStringList& args, int sliceMs,
+                            const std::function<void()>& betweenSlices) = 0;
+};
+
+class Shell {
+public:
+    virtual ~Shell() = default;
+    // The default action of the target's file type (open it with the
+    // associated program); not waited for, result ignored.
+    virtual void openDefault(const QString& target) = 0;
+};
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    enum class Answer { Yes, No, Cancel, Ok };
+    enum class Buttons { YesNo, YesNoCancel };
+
+    // filter in Qt form: "HTML-файлы (*.htm *.html);;Все файлы (*)". Empty
+    // result: cancelled.
+    virtual QString openFile(const QString& title, const QString& filter, const QString& dir) = 0;
+    virtual QString saveFile(const QString& title, const QString& filter, const QString& dir,
+                             const QString& defaultSuffix) = 0;
+    // Question box with a question icon; the first button is the default.
+    virtual Answer question(const QString& caption, const QString& text, Buttons buttons) = 0;
+    // The application's error box: stop icon, OK, the application title.
+    virtual void error(const QString& text) = 0;
+    // Input box; returns the initial text when cancelled.
+    virtual QString inputBox(const QString& caption, const QString& prompt, const QString& initial) = 0;
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual QDateTime now() const = 0;
+};
+
+// The set a window is given.
+struct Services {
+    Clipboard* clipboard = nullptr;
+    Launcher* launcher = nullptr;
+    Shell* shell = nullptr;
+    Dialogs* dialogs = nullptr;
+    Clock* clock = nullptr;
+};
