@@ -304,4 +304,21 @@ bool hasNonAscii(QByteArrayView bytes)
     return skipAscii(p, end) != end;
 }
 
+int cp1251ByteFor(char32_t codePoint)
+{
+    return reverse1251().lookup(codePoint);
+}
+
+int decodeUtf8At(QByteArrayView bytes, qsizetype pos, char32_t* codePoint)
+{
+    if (pos < 0 || pos >= bytes.size())
+        return 0;
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data()) + pos;
+    if (*p < 0x80) {
+        *codePoint = *p;
+        return 1;
+    }
+    return decodeUtf8Sequence(p, reinterpret_cast<const uint8_t*>(bytes.data()) + bytes.size(), codePoint);
+}
+
 } // namespace codepage

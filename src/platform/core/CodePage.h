@@ -34,4 +34,11 @@ bool isValidUtf8(QByteArrayView bytes);
 // True when any byte is >= 0x80.
 bool hasNonAscii(QByteArrayView bytes);
 
+// The 1251 byte (0..255) that holds a code point, or -1.
+int cp1251ByteFor(char32_t codePoint);
+// Decodes the UTF-8 sequence at bytes[pos] (strictly, as isValidUtf8):
+// returns its length (1 for ASCII) and sets *codePoint, or 0 when the
+// sequence is invalid or pos is out of range.
+int decodeUtf8At(QByteArrayView bytes, qsizetype pos, char32_t* codePoint);
+
 } // namespace codepage
