@@ -65,6 +65,12 @@ public:
     // Must accept any bytes, any length, and never read outside [p, p + n).
     virtual State lexLine(const char* p, std::size_t n, State in, std::vector<Token>& out) const = 0;
 
+    // Lex bytes [from, to) of `line` as a line of their own, token offsets
+    // counted from `line`. Nothing outside [line + from, line + to) is read.
+    // Used by highlighters that hand parts of a line to others.
+    virtual State lexSpan(const char* line, std::size_t from, std::size_t to, State in,
+                          std::vector<Token>& out) const;
+
     // Attribute table; indices are stable for the life of the object.
     std::vector<Attribute>& attributes() { return attributes_; }
     const std::vector<Attribute>& attributes() const { return attributes_; }
@@ -88,6 +94,10 @@ public:
     void setEnabled(bool on) { enabled_ = on; }
 
 protected:
+    // Appends an attribute and returns its index.
+    std::uint8_t addAttribute(const char* attrName, Color foreground = colors::Black, bool bold = false,
+                              bool italic = false, Color background = kColorNone);
+
     std::vector<Attribute> attributes_;
     bool enabled_ = true;
 };

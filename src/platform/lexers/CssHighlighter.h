@@ -1,0 +1,40 @@
+#pragma once
+// CSS: selectors, property names and values, numbers, strings, comments.
+
+#include "Highlighter.h"
+
+namespace lex {
+
+class CssHighlighter : public Highlighter {
+public:
+    enum Attr : std::uint8_t {
+        CommentAttri,       // /* ... */ (and the old <!-- --> hiding)
+        IdentifierAttri,    // selectors
+        KeyAttri,           // known property names, at-rules, !important
+        NumberAttri,        // 12px 1.5em 50% #c0c0c0
+        SpaceAttri,
+        StringAttri,        // "..." '...' url(...)
+        SymbolAttri,        // { } : ; , ( ) > + ~ * ...
+        UndefPropertyAttri, // property names that are not CSS properties
+        ValueAttri,         // words in property values
+    };
+
+    // Line state bits (all below 256).
+    static constexpr State kComment = 0x1;     // inside /* */
+    static constexpr State kValue = 0x2;       // after "property:" until ';' or '}'
+    static constexpr State kDecl = 0x4;        // inside a declaration block
+    static constexpr State kGroupNext = 0x8;   // the next '{' opens a block of rules (@media ...)
+    static constexpr unsigned kDepthShift = 4; // brace depth, 0..15
+    static constexpr State kStateMask = 0xFF;
+
+    CssHighlighter();
+    const char* name() const override { return "SynCssSyn1"; }
+    LexerId id() const override { return LexerId::Css; }
+    State lexLine(const char* p, std::size_t n, State in, std::vector<Token>& out) const override;
+    State lexSpan(const char* line, std::size_t from, std::size_t to, State in,
+                  std::vector<Token>& out) const override;
+
+    static bool isProperty(const char* s, std::size_t n);
+};
+
+} // namespace lex

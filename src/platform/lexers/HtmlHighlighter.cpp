@@ -1,0 +1,224 @@
+#include "HtmlHighlighter.h"
+
+#include "LexUtil.h"
+
+namespace lex {
+
+using namespace detail;
+
+namespace {
+
+const KeywordSet& htmlTags()
+{
+    static const KeywordSet set = [] {
+        KeywordSet s(true);
+        s.add(1, {"a", "abbr", "acronym", "address", "applet", "area", "article", "aside", "audio", "b",
+                  "base", "basefont", "bdi", "bdo", "bgsound", "big", "blink", "blockquote", "body", "br",
+                  "button", "canvas", "caption", "center", "cite", "code", "col", "colgroup", "data",
+                  "datalist", "dd", "del", "details", "dfn", "dialog", "dir", "div", "dl", "dt", "em",
+                  "embed", "fieldset", "figcaption", "figure", "font", "footer", "form", "frame",
+                  "frameset", "h1", "h2", "h3", "h4", "h5", "h6", "head", "header", "hgroup", "hr", "html",
+                  "i", "iframe", "ilayer", "img", "input", "ins", "isindex", "kbd", "keygen", "label",
+                  "layer", "legend", "li", "link", "listing", "main", "map", "mark", "marquee", "menu",
+                  "menuitem", "meta", "meter", "multicol", "nav", "nobr", "noembed", "noframes", "nolayer",
+                  "noscript", "object", "ol", "optgroup", "option", "output", "p", "param", "picture",
+                  "plaintext", "pre", "progress", "q", "rb", "rp", "rt", "rtc", "ruby", "s", "samp",
+                  "script", "search", "section", "select", "server", "slot", "small", "source", "spacer",
+                  "span", "strike", "strong", "style", "sub", "summary", "sup", "svg", "math", "table",
+                  "tbody", "td", "template", "textarea", "tfoot", "th", "thead", "time", "title", "tr",
+                  "track", "tt", "u", "ul", "var", "video", "wbr", "xmp", "!doctype"});
+        return s;
+    }();
+    return set;
+}
+
+// End of a tag or attribute name that starts at i.
+std::size_t nameEnd(const char* p, std::size_t i, std::size_t n)
+{
+    while (i < n) {
+        const char c = p[i];
+        if (isIdChar(c) || c == '-' || c == ':' || c == '.')
+            ++i;
+        else
+            break;
+    }
+    return i;
+}
+
+} // namespace
+
+HtmlHighlighter::HtmlHighlighter()
+{
+    addAttribute("AndAttri");
+    addAttribute("CommentAttri", colors::Black, false, true);
+    addAttribute("IdentifierAttri");
+    addAttribute("KeyAttri");
+    addAttribute("SpaceAttri");
+    addAttribute("SymbolAttri", colors::Navy);
+    addAttribute("TextAttri");
+    addAttribute("UndefKeyAttri");
+    addAttribute("ValueAttri");
+}
+
+bool HtmlHighlighter::isHtmlTag(const char* s, std::size_t n)
+{
+    return htmlTags().find(s, n) != 0;
+}
+
+State HtmlHighlighter::lexLine(const char* p, std::size_t n, State in, std::vector<Token>& out) const
+{
+    return lexSpan(p, 0, clampLength(n), in, out);
+}
+
+State HtmlHighlighter::lexSpan(const char* p, std::size_t i, std::size_t n, State in,
+                               std::vector<Token>& out) const
+{
+    Emitter emit(out, LexerId::Html);
+    State st = in & kStateMask;
+    if (st > InValueSq)
+        st = InText;
+
+    while (i < n) {
+        switch (st) {
+        case InComment: {
+            const std::size_t e = find(p, i, n, "-->", 3);
+            if (e == n) {
+                emit(i, n - i, CommentAttri);
+                return InComment;
+            }
+            emit(i, e + 3 - i, CommentAttri);
+            i = e + 3;
+            st = InText;
+            break;
+        }
+        case InValueDq:
+        case InValueSq: {
+            const char q = st == InValueDq ? '"' : '\'';
+            const void* hit = std::memchr(p + i, q, n - i);
+            if (!hit) {
+                emit(i, n - i, ValueAttri);
+                return st;
+            }
+            const std::size_t e = static_cast<std::size_t>(static_cast<const char*>(hit) - p) + 1;
+            emit(i, e - i, ValueAttri);
+            i = e;
+            st = InTag;
+            break;
+        }
+        case InTag:
+        case InTagEq: {
+            const char c = p[i];
+            if (isSpace(c)) {
+                const std::size_t k = runOf(p, i, n, kSpace);
+                emit(i, k, SpaceAttri);
+                i += k;
+            } else if (c == '>') {
+                emit(i, 1, SymbolAttri);
+                ++i;
+                st = InText;
+            } else if (c == '/' && i + 1 < n && p[i + 1] == '>') {
+                emit(i, 2, SymbolAttri);
+                i += 2;
+                st = InText;
+            } else if (c == '"' || c == '\'') {
+                emit(i, 1, ValueAttri);
+                ++i;
+                st = c == '"' ? InValueDq : InValueSq;
+            } else if (c == '=') {
+                emit(i, 1, SymbolAttri);
+                ++i;
+                st = InTagEq;
+            } else if (st == InTagEq) {
+                // unquoted value
+                std::size_t e = i;
+                while (e < n && !isSpace(p[e]) && p[e] != '>')
+                    ++e;
+                emit(i, e - i, ValueAttri);
+                i = e;
+                st = InTag;
+            } else if (c == '/' || c == '<' || c == '?') {
+                emit(i, 1, SymbolAttri);
+                ++i;
+            } else {
+                std::size_t e = i + 1;
+                while (e < n) {
+                    const char d = p[e];
+                    if (isSpace(d) || d == '>' || d == '=' || d == '"' || d == '\'' || d == '/' || d == '<')
+                        break;
+                    ++e;
+                }
+                emit(i, e - i, IdentifierAttri);
+                i = e;
+            }
+            break;
+        }
+        default: { // InText
+            std::size_t e = i;
+            while (e < n && p[e] != '<' && p[e] != '&')
+                ++e;
+            emit(i, e - i, TextAttri);
+            i = e;
+            if (i >= n)
+                break;
+            if (p[i] == '&') {
+                std::size_t k = i + 1;
+                if (k < n && p[k] == '#') {
+                    ++k;
+                    if (k < n && (p[k] == 'x' || p[k] == 'X')) {
+                        ++k;
+                        k += runOf(p, k, n, kHex);
+                    } else {
+                        k += runOf(p, k, n, kDigit);
+                    }
+                    if (k == i + 2 || (k == i + 3 && (p[i + 2] | 0x20) == 'x')) {
+                        emit(i, 1, TextAttri); // a lone "&#"
+                        ++i;
+                        break;
+                    }
+                } else {
+                    while (k < n && (isAsciiAlpha(p[k]) || isDigit(p[k])))
+                        ++k;
+                    if (k == i + 1) {
+                        emit(i, 1, TextAttri); // a lone '&'
+                        ++i;
+                        break;
+                    }
+                }
+                if (k < n && p[k] == ';')
+                    ++k;
+                emit(i, k - i, AndAttri);
+                i = k;
+                break;
+            }
+            // '<'
+            if (startsWith(p, i, n, "<!--", 4)) {
+                emit(i, 4, CommentAttri);
+                i += 4;
+                st = InComment;
+                break;
+            }
+            std::size_t k = i + 1;
+            if (k < n && p[k] == '/')
+                ++k;
+            std::size_t nameStart = k;
+            if (k < n && (p[k] == '!' || p[k] == '?') && k == i + 1)
+                ++k;
+            if (k < n && isAsciiAlpha(p[k])) {
+                emit(i, nameStart - i, SymbolAttri);
+                const std::size_t e = nameEnd(p, k, n);
+                emit(nameStart, e - nameStart,
+                     htmlTags().find(p + nameStart, e - nameStart) ? KeyAttri : UndefKeyAttri);
+                i = e;
+                st = InTag;
+            } else {
+                emit(i, 1, TextAttri);
+                ++i;
+            }
+            break;
+        }
+        }
+    }
+    return st;
+}
+
+} // namespace lex
