@@ -1,1 +1,76 @@
-int main() { return 0; }
+// Start-up: application title, splash, the windows in their order, the loop.
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <unistd.h>
+
+#include "PwError.h"
+#include "platform/services/QtServices.h"
+#include "shell/SplashHTML.h"
+#include "shell/StatusTexts.h"
+#include "shell/uMain.h"
+#include "tools/ScriptsHTML.h"
+
+namespace {
+
+// The main loop shows an error that ends a command and goes on.
+class PagewrightApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const PwError& e) {
+            showErrorBox(activeWindow(), e.message());
+        } catch (const std::exception& e) {
+            showErrorBox(activeWindow(), QString::fromLocal8Bit(e.what()));
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The web engine refuses to run as root with its sandbox on.
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+
+    PagewrightApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Pagewrite"));
+    QApplication::setApplicationDisplayName(kAppTitle);
+
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTranslator);
+
+    QStringList args = app.arguments();
+    args.removeFirst();
+
+    {
+        TForm6 splash;
+        if (args.value(1).isEmpty()) {
+            splash.show();
+            splash.repaint();
+            while (!splash.timerFired())
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        splash.hide();
+    }
+
+    Services& services = qtServices();
+    TfrmMain main(services, args);
+    static_cast<QtDialogs*>(services.dialogs)->setOwner(&main);
+
+    TForm5 scripts(main.SynEdit1, services.clipboard,
+                   [&main](const QString& m) { main.guarded([&m] { throw PwError(m); }); }, &main);
+    main.setScriptsWindow(&scripts);
+
+    main.show();
+    return app.exec();
+}

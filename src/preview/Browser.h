@@ -1,0 +1,50 @@
+#pragma once
+// The embedded browser of the preview page and the short-lived worker that
+// hands a preview refresh to the user-interface thread.
+#include <QThread>
+#include <QWidget>
+#include <functional>
+
+class QWebEngineView;
+class QVBoxLayout;
+
+// WebBrowser1: shows a local file; keeps showing it until the next navigation.
+// The web engine is created on the first navigation, so a session that never
+// previews never starts it.
+class TWebBrowser : public QWidget {
+    Q_OBJECT
+public:
+    explicit TWebBrowser(QWidget* parent = nullptr);
+    void navigate(const QString& path);
+    QString lastTarget() const { return lastTarget_; }
+    int navigationCount() const { return navigations_; }
+    QWebEngineView* view() const { return view_; }
+    // Tests switch the engine off; navigation is then only recorded.
+    static void setEngineEnabled(bool on);
+
+signals:
+    void navigated(const QString& path);
+
+private:
+    QVBoxLayout* layout_ = nullptr;
+    QWebEngineView* view_ = nullptr;
+    QString lastTarget_;
+    int navigations_ = 0;
+};
+
+// BrowserClass: its thread body hands the refresh to the user-interface
+// thread, waits until it has run, and ends; it frees itself.
+class BrowserClass : public QThread {
+    Q_OBJECT
+public:
+    BrowserClass(QObject* uiTarget, std::function<void()> refresh);
+    // Create suspended, free on end, lowest priority, start.
+    static void launch(QObject* uiTarget, std::function<void()> refresh);
+
+protected:
+    void run() override;
+
+private:
+    QObject* target_;
+    std::function<void()> refresh_;
+};

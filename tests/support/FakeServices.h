@@ -1,0 +1,152 @@
+#pragma once
+// Fakes of the platform services: they record calls and play back scripted
+// answers, so windows can be driven without real dialogs or processes.
+#include "platform/services/Services.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <deque>
+
+class FakeClipboard : public Clipboard {
+public:
+    // Name of the step that fails next ("open", "empty", "html", "plain", "close"), or empty.
+    QString failAt;
+    int failCode = 5;
+    QStringList steps;           // steps performed in this session
+    bool isOpen = false;
+
+    QMap<QString, QByteArray> items;   // committed items: "HTML Format", "text/plain" (UTF-8)
+    QMap<QString, QByteArray> pending;
+
+    bool open() override { return step("open", [&] { isOpen = true; pending = items; }); }
+    bool empty() override { return step("empty", [&] { pending.clear(); }); }
+    bool setHtmlFormat(const QByteArray& f) override { return step("html", [&] { pending["HTML Format"] = f; }); }
+    bool setPlainText(const QString& t) override { return step("plain", [&] { pending["text/plain"] = t.toUtf8(); }); }
+    bool close() override
+    {
+        // Whatever was put stays, even when the close itself fails.
+        items = pending;
+        isOpen = false;
+        return step("close", [] {});
+    }
+    int lastError() const override { return lastError_; }
+    QString errorText(int code) const override { return QStringLiteral("Fake error %1").arg(code); }
+    QString text() const override { return QString::fromUtf8(items.value("text/plain")); }
+    void setText(const QString& t) override { items.clear(); items["text/plain"] = t.toUtf8(); }
+    QStringList formats() const override { return items.keys(); }
+    QByteArray data(const QString& f) const override { return items.value(f); }
+
+private:
+    template <typename F> bool step(const char* name, F f)
+    {
+        steps << QString::fromLatin1(name);
+        if (failAt == QLatin1String(name)) {
+            failAt.clear();
+            lastError_ = failCode;
+            return false;
+        }
+        lastError_ = 0;
+        f();
+        return true;
+    }
+    int lastError_ = 0;
+};
+
+class FakeLauncher : public Launcher {
+public:
+    struct Call { QString program; QStringList args; };
+    QList<Call> detached;
+    QList<Call> waited;
+    bool canStart = true;
+    // Runs in place of the child of runAndWait (e.g. writes a report).
+    std::function<void(const QStringList&)> child;
+    int slicesToWait = 0;
+
+    void startDetached(const QString& p, const QStringList& a) override { detached.append({p, a}); }
+    bool runAndWait(const QString& p, const QStringList& a, int, const std::function<void()>& between) override
+    {
+        waited.append({p, a});
+        if (!canStart)
+            return false;
+        for (int i = 0; i < slicesToWait; ++i)
+            if (between)
+                between();
+        if (child)
+            child(a);
+        return true;
+    }
+};
+
+class FakeShell : public Shell {
+public:
+    QStringList opened;
+    void openDefault(const QString& t) override { opened << t; }
+};
+
+class FakeDialogs : public Dialogs {
+public:
+    struct Question { QString caption, text; Buttons buttons; };
+    std::deque<QString> openAnswers, saveAnswers, inputAnswers;
+    std::deque<Answer> questionAnswers;
+    QList<Question> questions;
+    QStringList errors;
+    QStringList openTitles, saveTitles, openFilters, saveFilters, saveDirs, saveSuffixes;
+
+    QString openFile(const QString& title, const QString& filter, const QString&) override
+    {
+        openTitles << title;
+        openFilters << filter;
+        return pop(openAnswers);
+    }
+    QString saveFile(const QString& title, const QString& filter, const QString& dir, const QString& suffix) override
+    {
+        saveTitles << title;
+        saveFilters << filter;
+        saveDirs << dir;
+        saveSuffixes << suffix;
+        return pop(saveAnswers);
+    }
+    Answer question(const QString& caption, const QString& text, Buttons b) override
+    {
+        questions.append({caption, text, b});
+        if (questionAnswers.empty())
+            return Answer::Cancel;
+        Answer a = questionAnswers.front();
+        questionAnswers.pop_front();
+        return a;
+    }
+    void error(const QString& text) override { errors << text; }
+    QString inputBox(const QString&, const QString&, const QString& initial) override
+    {
+        if (inputAnswers.empty())
+            return initial;
+        return pop(inputAnswers);
+    }
+
+private:
+    static QString pop(std::deque<QString>& q)
+    {
+        if (q.empty())
+            return QString();
+        QString s = q.front();
+        q.pop_front();
+        return s;
+    }
+};
+
+class FakeClock : public Clock {
+public:
+    QDateTime t = QDateTime(QDate(2006, 3, 5), QTime(9, 5, 3));
+    QDateTime now() const override { return t; }
+};
+
+struct FakeServices {
+    FakeClipboard clipboard;
+    FakeLauncher launcher;
+    FakeShell shell;
+    FakeDialogs dialogs;
+    FakeClock clock;
+    Services services() { return Services{&clipboard, &launcher, &shell, &dialogs, &clock}; }
+};
