@@ -1,0 +1,9 @@
+#include "preview/PreviewTarget.h"
+
+PreviewPlan planPreview(bool hasFile, bool modified, const QString& filePath,
+                        const QString& previewFile)
+{
+    if (hasFile && !modified)
+        return {false, filePath};
+    return {true, previewFile};
+}
