@@ -64,7 +64,7 @@ QStringList readCp1251Lines(const QString& path)
 } // namespace
 
 TfrmMain::TfrmMain(const Services& services, const QStringList& args, QWidget* parent)
-    : QMainWindow(parent), services_(services), args_(args), highlighters_(std::make_unique<HighlighterSet>())
+    : QMainWindow(parent), services_(services), args_(args), highlighters_(std::make_unique<lex::HighlighterSet>())
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kAppTitle);
@@ -560,7 +560,7 @@ void TfrmMain::FormCreate()
     IniFile editorIni(programFile(QStringLiteral("editor.ini")));
     SynEdit1->enableHighlighter(editorIni.readBool(QStringLiteral("Syntax"), QStringLiteral("Highlight"), false));
     struct ColourKey { const char* section; const char* key; lex::Highlighter* h; const char* attr; };
-    HighlighterSet& hs = *highlighters_;
+    lex::HighlighterSet& hs = *highlighters_;
     auto role = [](lex::Highlighter& h, bool keyword) {
         const int i = keyword ? h.keywordAttribute() : h.identifierAttribute();
         return i >= 0 ? h.attributes()[size_t(i)].name.c_str() : "";
@@ -989,7 +989,7 @@ void TfrmMain::PasteCommand()
 
 void TfrmMain::chooseHighlighter(const QString& itemName)
 {
-    HighlighterSet& hs = *highlighters_;
+    lex::HighlighterSet& hs = *highlighters_;
     const QHash<QString, lex::Highlighter*> map = {
         {"TBXItem101", &hs.multi}, {"TBXItem105", &hs.html}, {"TBXItem104", &hs.css},
         {"TBXItem103", &hs.jscript}, {"TBXItem102", &hs.vbscript}, {"TBXItem127", &hs.php},

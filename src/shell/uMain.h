@@ -22,8 +22,7 @@ class QTreeWidgetItem;
 class QWidget;
 class TSynEdit;
 class TWebBrowser;
-struct HighlighterSet;
-namespace lex { class Highlighter; }
+namespace lex { class Highlighter; struct HighlighterSet; }
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -64,7 +63,7 @@ public:
 
     // Every action by its item name (TBXItem27, perexod, ...).
     QAction* item(const QString& name) const;
-    HighlighterSet& highlighters() { return *highlighters_; }
+    lex::HighlighterSet& highlighters() { return *highlighters_; }
     // The script collection window, shown by "Коллекция скриптов".
     void setScriptsWindow(QWidget* w) { scriptsWindow_ = w; }
     const QStringList& autoCompleteList() const { return autoComplete_; }
@@ -152,7 +151,7 @@ private:
 
     Services services_;
     QStringList args_;
-    std::unique_ptr<HighlighterSet> highlighters_;
+    std::unique_ptr<lex::HighlighterSet> highlighters_;
     QHash<QString, QAction*> items_;
     QList<QLabel*> panels_;
     QList<QLabel*> checkerPanels_;

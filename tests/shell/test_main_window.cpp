@@ -1,0 +1,489 @@
+// The main window: creation, first show, document state, change event,
+// status bar, file and edit commands, through fake services.
+#include "MainWindowFixture.h"
+
+#include <QCloseEvent>
+#include <QTabWidget>
+
+#include "CodePage.h"
+#include "Highlighters.h"
+
+using Answer = Dialogs::Answer;
+
+// ---- creation and first show ------------------------------------------------------
+
+TEST_F(MainWindowTest, UntitledStartShowsTitleClockAndCaret)
+{
+    TfrmMain& w = open({"1", "1"});
+    EXPECT_EQ(w.windowTitle(), "Velmora Pagewright 2006 - Untitled");
+    EXPECT_EQ(QApplication::applicationDisplayName(), w.windowTitle());
+    EXPECT_EQ(w.statusPanel(2), "09:05:03");
+    EXPECT_EQ(w.statusPanel(3), "05.03.2006 ");
+    EXPECT_EQ(w.statusPanel(0), QString::fromUtf8("Столбец: 1, Строка:  1"));
+    EXPECT_EQ(w.statusPanel(1), "");
+    EXPECT_EQ(w.PageControl1->currentWidget(), w.TabSheet1);
+    EXPECT_TRUE(act("TBXItem101")->isChecked());
+    EXPECT_TRUE(fakes.dialogs.errors.isEmpty());
+}
+
+TEST_F(MainWindowTest, ClockTickRewritesTimeAndDate)
+{
+    TfrmMain& w = open();
+    fakes.clock.t = QDateTime(QDate(2006, 11, 15), QTime(12, 30, 45));
+    w.Timer1Timer();
+    EXPECT_EQ(w.statusPanel(2), "12:30:45");
+    EXPECT_EQ(w.statusPanel(3), "15.11.2006 ");
+}
+
+TEST_F(MainWindowTest, DocumentFromArgumentIsLoadedUnmodified)
+{
+    writeBytes(doc("index.htm"), "<html>\r\n<body>x</body>\r\n</html>\r\n");
+    TfrmMain& w = open({doc("index.htm"), "1"});
+    EXPECT_EQ(w.windowTitle(), "Velmora Pagewright 2006 - index.htm");
+    EXPECT_TRUE(w.hasFile());
+    EXPECT_EQ(w.filePath(), doc("index.htm"));
+    EXPECT_FALSE(w.isModified());
+    EXPECT_EQ(ed()->getLine(1), "<body>x</body>");
+    EXPECT_FALSE(act("TBXItem27")->isEnabled());
+}
+
+TEST_F(MainWindowTest, UnreadableArgumentReportsAndStaysUntitled)
+{
+    TfrmMain& w = open({doc("missing.htm"), "1"});
+    ASSERT_EQ(fakes.dialogs.errors.size(), 1);
+    EXPECT_TRUE(fakes.dialogs.errors[0].contains("missing.htm"));
+    EXPECT_EQ(w.windowTitle(), "Velmora Pagewright 2006");
+    EXPECT_FALSE(w.hasFile());
+    EXPECT_FALSE(act("TBXItem101")->isChecked());   // remaining show steps skipped
+}
+
+TEST_F(MainWindowTest, MissingCompletionFileIsReportedAndWindowComesUp)
+{
+    QFile::remove(prog("CP.txt"));
+    TfrmMain& w = open();
+    ASSERT_EQ(fakes.dialogs.errors.size(), 1);
+    EXPECT_TRUE(fakes.dialogs.errors[0].contains("CP.txt"));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.windowTitle(), "Velmora Pagewright 2006 - Untitled");
+}
+
+TEST_F(MainWindowTest, NoSettingsFilesGiveDefaults)
+{
+    TfrmMain& w = open();
+    lex::HighlighterSet& hs = w.highlighters();
+    EXPECT_FALSE(hs.multi.enabled());
+    for (auto* h : {static_cast<lex::Highlighter*>(&hs.html), static_cast<lex::Highlighter*>(&hs.jscript)})
+        for (const char* a : {"KeyAttri", "CommentAttri"})
+            EXPECT_EQ(h->attribute(a)->foreground, 0) << h->name() << " " << a;
+    EXPECT_TRUE(act("perexod")->isChecked());
+    for (const char* n : {"simvol", "script", "table", "img"})
+        EXPECT_FALSE(act(n)->isChecked()) << n;
+}
+
+TEST_F(MainWindowTest, EditorIniSetsSwitchAndColoursXmlNumberWins)
+{
+    writeBytes(prog("editor.ini"),
+               "[Syntax]\r\nHighlight=2\r\n[HTML]\r\nTags=255\r\nSymbol=$FF00\r\nUndef=red\r\n"
+               "[JavaScript]\r\nString=0xFF0000\r\n[XML]\r\nKey=128\r\nNumber=32768\r\nString=8388608\r\n");
+    writeBytes(prog("Pagewrite.ini"), "[Debug]\r\nActiveLine=0\r\nImage=1\r\n");
+    TfrmMain& w = open();
+    lex::HighlighterSet& hs = w.highlighters();
+    EXPECT_TRUE(hs.multi.enabled());
+    EXPECT_EQ(hs.html.attribute("KeyAttri")->foreground, 255);
+    EXPECT_EQ(hs.html.attribute("AndAttri")->foreground, 0xFF00);
+    EXPECT_EQ(hs.html.attribute("UndefKeyAttri")->foreground, 0);
+    EXPECT_EQ(hs.jscript.attribute("StringAttri")->foreground, 0xFF0000);
+    EXPECT_EQ(hs.xml.attribute("ElementAttri")->foreground, 32768);
+    EXPECT_EQ(hs.xml.attribute("NamespaceAttributeAttri")->foreground, 8388608);
+    EXPECT_FALSE(act("perexod")->isChecked());
+    EXPECT_TRUE(act("img")->isChecked());
+}
+
+// ---- change event and edit items -------------------------------------------------------
+
+TEST_F(MainWindowTest, FirstKeystrokeMarksModifiedEnablesItemsWritesPreview)
+{
+    writeBytes(doc("index.htm"), "abc\r\n");
+    TfrmMain& w = open({doc("index.htm"), "1"});
+    EXPECT_FALSE(QFile::exists(prog("temp.htm")));
+    type("x");
+    EXPECT_TRUE(w.isModified());
+    for (const char* n : {"TBXItem9", "TBXItem27", "TBXItem12", "TBXItem19"})
+        EXPECT_TRUE(act(n)->isEnabled()) << n;
+    EXPECT_FALSE(act("TBXItem20")->isEnabled());
+    EXPECT_EQ(readBytes(prog("temp.htm")), "xabc\r\n");
+    EXPECT_EQ(w.statusPanel(0), QString::fromUtf8("Столбец: 2, Строка:  1"));
+}
+
+TEST_F(MainWindowTest, InitialEditItemStates)
+{
+    open();
+    for (const char* n : {"TBXItem19", "TBXItem12", "TBXItem20", "TBXItem11", "TBXItem21", "TBXItem3"})
+        EXPECT_FALSE(act(n)->isEnabled()) << n;
+    for (const char* n : {"TBXItem13", "TBXItem15", "TBXItem16", "TBXItem17", "TBXItem18", "TBXItem23", "TBXItem22"})
+        EXPECT_TRUE(act(n)->isEnabled()) << n;
+    fakes.clipboard.setText("pasted");
+    act("TBXItem16")->trigger();   // popup paste works even now
+    EXPECT_EQ(ed()->getLine(0), "pasted");
+}
+
+TEST_F(MainWindowTest, UndoRedoEnabledStateRules)
+{
+    open();
+    type("a");
+    act("TBXItem19")->trigger();   // menu undo
+    EXPECT_EQ(ed()->lineCount() == 0 ? QString() : ed()->getLine(0), "");
+    EXPECT_FALSE(act("TBXItem19")->isEnabled());
+    EXPECT_TRUE(act("TBXItem12")->isEnabled());   // toolbar undo stays until pressed
+    EXPECT_TRUE(act("TBXItem20")->isEnabled());
+    EXPECT_TRUE(act("TBXItem11")->isEnabled());
+    act("TBXItem12")->trigger();   // undoes nothing, disables itself
+    EXPECT_FALSE(act("TBXItem12")->isEnabled());
+    act("TBXItem11")->trigger();   // toolbar redo brings "a" back
+    EXPECT_EQ(ed()->getLine(0), "a");
+    EXPECT_FALSE(act("TBXItem20")->isEnabled());
+    EXPECT_TRUE(act("TBXItem11")->isEnabled());
+}
+
+TEST_F(MainWindowTest, CutOrCopyWithoutSelectionStillEnablesPaste)
+{
+    open();
+    type("abc");
+    for (const char* n : {"TBXItem22", "TBXItem4", "TBXItem23", "TBXItem2"}) {
+        act("TBXItem21")->setEnabled(false);
+        act("TBXItem3")->setEnabled(false);
+        act(n)->trigger();
+        EXPECT_TRUE(act("TBXItem21")->isEnabled()) << n;
+        EXPECT_TRUE(act("TBXItem3")->isEnabled()) << n;
+        EXPECT_EQ(ed()->getLine(0), "abc") << n;
+    }
+}
+
+TEST_F(MainWindowTest, UndoAfterSaveMarksModifiedAgain)
+{
+    writeBytes(doc("a.htm"), "x\r\n");
+    TfrmMain& w = open({doc("a.htm"), "1"});
+    type("y");
+    act("TBXItem27")->trigger();
+    EXPECT_FALSE(w.isModified());
+    act("TBXItem19")->trigger();
+    EXPECT_TRUE(w.isModified());
+    EXPECT_EQ(ed()->getLine(0), "x");
+}
+
+TEST_F(MainWindowTest, StatusChangeOnlyForCaretFlags)
+{
+    TfrmMain& w = open();
+    type("abc");
+    const QString before = w.statusPanel(0);
+    ed()->setCaretX(1);
+    w.SynEdit1StatusChange(TSynEdit::scTopLine);
+    EXPECT_NE(w.statusPanel(0), QString::fromUtf8("Столбец: 1, Строка:  1"));
+    w.SynEdit1StatusChange(TSynEdit::scCaretX);
+    EXPECT_EQ(w.statusPanel(0), QString::fromUtf8("Столбец: 1, Строка:  1"));
+    Q_UNUSED(before);
+}
+
+// ---- file commands ---------------------------------------------------------------------
+
+TEST_F(MainWindowTest, NewAndOpenStartAnotherProcess)
+{
+    TfrmMain& w = open();
+    type("changed");
+    act("TBXItem14")->trigger();
+    fakes.dialogs.openAnswers.push_back(doc("with blank.htm"));
+    act("TBXItem5")->trigger();
+    fakes.dialogs.openAnswers.push_back(QString());
+    act("TBXItem24")->trigger();   // cancelled: nothing
+    ASSERT_EQ(fakes.launcher.detached.size(), 2);
+    EXPECT_EQ(fakes.launcher.detached[0].program, QCoreApplication::applicationFilePath());
+    EXPECT_EQ(fakes.launcher.detached[0].args, QStringList({"1", "1"}));
+    EXPECT_EQ(fakes.launcher.detached[1].args, QStringList({doc("with blank.htm"), "1"}));
+    EXPECT_EQ(fakes.dialogs.openTitles.value(0), QString::fromUtf8("Открыть HTML-документ"));
+    EXPECT_TRUE(w.isModified());
+    EXPECT_TRUE(fakes.dialogs.questions.isEmpty());
+}
+
+TEST_F(MainWindowTest, DialogFilterListsTheFiveEntriesInOrder)
+{
+    open();
+    fakes.dialogs.saveAnswers.push_back(QString());
+    act("TBXItem126")->trigger();
+    const QStringList entries = fakes.dialogs.saveFilters.value(0).split(";;");
+    ASSERT_EQ(entries.size(), 5);
+    EXPECT_TRUE(entries[0].startsWith(QString::fromUtf8("HTML-файлы (*.htm, *.html, *.phtml, *.shtml)")));
+    EXPECT_TRUE(entries[1].startsWith(QString::fromUtf8("Все файлы (*.*)")));
+    EXPECT_TRUE(entries[4].startsWith(QString::fromUtf8("XML-файлы (*.xml)")));
+    EXPECT_EQ(fakes.dialogs.saveTitles.value(0), QString::fromUtf8("Сохранить HTML-документ"));
+    EXPECT_EQ(fakes.dialogs.saveSuffixes.value(0), "htm");
+}
+
+TEST_F(MainWindowTest, SaveUntitledWithDialogCancelledWritesNothing)
+{
+    TfrmMain& w = open();
+    type("abc");
+    fakes.dialogs.saveAnswers.push_back(QString());
+    act("TBXItem27")->trigger();
+    EXPECT_TRUE(w.isModified());
+    EXPECT_FALSE(w.hasFile());
+    EXPECT_EQ(w.windowTitle(), "Velmora Pagewright 2006 - Untitled");
+}
+
+TEST_F(MainWindowTest, SaveUntitledThroughDialogSetsTitleAndDisablesBothSaveItems)
+{
+    TfrmMain& w = open();
+    type("abc");
+    fakes.dialogs.saveAnswers.push_back(doc("new.htm"));
+    act("TBXItem9")->trigger();
+    EXPECT_EQ(readBytes(doc("new.htm")), "abc\r\n");
+    EXPECT_EQ(w.windowTitle(), "Velmora Pagewright 2006 - new.htm");
+    EXPECT_FALSE(w.isModified());
+    EXPECT_FALSE(act("TBXItem9")->isEnabled());
+    EXPECT_FALSE(act("TBXItem27")->isEnabled());
+    EXPECT_TRUE(fakes.dialogs.questions.isEmpty());
+}
+
+TEST_F(MainWindowTest, SaveAsOntoExistingFileAnsweredNoChangesNothing)
+{
+    writeBytes(doc("old.htm"), "old\r\n");
+    TfrmMain& w = open();
+    type("abc");
+    fakes.dialogs.saveAnswers.push_back(doc("old.htm"));
+    fakes.dialogs.questionAnswers.push_back(Answer::No);
+    act("TBXItem126")->trigger();
+    ASSERT_EQ(fakes.dialogs.questions.size(), 1);
+    EXPECT_EQ(fakes.dialogs.questions[0].caption, QString::fromUtf8("Сохранение файла"));
+    EXPECT_EQ(fakes.dialogs.questions[0].text, QString::fromUtf8("Файл с таким именем существует. Перезаписать?"));
+    EXPECT_EQ(fakes.dialogs.questions[0].buttons, Dialogs::Buttons::YesNo);
+    EXPECT_EQ(readBytes(doc("old.htm")), "old\r\n");
+    EXPECT_TRUE(w.isModified());
+    EXPECT_FALSE(w.hasFile());
+}
+
+TEST_F(MainWindowTest, ToolbarSaveDisablesOnlyToolbarItemMenuSaveLeavesBoth)
+{
+    writeBytes(doc("a.htm"), "a\r\n");
+    TfrmMain& w = open({doc("a.htm"), "1"});
+    type("1");
+    act("TBXItem9")->trigger();
+    EXPECT_FALSE(w.isModified());
+    EXPECT_FALSE(act("TBXItem9")->isEnabled());
+    EXPECT_TRUE(act("TBXItem27")->isEnabled());
+    EXPECT_EQ(readBytes(doc("a.htm")), "1a\r\n");
+    type("2");
+    EXPECT_TRUE(act("TBXItem9")->isEnabled());
+    act("TBXItem27")->trigger();
+    EXPECT_TRUE(act("TBXItem9")->isEnabled());
+    EXPECT_TRUE(act("TBXItem27")->isEnabled());
+    EXPECT_EQ(readBytes(doc("a.htm")), "21a\r\n");
+}
+
+TEST_F(MainWindowTest, FailedSaveShowsErrorAndKeepsState)
+{
+    TfrmMain& w = open();
+    type("abc");
+    fakes.dialogs.saveAnswers.push_back(doc("no/such/dir/x.htm"));
+    act("TBXItem27")->trigger();
+    ASSERT_EQ(fakes.dialogs.errors.size(), 1);
+    EXPECT_TRUE(fakes.dialogs.errors[0].contains("x.htm"));
+    EXPECT_TRUE(w.isModified());
+    EXPECT_FALSE(w.hasFile());
+}
+
+TEST_F(MainWindowTest, CharacterOutsideCp1251AsksToSaveAsUtf8)
+{
+    TfrmMain& w = open();
+    fakes.clipboard.setText(QString::fromUtf8("a€b\u4e2d"));   // the euro sign is in 1251, the CJK one is not
+    act("TBXItem16")->trigger();
+    fakes.dialogs.saveAnswers.push_back(doc("u.htm"));
+    fakes.dialogs.questionAnswers.push_back(Answer::No);
+    act("TBXItem126")->trigger();
+    EXPECT_FALSE(QFile::exists(doc("u.htm")));
+    EXPECT_TRUE(w.isModified());
+    ASSERT_EQ(fakes.dialogs.errors.size(), 1);
+    fakes.dialogs.saveAnswers.push_back(doc("u.htm"));
+    fakes.dialogs.questionAnswers.push_back(Answer::Yes);
+    act("TBXItem126")->trigger();
+    EXPECT_EQ(readBytes(doc("u.htm")), QString::fromUtf8("a€b\u4e2d\r\n").toUtf8());
+    EXPECT_FALSE(w.isModified());
+}
+
+// ---- save question, exit and close -----------------------------------------------------
+
+TEST_F(MainWindowTest, ExitOnModifiedUntitledYesThenDialogCancelledCloses)
+{
+    TfrmMain& w = open();
+    type("abc");
+    fakes.dialogs.questionAnswers.push_back(Answer::Yes);
+    fakes.dialogs.saveAnswers.push_back(QString());
+    act("TBXItem34")->trigger();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(fakes.dialogs.questions.size(), 1);
+    EXPECT_EQ(fakes.dialogs.questions[0].text, QString::fromUtf8("Файл был изменен. Сохранить?"));
+    EXPECT_EQ(fakes.dialogs.questions[0].buttons, Dialogs::Buttons::YesNoCancel);
+    EXPECT_TRUE(QFile::exists(prog("Pagewrite.ini")));
+}
+
+TEST_F(MainWindowTest, OverwriteRefusedDuringQuestionAsksAgain)
+{
+    writeBytes(doc("old.htm"), "old\r\n");
+    TfrmMain& w = open();
+    type("abc");
+    fakes.dialogs.questionAnswers = {Answer::Yes, Answer::No, Answer::Cancel};
+    fakes.dialogs.saveAnswers.push_back(doc("old.htm"));
+    act("TBXItem6")->trigger();
+    ASSERT_EQ(fakes.dialogs.questions.size(), 3);
+    EXPECT_EQ(fakes.dialogs.questions[1].text, QString::fromUtf8("Файл с таким именем существует. Перезаписать?"));
+    EXPECT_EQ(fakes.dialogs.questions[2].text, QString::fromUtf8("Файл был изменен. Сохранить?"));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(readBytes(doc("old.htm")), "old\r\n");
+}
+
+TEST_F(MainWindowTest, QuestionYesSavesThroughDialogWithoutChangingTitle)
+{
+    TfrmMain& w = open();
+    type("abc");
+    fakes.dialogs.questionAnswers = {Answer::Yes};
+    fakes.dialogs.saveAnswers.push_back(doc("s.htm"));
+    EXPECT_EQ(w.saveQuestion(), TfrmMain::QuestionResult::GoOn);
+    EXPECT_EQ(readBytes(doc("s.htm")), "abc\r\n");
+    EXPECT_TRUE(w.hasFile());
+    EXPECT_EQ(w.windowTitle(), "Velmora Pagewright 2006 - Untitled");
+    EXPECT_FALSE(w.isModified());
+}
+
+TEST_F(MainWindowTest, RefusedCloseStillWritesDebugKeys)
+{
+    TfrmMain& w = open();
+    type("abc");
+    act("simvol")->trigger();
+    fakes.dialogs.questionAnswers.push_back(Answer::Cancel);
+    w.close();
+    EXPECT_TRUE(w.isVisible());
+    IniFile ini(prog("Pagewrite.ini"));
+    EXPECT_TRUE(ini.readBool("Debug", "ActiveLine", false));
+    EXPECT_TRUE(ini.readBool("Debug", "Simvol", false));
+    EXPECT_FALSE(ini.readBool("Debug", "Image", true));
+    EXPECT_EQ(readBytes(prog("Pagewrite.ini")),
+              "[Debug]\r\nActiveLine=1\r\nSimvol=1\r\nScript=0\r\nTable=0\r\nImage=0\r\n");
+}
+
+TEST_F(MainWindowTest, QuestionNoClosesWithoutSaving)
+{
+    writeBytes(doc("a.htm"), "a\r\n");
+    TfrmMain& w = open({doc("a.htm"), "1"});
+    type("zz");
+    fakes.dialogs.questionAnswers.push_back(Answer::No);
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(readBytes(doc("a.htm")), "a\r\n");
+}
+
+// ---- preview -----------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, PreviewPageRefreshesOncePerSelectionAndSwitchesCheckerItems)
+{
+    TfrmMain& w = open();
+    QStringList targets;
+    QObject::connect(&w, &TfrmMain::previewRefreshed, [&](const QString& t) { targets << t; });
+    for (int round = 0; round < 2; ++round) {
+        w.PageControl1->setCurrentWidget(w.TabSheet2);
+        for (const char* n : {"TBXItem130", "TBXItem136", "TBXOptions"})
+            EXPECT_FALSE(act(n)->isEnabled()) << n;
+        QTRY_COMPARE(targets.size(), round + 1);
+        w.PageControl1->setCurrentWidget(w.TabSheet1);
+        for (const char* n : {"TBXItem130", "TBXItem136", "TBXOptions"})
+            EXPECT_TRUE(act(n)->isEnabled()) << n;
+    }
+    QTest::qWait(100);
+    EXPECT_EQ(targets.size(), 2);
+    EXPECT_EQ(targets[0], prog("temp.htm"));   // untitled: the preview file, written just before
+    EXPECT_TRUE(QFile::exists(prog("temp.htm")));
+    EXPECT_EQ(w.WebBrowser1->navigationCount(), 2);
+}
+
+TEST_F(MainWindowTest, PreviewTargetFollowsDocumentState)
+{
+    writeBytes(doc("page.htm"), "<p>x</p>\r\n");
+    TfrmMain& w = open({doc("page.htm"), "1"});
+    act("TBXItem26")->trigger();   // popup preview: direct, checker items kept
+    EXPECT_EQ(w.PageControl1->currentWidget(), w.TabSheet2);
+    EXPECT_TRUE(act("TBXItem130")->isEnabled());
+    EXPECT_EQ(w.WebBrowser1->lastTarget(), doc("page.htm"));
+    EXPECT_FALSE(QFile::exists(prog("temp.htm")));
+    act("TBXItem8")->trigger();
+    EXPECT_EQ(fakes.shell.opened.value(0), doc("page.htm"));
+    w.PageControl1->setCurrentWidget(w.TabSheet1);
+    type("y");
+    act("TBXItem25")->trigger();
+    EXPECT_EQ(fakes.shell.opened.value(1), prog("temp.htm"));
+    EXPECT_EQ(readBytes(prog("temp.htm")), "y<p>x</p>\r\n");
+}
+
+// ---- checker toggles and list click --------------------------------------------------------
+
+TEST_F(MainWindowTest, PerexodOffClearsMarkAndListClickRules)
+{
+    TfrmMain& w = open();
+    ed()->setLines({"a", "b", "c", "d"});
+    ed()->setActiveLineColor(QColor(Qt::yellow));
+    act("perexod")->trigger();   // now off
+    EXPECT_FALSE(ed()->activeLineColor().has_value());
+    auto* row = new QTreeWidgetItem({QString::fromUtf8("Предупреждение"), "3", "1", " x"});
+    w.ListView1->addTopLevelItem(row);
+    w.ListView1->setCurrentItem(row);
+    w.ListView1Click();
+    EXPECT_EQ(ed()->caretY(), 1);
+    act("perexod")->trigger();   // on again: nothing marked until a click
+    EXPECT_FALSE(ed()->activeLineColor().has_value());
+    w.ListView1Click();
+    EXPECT_EQ(ed()->caretY(), 3);
+    EXPECT_EQ(ed()->caretX(), 1);
+    EXPECT_EQ(ed()->activeLineColor(), QColor(Qt::yellow));
+    w.SynEdit1Click();
+    EXPECT_FALSE(ed()->activeLineColor().has_value());
+}
+
+TEST_F(MainWindowTest, LineFieldThatIsNotANumberShowsConversionError)
+{
+    TfrmMain& w = open();
+    ed()->setLines({"a", "b"});
+    ed()->setCaretY(2);
+    ed()->setCaretX(2);
+    auto* row = new QTreeWidgetItem({"x", "abc", "1", " y"});
+    w.ListView1->addTopLevelItem(row);
+    w.ListView1->setCurrentItem(row);
+    w.guarded([&] { w.ListView1Click(); });
+    ASSERT_EQ(fakes.dialogs.errors.size(), 1);
+    EXPECT_EQ(fakes.dialogs.errors[0], "'abc' is not a valid integer value");
+    EXPECT_EQ(ed()->caretY(), 2);
+    EXPECT_EQ(ed()->caretX(), 1);
+    EXPECT_FALSE(ed()->activeLineColor().has_value());
+}
+
+// ---- highlighter menu and display change ------------------------------------------------------
+
+TEST_F(MainWindowTest, HighlighterMenuMovesCheckMark)
+{
+    TfrmMain& w = open();
+    act("TBXItem127")->trigger();
+    EXPECT_EQ(ed()->highlighter(), &w.highlighters().php);
+    for (const char* n : {"TBXItem101", "TBXItem105", "TBXItem104", "TBXItem103", "TBXItem102", "TBXItem129", "TBXItem128"})
+        EXPECT_FALSE(act(n)->isChecked()) << n;
+    EXPECT_TRUE(act("TBXItem127")->isChecked());
+    act("TBXItem101")->trigger();
+    EXPECT_EQ(ed()->highlighter(), &w.highlighters().multi);
+}
+
+TEST_F(MainWindowTest, DisplayChangeScalesWindowAndRemembersNewSize)
+{
+    TfrmMain& w = open();
+    w.displayChanged(1024, 768);   // remember a known size first
+    w.resize(882, 618);
+    QApplication::processEvents();
+    if (w.size() != QSize(882, 618))
+        GTEST_SKIP() << "the platform does not allow this window size";
+    w.displayChanged(1280, 1024);
+    QApplication::processEvents();
+    EXPECT_EQ(w.rememberedScreen(), QSize(1280, 1024));
+}
