@@ -238,3 +238,31 @@ TEST(CodePage, HasNonAscii)
     EXPECT_TRUE(hasNonAscii(bytes({0xFF})));
     EXPECT_TRUE(hasNonAscii(QByteArray(3, 'a') + bytes({0xC0}) + QByteArray(20, 'b')));
 }
+
+TEST(CodePage, Utf8ToCp1251WithReferences)
+{
+    struct Case {
+        const char* name;
+        QByteArray utf8;
+        QByteArray expected;
+    };
+    QByteArray manyEmoji, manyRefs;
+    for (int i = 0; i < 10000; ++i) {
+        manyEmoji += QStringLiteral("😀").toUtf8();
+        manyRefs += "&#128512;";
+    }
+    const Case cases[] = {
+        {"ascii", "abc", "abc"},
+        {"mappable", QStringLiteral("Ёж€").toUtf8(), bytes({0xA8, 0xE6, 0x88})},
+        {"bmp", QStringLiteral("x中y").toUtf8(), "x&#20013;y"},
+        {"two-byte outside 1251", QStringLiteral("λ").toUtf8(), "&#955;"},
+        {"highest code point", bytes({0xF4, 0x8F, 0xBF, 0xBF}), "&#1114111;"},
+        {"invalid bytes", bytes({'a', 0xC0, 0xAF, 'b', 0xFF}), "a??b?"},
+        {"many references grow the buffer", manyEmoji, manyRefs},
+        {"empty", QByteArray(), QByteArray()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(utf8ToCp1251WithReferences(c.utf8), c.expected);
+    }
+}

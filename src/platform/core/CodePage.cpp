@@ -280,6 +280,61 @@ QByteArray utf8ToCp1251(QByteArrayView utf8, qsizetype* firstUnmappableByte)
     return out;
 }
 
+QByteArray utf8ToCp1251WithReferences(QByteArrayView utf8)
+{
+    const auto* begin = reinterpret_cast<const uint8_t*>(utf8.data());
+    const auto* end = begin + utf8.size();
+    const ReverseTable& table = reverse1251();
+
+    // A reference ("&#1114111;" at most) can be longer than its sequence, so
+    // the buffer grows when it runs short.
+    constexpr qsizetype kMaxReference = 10;
+    QByteArray out(utf8.size() + 64, Qt::Uninitialized);
+    qsizetype used = 0;
+    auto room = [&](qsizetype need) {
+        if (out.size() - used < need)
+            out.resize(out.size() + out.size() / 2 + need);
+    };
+    for (const uint8_t* p = begin; p < end;) {
+        const uint8_t* q = skipAscii(p, end);
+        room(q - p);
+        std::memcpy(out.data() + used, p, q - p);
+        used += q - p;
+        p = q;
+        while (p < end && *p >= 0x80) {
+            room(kMaxReference);
+            char* dst = out.data() + used;
+            char32_t cp = 0;
+            const int len = decodeUtf8Sequence(p, end, &cp);
+            if (!len) {
+                *dst = kSubstitute;
+                ++used;
+                ++p;
+                continue;
+            }
+            p += len;
+            const int b = table.lookup(cp);
+            if (b >= 0) {
+                *dst = static_cast<char>(b);
+                ++used;
+                continue;
+            }
+            char digits[8];
+            int nd = 0;
+            for (uint32_t v = cp; v; v /= 10)
+                digits[nd++] = static_cast<char>('0' + v % 10);
+            *dst++ = '&';
+            *dst++ = '#';
+            while (nd)
+                *dst++ = digits[--nd];
+            *dst++ = ';';
+            used = dst - out.data();
+        }
+    }
+    out.truncate(used);
+    return out;
+}
+
 bool isValidUtf8(QByteArrayView bytes)
 {
     const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());

@@ -29,6 +29,11 @@ QByteArray cp1251ToUtf8(QByteArrayView bytes);
 // or -1. Invalid UTF-8 sequences count as unmappable.
 QByteArray utf8ToCp1251(QByteArrayView utf8, qsizetype* firstUnmappableByte = nullptr);
 
+// As utf8ToCp1251, but a code point that 1251 cannot hold is written as the
+// HTML numeric character reference "&#N;" (N decimal); an invalid sequence
+// becomes kSubstitute.
+QByteArray utf8ToCp1251WithReferences(QByteArrayView utf8);
+
 // True when the bytes are valid UTF-8 (no overlongs, no surrogates, <= U+10FFFF).
 bool isValidUtf8(QByteArrayView bytes);
 // True when any byte is >= 0x80.

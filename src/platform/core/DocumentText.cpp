@@ -59,42 +59,6 @@ void locate(QByteArrayView utf8, qsizetype offset, UnmappableChar* bad)
     bad->codePoint = cp;
 }
 
-QByteArray encodeWithReferences(QByteArrayView utf8)
-{
-    QByteArray out;
-    out.reserve(utf8.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-    const qsizetype n = utf8.size();
-    qsizetype i = 0;
-    while (i < n) {
-        qsizetype run = i;
-        while (run < n && p[run] < 0x80)
-            ++run;
-        if (run > i) {
-            out.append(utf8.data() + i, run - i);
-            i = run;
-            continue;
-        }
-        char32_t cp;
-        const int len = codepage::decodeUtf8At(utf8, i, &cp);
-        if (!len) {
-            out.append(codepage::kSubstitute);
-            ++i;
-            continue;
-        }
-        const int b = codepage::cp1251ByteFor(cp);
-        if (b >= 0) {
-            out.append(static_cast<char>(b));
-        } else {
-            out.append("&#");
-            out.append(QByteArray::number(static_cast<quint32>(cp)));
-            out.append(';');
-        }
-        i += len;
-    }
-    return out;
-}
-
 } // namespace
 
 TextEncoding detectEncoding(QByteArrayView bytes)
@@ -162,7 +126,7 @@ bool encodeDocument(QByteArrayView utf8, TextEncoding encoding, bool refuseUnmap
                     locate(utf8, first, bad);
                 return false;
             }
-            result = encodeWithReferences(utf8);
+            result = codepage::utf8ToCp1251WithReferences(utf8);
         }
         break;
     }
