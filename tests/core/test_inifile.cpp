@@ -274,6 +274,8 @@ TEST_F(IniTest, WriteLayout)
          "[A]\r\nk=a?b\r\n"},
         {"line breaks in a value cannot split the line", "<missing>",
          {str("A", "k", "one\r\n[B]\nx=1")}, "[A]\r\nk=one  [B] x=1\r\n"},
+        {"line breaks in names become blanks", "<missing>",
+         {str("S\r\nT", "a\nb", "1"), str("S\r\nT", "a\nb", "2")}, "[S  T]\r\na b=2\r\n"},
         {"delete removes the line, keeps the section", "[A]\r\nx=1\r\ny=2\r\n[B]\r\nz=3\r\n",
          {del("a", "X"), del("A", "y")}, "[A]\r\n[B]\r\nz=3\r\n"},
         {"delete of a missing key or section changes nothing", "[A]\r\nx=1\r\n",
@@ -446,4 +448,15 @@ TEST_F(IniTest, BinaryAndLargeFiles)
     EXPECT_EQ(ini.readString("A", "k", "def"), QStringLiteral("def"));
     EXPECT_EQ(expectWriteRefused(ini), QStringLiteral("Unable to write to %1").arg(QFileInfo(file()).absoluteFilePath()));
     EXPECT_EQ(QFileInfo(file()).size(), qint64(64) << 20);
+}
+
+TEST_F(IniTest, WriteThroughSymlinkUpdatesTheTarget)
+{
+    put("[A]\r\n", QStringLiteral("real.ini"));
+    ASSERT_TRUE(QFile::link(file(QStringLiteral("real.ini")), file(QStringLiteral("link.ini"))));
+    IniFile ini(file(QStringLiteral("link.ini")));
+    ini.writeString("A", "k", "v");
+    EXPECT_TRUE(QFileInfo(file(QStringLiteral("link.ini"))).isSymLink());
+    EXPECT_EQ(get(QStringLiteral("real.ini")), QByteArray("[A]\r\nk=v\r\n"));
+    EXPECT_EQ(ini.readString("a", "K", "def"), QStringLiteral("v"));
 }

@@ -103,10 +103,21 @@ std::vector<Line> splitLines(const QByteArray& b)
     return lines;
 }
 
+// A line break inside a name or value would split the line and change the
+// file's structure, so it is written as a blank.
+QByteArray lineSafe(const QString& text)
+{
+    QByteArray b = codepage::toCp1251(text);
+    for (char& c : b)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return b;
+}
+
 // Case-insensitive name match; names are 1251 bytes, one character each.
 class NameMatcher {
 public:
-    explicit NameMatcher(const QString& name) : text_(codepage::fromCp1251(trimmed(codepage::toCp1251(name)))) {}
+    explicit NameMatcher(const QString& name) : text_(codepage::fromCp1251(trimmed(lineSafe(name)))) {}
     bool matches(const QByteArray& b, qsizetype begin, qsizetype end) const
     {
         if (end - begin != text_.size())
@@ -188,17 +199,6 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 QString fullPathOf(const QString& path)
 {
     return QFileInfo(path).absoluteFilePath();
-}
-
-// A line break inside a name or value would split the line and change the
-// file's structure, so it is written as a blank.
-QByteArray lineSafe(const QString& text)
-{
-    QByteArray b = codepage::toCp1251(text);
-    for (char& c : b)
-        if (c == '\r' || c == '\n')
-            c = ' ';
-    return b;
 }
 
 std::optional<QByteArray> readRawValue(const QString& path, const QString& section, const QString& key)
