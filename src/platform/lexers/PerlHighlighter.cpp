@@ -137,6 +137,19 @@ std::size_t scanQuote(const char* p, std::size_t i, std::size_t n, Quote& q, boo
 {
     done = false;
     while (i < n) {
+        if (q.close == 0) {
+            // waiting for the opening bracket of the second part
+            i += runOf(p, i, n, kSpace);
+            if (i >= n)
+                return n;
+            if (!isPunct(p[i])) {
+                done = true;
+                return i;
+            }
+            q = Quote::opening(p[i], q.parts, q.modifiers);
+            ++i;
+            continue;
+        }
         const char c = p[i];
         if (c == '\\') {
             i += (i + 1 < n) ? 2 : 1;
@@ -161,8 +174,11 @@ std::size_t scanQuote(const char* p, std::size_t i, std::size_t n, Quote& q, boo
                         i = k + 1;
                         continue;
                     }
-                    if (k >= n)
-                        return n; // the second part starts on a later line: not followed
+                    if (k >= n) {
+                        q.close = 0; // the second part starts on a later line
+                        q.open = 0;
+                        return n;
+                    }
                     // no opener: the operator ends here
                 } else {
                     continue; // s/a/b/: the closer opens the second part
