@@ -1,0 +1,89 @@
+// links: pw_app
+// The main window's change-event path: one keystroke in the editor, the
+// change event, the preview file rewritten; on the 1 MB and 10 MB pages.
+// And a whole checker run through the window on the 1 MB page.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+
+#include "BenchPages.h"
+#include "ProgramDir.h"
+#include "TSynEdit.h"
+#include "platform/services/QtServices.h"
+#include "preview/Browser.h"
+#include "shell/uMain.h"
+
+#include <QFile>
+
+namespace {
+
+struct Env {
+    QTemporaryDir dir;
+    Env()
+    {
+        setProgramDir(dir.path());
+        for (const char* n : {"CP.txt", "AC.txt"}) {
+            QFile f(dir.filePath(n));
+            f.open(QIODevice::WriteOnly);
+            f.write("<a>\r\n");
+        }
+        // The checker beside the program, when built.
+        const QString tidy = QCoreApplication::applicationDirPath() + "/../bin/tidy";
+        QFile::link(tidy, dir.filePath("tidy"));
+        TWebBrowser::setEngineEnabled(false);
+    }
+};
+
+Env& env()
+{
+    static Env e;
+    return e;
+}
+
+void BM_KeystrokeWithPreviewRewrite(benchmark::State& state, const char* size)
+{
+    env();
+    const std::string page = benchPage(size);
+    TfrmMain w(qtServices(), {QString::fromStdString(page), "1"});
+    w.show();
+    QApplication::processEvents();
+    w.SynEdit1->setCaretY(w.SynEdit1->lineCount() / 2);
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+        QApplication::sendEvent(w.SynEdit1, &press);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(QFile(QString::fromStdString(page)).size()));
+    w.clearModified();
+}
+
+void BM_CheckerRun(benchmark::State& state)
+{
+    env();
+    if (!QFile::exists(QString(programDir()) + "/tidy")) {
+        state.SkipWithError("checker not built");
+        return;
+    }
+    TfrmMain w(qtServices(), {QString::fromStdString(benchPage("1m")), "1"});
+    w.show();
+    QApplication::processEvents();
+    for (auto _ : state)
+        w.TBXItem130Click();
+    state.counters["rows"] = double(w.checkerPanel(0).toInt());
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(BM_KeystrokeWithPreviewRewrite, page_1m, "1m")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KeystrokeWithPreviewRewrite, page_10m, "10m")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckerRun)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
