@@ -17,11 +17,13 @@
 #include <QString>
 #include <QStringList>
 #include <Qsci/qsciscintilla.h>
+#include <functional>
 #include <optional>
 
 #include "DocumentText.h"
 
 class Clipboard;
+class QTimer;
 class SynLexerAdapter;
 namespace lex { class Highlighter; }
 
@@ -101,6 +103,14 @@ public:
     // Call after changing attributes or switches of any highlighter.
     void refreshHighlighting();
 
+    // --- completion list -------------------------------------------------
+    // Items offered by Ctrl+Space and after typing "<"; the chosen item
+    // replaces the word before the caret (a word ends at a blank or at one
+    // of "()[].").
+    void setCompletionList(const QStringList& items);
+    QStringList completionList() const { return completion_; }
+    void showCompletion();
+
     // QsciScintilla's own copy/cut/paste slots, routed through the clipboard above.
     void cut() override;
     void copy() override;
@@ -118,16 +128,36 @@ protected:
     void inputMethodEvent(QInputMethodEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
-    class EditGuard;
-    friend class EditGuard;
     void onModified(int position, int modificationType, const char* text, int length,
                     int linesAdded, int line, int foldNow, int foldPrev, int token,
                     int annotationLinesAdded);
     void onUpdateUi(int updated);
+    void onUserListChosen(int id, const QString& item);
     void emitChangeIfPending();
-    void writeLinesDirect(const std::function<void()>& write);
+    void writeLinesDirect(const std::function<void()>& write, bool wholeText = false, bool caretHome = false);
+    // Runs one edit action: modifications made inside raise one change event at its end.
+    void runEdit(const std::function<void()>& action);
+    void checkStatus(StatusChanges extra = {});
+    void updateGutterWidth();
+    void insertNewLine();
+    bool smartTab();
+    long tokenStart() const;
+    QByteArray toDocumentBreaks(const QString& text) const;
+    Clipboard* activeClipboard() const;
+    int sciLineCount() const;
+
+    QTimer* changeTimer_ = nullptr;
+    QStringList completion_;
+    int gutterDigits_ = 0;
+    long lastSelStart_ = -1, lastSelEnd_ = -1;
+    int lastTopLine_ = 0, lastLeftChar_ = 0;
+    bool lastModified_ = false, lastOverwrite_ = false;
 
     Clipboard* clipboard_ = nullptr;
     lex::Highlighter* highlighter_ = nullptr;

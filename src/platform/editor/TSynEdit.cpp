@@ -1,0 +1,923 @@
+#include "TSynEdit.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSaveFile>
+#include <QTimer>
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+#include <algorithm>
+#include <cstring>
+
+#include "Services.h"
+#include "SynLexerAdapter.h"
+
+namespace {
+
+using Sci = QsciScintillaBase;
+constexpr int kCompletionListId = 1;
+constexpr char kCompletionSeparator = '\n';
+constexpr char kCompletionTypeSeparator = '\x1e';
+constexpr int kTabWidth = 8;
+
+int sciEolMode(LineBreak lb)
+{
+    switch (lb) {
+    case LineBreak::Lf: return Sci::SC_EOL_LF;
+    case LineBreak::Cr: return Sci::SC_EOL_CR;
+    case LineBreak::CrLf: break;
+    }
+    return Sci::SC_EOL_CRLF;
+}
+
+// True when every line break of the bytes is already `lb`.
+bool breaksAre(QByteArrayView in, LineBreak lb)
+{
+    const char* p = in.data();
+    const std::size_t n = static_cast<std::size_t>(in.size());
+    if (n == 0)
+        return true;
+    switch (lb) {
+    case LineBreak::Lf:
+        return std::memchr(p, '\r', n) == nullptr;
+    case LineBreak::Cr:
+        return std::memchr(p, '\n', n) == nullptr;
+    case LineBreak::CrLf:
+        break;
+    }
+    for (const char* q = p; (q = static_cast<const char*>(std::memchr(q, '\n', n - static_cast<std::size_t>(q - p)))); ++q)
+        if (q == p || q[-1] != '\r')
+            return false;
+    for (const char* q = p; (q = static_cast<const char*>(std::memchr(q, '\r', n - static_cast<std::size_t>(q - p)))); ++q)
+        if (q + 1 == p + n || q[1] != '\n')
+            return false;
+    return true;
+}
+
+// CR LF, CR and LF all become `lb`.
+QByteArray withBreaks(QByteArrayView in, LineBreak lb)
+{
+    if (breaksAre(in, lb))
+        return in.toByteArray();
+    const char* eol = lineBreakBytes(lb);
+    const qsizetype eolLen = static_cast<qsizetype>(std::strlen(eol));
+    QByteArray out;
+    out.reserve(in.size() + in.size() / 16 + 16);
+    const char* p = in.data();
+    const qsizetype n = in.size();
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = p[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        out.append(p + run, i - run);
+        out.append(eol, eolLen);
+        if (c == '\r' && i + 1 < n && p[i + 1] == '\n')
+            ++i;
+        run = i + 1;
+    }
+    out.append(p + run, n - run);
+    return out;
+}
+
+QString fullPath(const QString& path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+QString editorFontFamily()
+{
+    const QStringList families = QFontDatabase::families();
+    for (const char* f : {"Courier New", "Liberation Mono"})
+        if (families.contains(QLatin1String(f), Qt::CaseInsensitive))
+            return QLatin1String(f);
+    return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+} // namespace
+
+TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla(parent)
+{
+    setUtf8(true);
+    // Style changes are not edits; leaving them out keeps lexing cheap.
+    SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(SC_MODEVENTMASKALL & ~SC_MOD_CHANGESTYLE));
+
+    changeTimer_ = new QTimer(this);
+    changeTimer_->setSingleShot(true);
+    changeTimer_->setInterval(0);
+    connect(changeTimer_, &QTimer::timeout, this, &TSynEdit::emitChangeIfPending);
+
+    const QString family = editorFontFamily();
+    QFont font(family);
+    font.setPointSize(9);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    QsciScintilla::setFont(font);
+
+    adapter_ = new SynLexerAdapter(this);
+    adapter_->setDefaultColor(Qt::black);
+    adapter_->setDefaultPaper(Qt::white);
+    adapter_->setBaseFont(font);
+    setLexer(adapter_);
+
+    QFont gutterFont(family);
+    gutterFont.setPointSize(8);
+    gutterFont.setStyleHint(QFont::TypeWriter);
+    setMarginsFont(gutterFont);
+    setMarginLineNumbers(0, true);
+    setMarginWidth(1, 0);
+    setMarginWidth(2, 0);
+    updateGutterWidth();
+
+    setAutoIndent(false);   // Enter is handled here (indent and trimming in one step)
+    setIndentationsUseTabs(false);
+    setTabWidth(kTabWidth);
+    setIndentationWidth(kTabWidth);
+    setTabIndents(true);
+    setBackspaceUnindents(false);
+    setEolMode(EolWindows);
+    setWrapMode(WrapNone);
+    setBraceMatching(NoBraceMatch);
+    setAutoCompletionSource(AcsNone);
+    setCallTipsStyle(CallTipsNone);
+    SendScintilla(SCI_SETVIRTUALSPACEOPTIONS, static_cast<unsigned long>(SCVS_NONE));
+    SendScintilla(SCI_SETMOUSEDWELLTIME, static_cast<unsigned long>(SC_TIME_FOREVER));
+
+    // Clipboard, undo and redo keys are handled in keyPressEvent, so that they
+    // go through the injected clipboard and the window's own shortcuts win.
+    for (QsciCommand* c : standardCommands()->commands()) {
+        switch (c->command()) {
+        case QsciCommand::SelectionCut:
+        case QsciCommand::SelectionCopy:
+        case QsciCommand::Paste:
+        case QsciCommand::LineCut:
+        case QsciCommand::LineCopy:
+        case QsciCommand::Undo:
+        case QsciCommand::Redo:
+            c->setKey(0);
+            c->setAlternateKey(0);
+            break;
+        default:
+            break;
+        }
+        const int shiftEnter = static_cast<int>(Qt::SHIFT) | Qt::Key_Return;
+        if (c->key() == shiftEnter)
+            c->setKey(0);
+        if (c->alternateKey() == shiftEnter)
+            c->setAlternateKey(0);
+    }
+
+    setAcceptDrops(false);
+    viewport()->setAcceptDrops(false);
+    setAccessibleName(QStringLiteral("Редактор"));
+
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this, &TSynEdit::onModified);
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &TSynEdit::onUpdateUi);
+    connect(this, &QsciScintilla::userListActivated, this, &TSynEdit::onUserListChosen);
+}
+
+TSynEdit::~TSynEdit()
+{
+    setLexer(nullptr);
+}
+
+void TSynEdit::setClipboard(Clipboard* clipboard)
+{
+    clipboard_ = clipboard;
+}
+
+// --- line list -------------------------------------------------------------
+
+int TSynEdit::sciLineCount() const
+{
+    return static_cast<int>(SendScintilla(SCI_GETLINECOUNT));
+}
+
+int TSynEdit::lineCount() const
+{
+    const long len = SendScintilla(SCI_GETLENGTH);
+    if (len == 0)
+        return 0;
+    const int n = sciLineCount();
+    const char last = static_cast<char>(SendScintilla(SCI_GETCHARAT, static_cast<unsigned long>(len - 1)));
+    // A final line break ends the last line; it opens no line of its own.
+    return (last == '\n' || last == '\r') ? n - 1 : n;
+}
+
+QString TSynEdit::getLine(int index) const
+{
+    if (index < 0 || index >= lineCount())
+        return QString();
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(index));
+    const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(index));
+    if (end <= start)
+        return QString();
+    const char* p = reinterpret_cast<const char*>(
+        SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
+    return QString::fromUtf8(p, end - start);
+}
+
+QStringList TSynEdit::lines() const
+{
+    QStringList out;
+    const int n = lineCount();
+    out.reserve(n);
+    const char* text = reinterpret_cast<const char*>(SendScintilla(SCI_GETCHARACTERPOINTER));
+    for (int i = 0; i < n; ++i) {
+        const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(i));
+        const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(i));
+        out.append(QString::fromUtf8(text + start, end - start));
+    }
+    return out;
+}
+
+QString TSynEdit::text() const
+{
+    return lines().join(QLatin1Char('\n'));
+}
+
+QByteArray TSynEdit::toDocumentBreaks(const QString& text) const
+{
+    return withBreaks(text.toUtf8(), lineBreak_);
+}
+
+void TSynEdit::writeLinesDirect(const std::function<void()>& write, bool wholeText, bool caretHome)
+{
+    const int y = caretY();
+    const int x = caretX();
+    directWrite_ = true;
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
+    try {
+        write();
+    } catch (...) {
+        SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
+        SendScintilla(SCI_EMPTYUNDOBUFFER);
+        directWrite_ = false;
+        throw;
+    }
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
+    // A step recorded before the write would apply at shifted positions.
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    directWrite_ = false;
+
+    long pos = 0;
+    if (!caretHome) {
+        const int line = std::clamp(y, 1, sciLineCount()) - 1;
+        const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+        const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+        const long chars = SendScintilla(SCI_COUNTCHARACTERS, static_cast<unsigned long>(start), end);
+        const long col = std::min<long>(x - 1, chars);
+        pos = col > 0 ? SendScintilla(SCI_POSITIONRELATIVE, static_cast<unsigned long>(start), col) : start;
+        SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(pos));
+    } else {
+        SendScintilla(SCI_SETEMPTYSELECTION, 0UL);
+        SendScintilla(SCI_SETFIRSTVISIBLELINE, 0UL);
+        SendScintilla(SCI_SETXOFFSET, 0UL);
+    }
+    SendScintilla(SCI_CHOOSECARETX);
+    checkStatus(wholeText ? StatusChanges(scAll) : StatusChanges());
+}
+
+void TSynEdit::putLine(int index, const QString& text)
+{
+    const int n = lineCount();
+    if (index == n) {
+        addLine(text);
+        return;
+    }
+    if (index < 0 || index > n)
+        throw PwError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    const QByteArray bytes = toDocumentBreaks(text);
+    writeLinesDirect([&] {
+        const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(index));
+        const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(index));
+        SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(start), end);
+        SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.constData());
+    });
+}
+
+void TSynEdit::addLine(const QString& text)
+{
+    const QByteArray eol(lineBreakBytes(lineBreak_));
+    QByteArray bytes;
+    const long len = SendScintilla(SCI_GETLENGTH);
+    if (len > 0) {
+        const char last = static_cast<char>(SendScintilla(SCI_GETCHARAT, static_cast<unsigned long>(len - 1)));
+        if (last != '\n' && last != '\r')
+            bytes += eol;
+    }
+    bytes += toDocumentBreaks(text);
+    bytes += eol;
+    writeLinesDirect([&] {
+        SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
+    });
+}
+
+void TSynEdit::setLines(const QStringList& list)
+{
+    const QByteArray eol(lineBreakBytes(lineBreak_));
+    QByteArray bytes;
+    for (const QString& l : list) {
+        bytes += toDocumentBreaks(l);
+        bytes += eol;
+    }
+    writeLinesDirect(
+        [&] {
+            SendScintilla(SCI_CLEARALL);
+            SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
+        },
+        true);
+}
+
+// --- files -----------------------------------------------------------------
+
+void TSynEdit::loadFromFile(const QString& path)
+{
+    QFile file(path);
+    if (QFileInfo(path).isDir())
+        throw PwError(QStringLiteral("Cannot open file \"%1\". %2").arg(fullPath(path), QStringLiteral("Is a directory")));
+    if (!file.open(QIODevice::ReadOnly))
+        throw PwError(QStringLiteral("Cannot open file \"%1\". %2").arg(fullPath(path), file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw PwError(QStringLiteral("Cannot open file \"%1\". %2").arg(fullPath(path), file.errorString()));
+    file.close();
+
+    DecodedDocument doc = decodeDocument(bytes);
+    bytes = QByteArray();
+    const QByteArray text = withBreaks(doc.utf8, doc.lineBreak);
+    doc.utf8 = QByteArray();
+
+    writeLinesDirect(
+        [&] {
+            SendScintilla(SCI_CLEARALL);
+            SendScintilla(SCI_SETEOLMODE, static_cast<unsigned long>(sciEolMode(doc.lineBreak)));
+            SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(text.size() + 1));
+            SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.constData());
+        },
+        true, true);
+    encoding_ = doc.encoding;
+    lineBreak_ = doc.lineBreak;
+    SendScintilla(SCI_SETSAVEPOINT);
+}
+
+void TSynEdit::saveToFile(const QString& path, bool refuseUnmappable) const
+{
+    const long len = SendScintilla(SCI_GETLENGTH);
+    const char* p = reinterpret_cast<const char*>(SendScintilla(SCI_GETCHARACTERPOINTER));
+    QByteArrayView text(p, len);
+    QByteArray normalised;
+    if (!breaksAre(text, lineBreak_)) {
+        normalised = withBreaks(text, lineBreak_);
+        text = normalised;
+    }
+    QByteArray out;
+    UnmappableChar bad;
+    if (!encodeDocument(text, encoding_, refuseUnmappable, &out, &bad))
+        throw UnmappableCharError(
+            QStringLiteral("Cannot save file \"%1\". The character U+%2 in line %3, column %4 "
+                           "cannot be written in code page 1251.")
+                .arg(fullPath(path))
+                .arg(static_cast<uint>(bad.codePoint), 4, 16, QLatin1Char('0'))
+                .arg(bad.line)
+                .arg(bad.column),
+            bad);
+
+    QSaveFile file(path);
+    const auto fail = [&](const QString& why) {
+        file.cancelWriting();
+        return PwError(QStringLiteral("Cannot create file \"%1\". %2").arg(fullPath(path), why));
+    };
+    if (QFileInfo(path).isDir())
+        throw fail(QStringLiteral("Is a directory"));
+    if (!file.open(QIODevice::WriteOnly))
+        throw fail(file.errorString());
+    const QFileInfo target(path);
+    if (target.exists())
+        file.setPermissions(target.permissions());
+    if (file.write(out) != out.size())
+        throw fail(file.errorString());
+    if (!file.commit())
+        throw PwError(QStringLiteral("Cannot create file \"%1\". %2").arg(fullPath(path), file.errorString()));
+}
+
+// --- caret -----------------------------------------------------------------
+
+int TSynEdit::caretY() const
+{
+    const long pos = SendScintilla(SCI_GETCURRENTPOS);
+    return static_cast<int>(SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos))) + 1;
+}
+
+int TSynEdit::caretX() const
+{
+    const long pos = SendScintilla(SCI_GETCURRENTPOS);
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    return static_cast<int>(SendScintilla(SCI_COUNTCHARACTERS, static_cast<unsigned long>(start), pos)) + 1;
+}
+
+namespace {
+long positionAt(const QsciScintillaBase* ed, int line, int column)
+{
+    const long start = ed->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long end = ed->SendScintilla(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+    const long chars = ed->SendScintilla(Sci::SCI_COUNTCHARACTERS, static_cast<unsigned long>(start), end);
+    const long col = std::clamp<long>(column - 1, 0, chars);
+    return col > 0 ? ed->SendScintilla(Sci::SCI_POSITIONRELATIVE, static_cast<unsigned long>(start), col) : start;
+}
+} // namespace
+
+void TSynEdit::setCaretX(int x)
+{
+    const long pos = positionAt(this, caretY() - 1, x);
+    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(pos));
+    SendScintilla(SCI_CHOOSECARETX);
+    checkStatus();
+}
+
+void TSynEdit::setCaretY(int y)
+{
+    const int line = std::clamp(y, 1, sciLineCount()) - 1;
+    const long pos = positionAt(this, line, caretX());
+    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(pos));
+    checkStatus();
+}
+
+// --- editing ---------------------------------------------------------------
+
+Clipboard* TSynEdit::activeClipboard() const
+{
+    return clipboard_;
+}
+
+void TSynEdit::runEdit(const std::function<void()>& action)
+{
+    ++editDepth_;
+    try {
+        action();
+    } catch (...) {
+        --editDepth_;
+        if (changePending_ && editDepth_ == 0)
+            changeTimer_->start();
+        throw;
+    }
+    if (--editDepth_ == 0) {
+        checkStatus();
+        emitChangeIfPending();
+    }
+}
+
+void TSynEdit::emitChangeIfPending()
+{
+    if (!changePending_)
+        return;
+    changePending_ = false;
+    changeTimer_->stop();
+    emit changed();
+}
+
+void TSynEdit::onModified(int position, int modificationType, const char*, int, int linesAdded, int, int,
+                          int, int, int)
+{
+    const bool inserted = (modificationType & SC_MOD_INSERTTEXT) != 0;
+    if (!inserted && (modificationType & SC_MOD_DELETETEXT) == 0)
+        return;
+    adapter_->textModified(position, linesAdded, inserted);
+    if (linesAdded != 0)
+        updateGutterWidth();
+    if (directWrite_)
+        return;
+    changePending_ = true;
+    if (editDepth_ == 0 && !changeTimer_->isActive())
+        changeTimer_->start();
+}
+
+void TSynEdit::onUpdateUi(int)
+{
+    checkStatus();
+}
+
+void TSynEdit::checkStatus(StatusChanges extra)
+{
+    StatusChanges f = extra;
+    const int x = caretX();
+    const int y = caretY();
+    if (x != lastCaretX_)
+        f |= scCaretX;
+    if (y != lastCaretY_)
+        f |= scCaretY;
+    long a = SendScintilla(SCI_GETSELECTIONSTART);
+    long b = SendScintilla(SCI_GETSELECTIONEND);
+    if (a == b)
+        a = b = -1;
+    if (a != lastSelStart_ || b != lastSelEnd_)
+        f |= scSelection;
+    const int top = static_cast<int>(SendScintilla(SCI_GETFIRSTVISIBLELINE));
+    if (top != lastTopLine_)
+        f |= scTopLine;
+    const int left = static_cast<int>(SendScintilla(SCI_GETXOFFSET));
+    if (left != lastLeftChar_)
+        f |= scLeftChar;
+    const bool modified = SendScintilla(SCI_GETMODIFY) != 0;
+    if (modified != lastModified_)
+        f |= scModified;
+    const bool over = SendScintilla(SCI_GETOVERTYPE) != 0;
+    if (over != lastOverwrite_)
+        f |= scInsertMode;
+    lastCaretX_ = x;
+    lastCaretY_ = y;
+    lastSelStart_ = a;
+    lastSelEnd_ = b;
+    lastTopLine_ = top;
+    lastLeftChar_ = left;
+    lastModified_ = modified;
+    lastOverwrite_ = over;
+    if (f)
+        emit statusChanged(f);
+}
+
+void TSynEdit::updateGutterWidth()
+{
+    int digits = 1;
+    for (int n = sciLineCount(); n >= 10; n /= 10)
+        ++digits;
+    digits = std::max(2, digits);
+    if (digits == gutterDigits_)
+        return;
+    gutterDigits_ = digits;
+    setMarginWidth(0, QString(digits + 1, QLatin1Char('9')));
+}
+
+void TSynEdit::cutToClipboard()
+{
+    if (isReadOnly() || !hasSelectedText())
+        return;
+    const QString sel = selectedText();
+    runEdit([&] {
+        if (Clipboard* c = activeClipboard())
+            c->setText(sel);
+        else
+            QGuiApplication::clipboard()->setText(sel);
+        SendScintilla(SCI_BEGINUNDOACTION);
+        SendScintilla(SCI_REPLACESEL, 0UL, "");
+        SendScintilla(SCI_ENDUNDOACTION);
+    });
+}
+
+void TSynEdit::copyToClipboard()
+{
+    if (!hasSelectedText())
+        return;
+    const QString sel = selectedText();
+    if (Clipboard* c = activeClipboard())
+        c->setText(sel);
+    else
+        QGuiApplication::clipboard()->setText(sel);
+}
+
+void TSynEdit::pasteFromClipboard()
+{
+    if (isReadOnly())
+        return;
+    const QString t = activeClipboard() ? activeClipboard()->text() : QGuiApplication::clipboard()->text();
+    if (t.isEmpty())
+        return;
+    const QByteArray bytes = toDocumentBreaks(t);
+    runEdit([&] {
+        SendScintilla(SCI_BEGINUNDOACTION);
+        SendScintilla(SCI_TARGETFROMSELECTION);
+        SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.constData());
+        const long end = SendScintilla(SCI_GETTARGETEND);
+        SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(end));
+        SendScintilla(SCI_ENDUNDOACTION);
+    });
+}
+
+void TSynEdit::cut()
+{
+    cutToClipboard();
+}
+
+void TSynEdit::copy()
+{
+    copyToClipboard();
+}
+
+void TSynEdit::paste()
+{
+    pasteFromClipboard();
+}
+
+bool TSynEdit::canUndo() const
+{
+    return SendScintilla(SCI_CANUNDO) != 0;
+}
+
+bool TSynEdit::canRedo() const
+{
+    return SendScintilla(SCI_CANREDO) != 0;
+}
+
+void TSynEdit::undo()
+{
+    runEdit([this] { QsciScintilla::undo(); });
+}
+
+void TSynEdit::redo()
+{
+    runEdit([this] { QsciScintilla::redo(); });
+}
+
+void TSynEdit::undoStep()
+{
+    undo();
+}
+
+void TSynEdit::redoStep()
+{
+    redo();
+}
+
+void TSynEdit::giveFocus()
+{
+    setFocus(Qt::OtherFocusReason);
+}
+
+void TSynEdit::setActiveLineColor(std::optional<QColor> color)
+{
+    activeLine_ = color;
+    if (color) {
+        setCaretLineBackgroundColor(*color);
+        setCaretLineVisible(true);
+    } else {
+        setCaretLineVisible(false);
+    }
+}
+
+// --- highlighting ----------------------------------------------------------
+
+void TSynEdit::setHighlighter(lex::Highlighter* h)
+{
+    highlighter_ = h;
+    adapter_->setHighlighter(h);
+}
+
+void TSynEdit::enableHighlighter(bool on)
+{
+    if (highlighter_)
+        highlighter_->setEnabled(on);
+    refreshHighlighting();
+}
+
+void TSynEdit::refreshHighlighting()
+{
+    adapter_->refresh();
+}
+
+// --- keyboard, mouse -------------------------------------------------------
+
+void TSynEdit::insertNewLine()
+{
+    SendScintilla(SCI_BEGINUNDOACTION);
+    if (hasSelectedText())
+        SendScintilla(SCI_REPLACESEL, 0UL, "");
+    const long pos = SendScintilla(SCI_GETCURRENTPOS);
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long indent = std::min(SendScintilla(SCI_GETLINEINDENTATION, static_cast<unsigned long>(line)),
+                                 SendScintilla(SCI_GETCOLUMN, static_cast<unsigned long>(pos)));
+    long trimFrom = pos;
+    while (trimFrom > start && isBlank(static_cast<char>(SendScintilla(SCI_GETCHARAT, static_cast<unsigned long>(trimFrom - 1)))))
+        --trimFrom;
+    QByteArray ins(lineBreakBytes(lineBreak_));
+    ins += QByteArray(static_cast<qsizetype>(std::max(0L, indent)), ' ');
+    SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(trimFrom), pos);
+    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(ins.size()), ins.constData());
+    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(SendScintilla(SCI_GETTARGETEND)));
+    SendScintilla(SCI_ENDUNDOACTION);
+}
+
+bool TSynEdit::smartTab()
+{
+    if (hasSelectedText() || SendScintilla(SCI_GETOVERTYPE))
+        return false;
+    const long pos = SendScintilla(SCI_GETCURRENTPOS);
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
+    const long col = SendScintilla(SCI_GETCOLUMN, static_cast<unsigned long>(pos));
+    for (long l = line - 1; l >= 0; --l) {
+        const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(l));
+        if (SendScintilla(SCI_GETCOLUMN, static_cast<unsigned long>(end)) <= col)
+            continue;
+        // The nearest line above reaching past the caret: go to its next word.
+        long p = SendScintilla(SCI_FINDCOLUMN, static_cast<unsigned long>(l), col);
+        const auto at = [this](long q) { return static_cast<char>(SendScintilla(SCI_GETCHARAT, static_cast<unsigned long>(q))); };
+        while (p < end && !isBlank(at(p)))
+            p = SendScintilla(SCI_POSITIONAFTER, static_cast<unsigned long>(p));
+        while (p < end && isBlank(at(p)))
+            ++p;
+        if (p >= end)
+            return false;
+        const long target = SendScintilla(SCI_GETCOLUMN, static_cast<unsigned long>(p));
+        if (target <= col)
+            return false;
+        const QByteArray spaces(static_cast<qsizetype>(target - col), ' ');
+        SendScintilla(SCI_BEGINUNDOACTION);
+        SendScintilla(SCI_INSERTTEXT, static_cast<unsigned long>(pos), spaces.constData());
+        SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(pos + spaces.size()));
+        SendScintilla(SCI_ENDUNDOACTION);
+        return true;
+    }
+    return false;
+}
+
+long TSynEdit::tokenStart() const
+{
+    const long pos = SendScintilla(SCI_GETCURRENTPOS);
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    long p = pos;
+    while (p > start) {
+        const auto c = static_cast<unsigned char>(SendScintilla(SCI_GETCHARAT, static_cast<unsigned long>(p - 1)));
+        if (c <= ' ' || std::strchr("()[].", static_cast<char>(c)) != nullptr)
+            break;
+        --p;
+    }
+    return p;
+}
+
+void TSynEdit::setCompletionList(const QStringList& items)
+{
+    completion_.clear();
+    for (QString item : items) {
+        item.remove(QLatin1Char('\r'));
+        item.remove(QLatin1Char('\n'));
+        item.remove(QLatin1Char(kCompletionTypeSeparator));
+        if (!item.isEmpty())
+            completion_.append(item);
+    }
+}
+
+void TSynEdit::showCompletion()
+{
+    if (completion_.isEmpty() || isReadOnly())
+        return;
+    const QByteArray list = completion_.join(QLatin1Char(kCompletionSeparator)).toUtf8();
+    SendScintilla(SCI_AUTOCSETSEPARATOR, static_cast<unsigned long>(kCompletionSeparator));
+    SendScintilla(SCI_AUTOCSETTYPESEPARATOR, static_cast<unsigned long>(kCompletionTypeSeparator));
+    SendScintilla(SCI_AUTOCSETMAXHEIGHT, 6UL);
+    SendScintilla(SCI_AUTOCSETORDER, static_cast<unsigned long>(SC_ORDER_CUSTOM));
+    SendScintilla(SCI_AUTOCSETIGNORECASE, 1UL);
+    SendScintilla(SCI_AUTOCSETAUTOHIDE, 0UL);
+    SendScintilla(SCI_USERLISTSHOW, static_cast<unsigned long>(kCompletionListId), list.constData());
+    const long from = tokenStart();
+    const long pos = SendScintilla(SCI_GETCURRENTPOS);
+    if (pos > from) {
+        const QByteArray word = QsciScintilla::text(static_cast<int>(from), static_cast<int>(pos)).toUtf8();
+        SendScintilla(SCI_AUTOCSELECT, 0UL, word.constData());
+    }
+}
+
+void TSynEdit::onUserListChosen(int id, const QString& item)
+{
+    if (id != kCompletionListId)
+        return;
+    const QByteArray bytes = item.toUtf8();
+    runEdit([&] {
+        const long from = tokenStart();
+        const long pos = SendScintilla(SCI_GETCURRENTPOS);
+        SendScintilla(SCI_BEGINUNDOACTION);
+        SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), pos);
+        SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.constData());
+        SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(SendScintilla(SCI_GETTARGETEND)));
+        SendScintilla(SCI_ENDUNDOACTION);
+    });
+}
+
+void TSynEdit::keyPressEvent(QKeyEvent* e)
+{
+    const Qt::KeyboardModifiers mods =
+        e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const int key = e->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const bool ctrl = mods == Qt::ControlModifier;
+    const bool shift = mods == Qt::ShiftModifier;
+
+    if ((key == Qt::Key_F1 && mods == Qt::NoModifier) || (enter && shift)) {
+        e->accept();
+        return;
+    }
+    std::function<void()> action;
+    if ((ctrl && key == Qt::Key_X) || (shift && key == Qt::Key_Delete))
+        action = [this] { cut(); };
+    else if ((ctrl && key == Qt::Key_C) || (ctrl && key == Qt::Key_Insert))
+        action = [this] { copy(); };
+    else if ((ctrl && key == Qt::Key_V) || (shift && key == Qt::Key_Insert))
+        action = [this] { paste(); };
+    else if ((ctrl && key == Qt::Key_Z) || (mods == Qt::AltModifier && key == Qt::Key_Backspace))
+        action = [this] { undo(); };
+    else if ((ctrl && key == Qt::Key_Y) || (mods == (Qt::ControlModifier | Qt::ShiftModifier) && key == Qt::Key_Z))
+        action = [this] { redo(); };
+    else if (ctrl && key == Qt::Key_Space)
+        action = [this] { showCompletion(); };
+    if (action) {
+        e->accept();
+        if (isListActive())
+            cancelList();
+        action();
+        return;
+    }
+
+    const bool listOpen = isListActive();
+    runEdit([&] {
+        if (!listOpen && !isReadOnly() && enter && mods == Qt::NoModifier) {
+            insertNewLine();
+            e->accept();
+            return;
+        }
+        if (!listOpen && !isReadOnly() && key == Qt::Key_Tab && mods == Qt::NoModifier && smartTab()) {
+            e->accept();
+            return;
+        }
+        QsciScintilla::keyPressEvent(e);
+        if (e->text() == QLatin1String("<") && !isListActive()) {
+            showCompletion();
+        } else if (isListActive() && !e->text().isEmpty()) {
+            const long from = tokenStart();
+            const long pos = SendScintilla(SCI_GETCURRENTPOS);
+            if (pos > from) {
+                const QByteArray word = QsciScintilla::text(static_cast<int>(from), static_cast<int>(pos)).toUtf8();
+                SendScintilla(SCI_AUTOCSELECT, 0UL, word.constData());
+            }
+        }
+    });
+}
+
+void TSynEdit::inputMethodEvent(QInputMethodEvent* e)
+{
+    runEdit([&] { QsciScintilla::inputMethodEvent(e); });
+}
+
+void TSynEdit::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::MiddleButton) {
+        e->accept();   // no paste of the selection
+        return;
+    }
+    if (e->button() == Qt::LeftButton && !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
+        && hasSelectedText()) {
+        // Pressing inside a selection would start dragging it; text is not dragged here.
+        SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(SendScintilla(SCI_GETCURRENTPOS)));
+    }
+    QsciScintilla::mousePressEvent(e);
+    checkStatus();
+}
+
+void TSynEdit::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::MiddleButton) {
+        e->accept();
+        return;
+    }
+    QsciScintilla::mouseDoubleClickEvent(e);
+    checkStatus();
+}
+
+void TSynEdit::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::MiddleButton) {
+        e->accept();
+        return;
+    }
+    QsciScintilla::mouseReleaseEvent(e);
+    checkStatus();
+    if (e->button() == Qt::LeftButton)
+        emit clicked();
+}
+
+void TSynEdit::dragEnterEvent(QDragEnterEvent* e)
+{
+    e->ignore();
+}
+
+void TSynEdit::dragMoveEvent(QDragMoveEvent* e)
+{
+    e->ignore();
+}
+
+void TSynEdit::dropEvent(QDropEvent* e)
+{
+    e->ignore();
+}
