@@ -4,6 +4,9 @@
 #include "Highlighter.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -87,6 +90,25 @@ inline std::size_t find(const char* p, std::size_t i, std::size_t n, const char*
         ++i;
     }
     return n;
+}
+
+// Position of the first byte `a` or `b` in [i, n), or n.
+inline std::size_t findEither(const char* p, std::size_t i, std::size_t n, char a, char b)
+{
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi8(a);
+    const __m128i vb = _mm_set1_epi8(b);
+    while (i + 16 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)));
+        if (mask)
+            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        i += 16;
+    }
+#endif
+    while (i < n && p[i] != a && p[i] != b)
+        ++i;
+    return i;
 }
 
 // A fixed set of words, each with a small kind number (> 0), looked up by an
@@ -210,12 +232,11 @@ public:
                 return;
             }
         }
-        Token t;
+        Token& t = out_.emplace_back();
         t.start = static_cast<std::uint32_t>(start);
         t.length = static_cast<std::uint32_t>(len);
         t.lexer = id_;
         t.attr = attr;
-        out_.push_back(t);
     }
 
     std::vector<Token>& out() { return out_; }

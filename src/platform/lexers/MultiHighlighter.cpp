@@ -2,6 +2,10 @@
 
 #include "LexUtil.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace lex {
 
 using namespace detail;
@@ -64,17 +68,39 @@ bool matchAt(const char* p, std::size_t i, std::size_t n, const std::string& lit
     return startsWith(p, i, n, lit.data(), lit.size(), ci);
 }
 
+// Position of the first "<s" or "<S" at or after i, or n. Every start text
+// begins so; other tags are skipped sixteen bytes at a time.
+std::size_t findOpeningS(const char* p, std::size_t i, std::size_t n)
+{
+#if defined(__SSE2__)
+    const __m128i lt = _mm_set1_epi8('<');
+    const __m128i s = _mm_set1_epi8('s');
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    while (i + 17 <= n) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+        const __m128i hit = _mm_and_si128(_mm_cmpeq_epi8(a, lt), _mm_cmpeq_epi8(_mm_or_si128(b, caseBit), s));
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask)
+            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        i += 16;
+    }
+#endif
+    for (; i + 1 < n; ++i)
+        if (p[i] == '<' && (p[i + 1] | 0x20) == 's')
+            return i;
+    return n;
+}
+
 // First start text at or after i: its position (n if none) and scheme.
 std::size_t findStart(const char* p, std::size_t i, std::size_t n, int& scheme)
 {
     const auto& pats = patterns();
     while (i < n) {
-        const void* hit = std::memchr(p + i, '<', n - i);
-        if (!hit)
+        i = findOpeningS(p, i, n);
+        if (i >= n)
             return n;
-        i = static_cast<std::size_t>(static_cast<const char*>(hit) - p);
-        // every start text begins with "<s"
-        if (i + 1 < n && lower(p[i + 1]) == 's') {
+        {
             for (std::size_t k = 0; k < pats.size(); ++k) {
                 if (matchAt(p, i, n, pats[k].start, pats[k].ci)) {
                     scheme = static_cast<int>(k);

@@ -159,9 +159,7 @@ State XmlHighlighter::lexSpan(const char* p, std::size_t i, std::size_t n, State
             break;
         }
         default: { // InText
-            std::size_t e = i;
-            while (e < n && p[e] != '<' && p[e] != '&')
-                ++e;
+            const std::size_t e = findEither(p, i, n, '<', '&');
             emit(i, e - i, TextAttri);
             i = e;
             if (i >= n)
