@@ -335,6 +335,21 @@ void TfrmMain::buildToolbars()
     addToolbarMenu(templates, styles);
 
     buildInsertCommands(insertMenu_, templates);
+    nameToolbarButtons(standard);
+    nameToolbarButtons(TBXToolbar3);
+}
+
+void TfrmMain::nameToolbarButtons(QToolBar* bar)
+{
+    // The buttons carry the item names, so tests and screen readers find them.
+    for (QAction* a : bar->actions()) {
+        if (a->isSeparator() || a->objectName().isEmpty())
+            continue;
+        if (QWidget* b = bar->widgetForAction(a)) {
+            b->setObjectName(a->objectName());
+            b->setAccessibleName(QString(a->toolTip().isEmpty() ? a->text() : a->toolTip()).remove(QLatin1Char('&')));
+        }
+    }
 }
 
 void TfrmMain::addToolbarMenu(QToolBar* bar, QMenu* menu)

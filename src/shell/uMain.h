@@ -132,6 +132,7 @@ private:
     void buildPopup();
     void buildInsertCommands(QMenu* insertMenu, QToolBar* templates);
     void addToolbarMenu(QToolBar* bar, QMenu* menu);
+    void nameToolbarButtons(QToolBar* bar);
     void enableAfterChange();
     void syncUndoRedoItems();
     void readFlashAddresses(const class IniFile& ini);
