@@ -1,0 +1,6 @@
+<?php
+$a = <<<EOT
+text $v
+EOT;
+/* c */ echo "s $x"; ?>
+<b>x</b>
