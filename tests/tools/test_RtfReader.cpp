@@ -7,6 +7,9 @@
 #include <QRandomGenerator>
 #include <QString>
 
+// Readable failure messages.
+void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace {
 
 QByteArray fixture(const char* name)

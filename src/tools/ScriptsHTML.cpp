@@ -1,0 +1,164 @@
+#include "ScriptsHTML.h"
+
+#include "PwError.h"
+#include "TSynEdit.h"
+#include "platform/services/Services.h"
+#include "tools/ScriptCollection.h"
+
+#include <QEvent>
+#include <QFont>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextEdit>
+
+namespace {
+constexpr int kClientWidth = 636;
+constexpr int kClientHeight = 227;
+constexpr int kBoxWidth = 281;
+constexpr int kBoxHeight = 153;
+constexpr int kMargin = 16;
+constexpr int kButtonWidth = 100;
+constexpr int kButtonHeight = 27;
+}
+
+TForm5::TForm5(TSynEdit* mainEditor, Clipboard* clipboard,
+               std::function<void(const QString&)> showError, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      editor_(mainEditor), clipboard_(clipboard), showError_(std::move(showError))
+{
+    setObjectName(QStringLiteral("Form5"));
+    setWindowTitle(QStringLiteral("Коллекция скриптов"));
+    setModal(false);
+    setFixedSize(kClientWidth, kClientHeight);
+
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setAccessibleName(QStringLiteral("Скрипты"));
+    ListBox1->setGeometry(kMargin, kMargin, kBoxWidth, kBoxHeight);
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBox1->addItems(builtInEntries());
+    ListBox1->viewport()->installEventFilter(this);
+
+    Memo1 = new QTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setAccessibleName(QStringLiteral("Текст скрипта"));
+    Memo1->setGeometry(kClientWidth - kMargin - kBoxWidth, kMargin, kBoxWidth, kBoxHeight);
+    Memo1->setAcceptRichText(false);
+    Memo1->setLineWrapMode(QTextEdit::NoWrap);
+    QFont mono(QStringLiteral("Courier New"));
+    mono.setStyleHint(QFont::TypeWriter);
+    mono.setPointSize(9);
+    Memo1->setFont(mono);
+
+    const int buttonY = kMargin + kBoxHeight + (kClientHeight - kMargin - kBoxHeight - kButtonHeight) / 2;
+    Button1 = new QPushButton(QStringLiteral("Копировать"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setAccessibleName(QStringLiteral("Копировать"));
+    Button1->setGeometry(kMargin + (kBoxWidth - kButtonWidth) / 2, buttonY, kButtonWidth, kButtonHeight);
+    Button1->setDefault(true);
+
+    Button2 = new QPushButton(QStringLiteral("Закрыть"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setAccessibleName(QStringLiteral("Закрыть"));
+    Button2->setGeometry(Memo1->x() + (kBoxWidth - kButtonWidth) / 2, buttonY, kButtonWidth,
+                         kButtonHeight);
+    Button2->setAutoDefault(false);
+
+    setTabOrder(ListBox1, Memo1);
+    setTabOrder(Memo1, Button1);
+    setTabOrder(Button1, Button2);
+
+    // A selection made with the mouse or the keyboard loads the entry; a
+    // click on the entry already selected loads it again.
+    connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!ListBox1->selectedItems().isEmpty())
+            ListBox1Click();
+    });
+    connect(ListBox1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (ListBox1->row(item) == rowAtPress_)
+            ListBox1Click();
+    });
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { ListBox1DblClick(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+
+    FormCreate();
+}
+
+QStringList TForm5::builtInEntries()
+{
+    return {QStringLiteral("Плвное изменение фона страницы"), QStringLiteral("Календарь")};
+}
+
+void TForm5::FormCreate()
+{
+    try {
+        const QStringList names = ScriptCollection::readNames();
+        const QSignalBlocker block(ListBox1);
+        ListBox1->clear();
+        ListBox1->addItems(names);
+    } catch (const PwError& e) {
+        if (showError_)
+            showError_(e.message());
+    }
+}
+
+void TForm5::ListBox1Click()
+{
+    const QListWidgetItem* item = ListBox1->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    try {
+        const QString text = ScriptCollection::loadScript(item->text());
+        Memo1->setPlainText(text);
+    } catch (const PwError& e) {
+        if (showError_)
+            showError_(e.message());
+    }
+}
+
+void TForm5::ListBox1DblClick()
+{
+    Button1Click();
+}
+
+void TForm5::Button1Click()
+{
+    Memo1->setFocus();
+    Memo1->selectAll();
+    if (clipboard_ && editor_) {
+        clipboard_->setText(Memo1->toPlainText());
+        editor_->pasteFromClipboard();
+    }
+    Button2->setFocus();
+}
+
+void TForm5::Button2Click()
+{
+    hide();
+}
+
+void TForm5::showEvent(QShowEvent* e)
+{
+    if (!centred_) {
+        centred_ = true;
+        if (QScreen* s = QGuiApplication::primaryScreen()) {
+            QRect r = frameGeometry();
+            r.moveCenter(s->availableGeometry().center());
+            move(r.topLeft());
+        }
+    }
+    QDialog::showEvent(e);
+}
+
+bool TForm5::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == ListBox1->viewport() && e->type() == QEvent::MouseButtonPress) {
+        const QListWidgetItem* current = ListBox1->currentItem();
+        rowAtPress_ = current && current->isSelected() ? ListBox1->currentRow() : -1;
+    }
+    return QDialog::eventFilter(watched, e);
+}
