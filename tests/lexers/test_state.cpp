@@ -164,6 +164,26 @@ TEST(LexerState, VeryLongLineAndBinary)
     }
 }
 
+// Repeated openers that never close must not make a line's lexing scan the
+// rest of the line again for each of them.
+TEST(LexerState, RepeatedOpenersOnOneLine)
+{
+    lex::HighlighterSet set;
+    const char* units[] = {"(/[", "<s", "<script language=", "<!-", "&#x", "$#{", "qq{", "<<\"", "<?", "#1 ",
+                           "s{a}", "/*", "</", "<![CDATA", "<<<", "\\", "@{", "url(", "\"\\"};
+    std::vector<lex::Token> toks;
+    for (const char* u : units) {
+        std::string line;
+        while (line.size() < (1u << 20))
+            line += u;
+        for (lex::Highlighter* h : set.all()) {
+            toks.clear();
+            const lex::State st = h->lexLine(line.data(), line.size(), 0, toks);
+            EXPECT_EQ(lextest::checkLine(*h, line.size(), toks, st), "") << h->name() << " " << u;
+        }
+    }
+}
+
 TEST(LexerState, EmptyLineKeepsState)
 {
     lex::HighlighterSet set;

@@ -132,6 +132,7 @@ State JScriptHighlighter::lexSpan(const char* p, std::size_t i, std::size_t n, S
     if (st > InStringSq)
         st = InCode;
     bool regexOk = true;
+    bool noRegex = false;
 
     while (i < n) {
         if (st == InComment) {
@@ -246,13 +247,16 @@ State JScriptHighlighter::lexSpan(const char* p, std::size_t i, std::size_t n, S
         } else if (c == '-' && regexOk && startsWith(p, i, n, "-->", 3)) {
             emit(i, n - i, CommentAttri);
             i = n;
-        } else if (c == '/' && regexOk) {
+        } else if (c == '/' && regexOk && !noRegex) {
             const std::size_t e = regexEnd(p, i, n);
             if (e) {
                 emit(i, e - i, StringAttri);
                 i = e;
                 regexOk = false;
             } else {
+                // nothing closes it on this line: no more tries, or a line
+                // full of such slashes would be scanned again and again
+                noRegex = true;
                 emit(i, 1, SymbolAttri);
                 ++i;
             }
