@@ -1,0 +1,277 @@
+// Colouring through the highlighter adapter: token styles, incremental
+// re-lexing, switches and attribute changes.
+#include <gtest/gtest.h>
+
+#include <QPalette>
+#include <random>
+#include <set>
+
+#include "EditorTestSupport.h"
+#include "SynLexerAdapter.h"
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+SynLexerAdapter* adapterOf(TSynEdit& ed)
+{
+    return dynamic_cast<SynLexerAdapter*>(ed.lexer());
+}
+
+void colourAll(TSynEdit& ed)
+{
+    const long from = ed.SendScintilla(Sci::SCI_GETENDSTYLED);
+    ed.SendScintilla(Sci::SCI_COLOURISE, static_cast<unsigned long>(from), -1L);
+}
+
+int styleAt(TSynEdit& ed, int line, int column)
+{
+    const long pos = ed.SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)) + column;
+    return static_cast<int>(ed.SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(pos)));
+}
+
+QByteArray allStyles(TSynEdit& ed)
+{
+    const long len = ed.SendScintilla(Sci::SCI_GETLENGTH);
+    QByteArray out(len, '\0');
+    for (long i = 0; i < len; ++i)
+        out[i] = static_cast<char>(ed.SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(i)));
+    return out;
+}
+
+// A highlighter handing its lines to a sub-highlighter, with an own marker.
+class TwoLevelHighlighter : public lex::Highlighter {
+public:
+    TwoLevelHighlighter() { addAttribute("MarkerAttri", lex::colors::Red, true); }
+    const char* name() const override { return "TestMulti"; }
+    lex::LexerId id() const override { return lex::LexerId::Multi; }
+    lex::State lexLine(const char* p, std::size_t n, lex::State in, std::vector<lex::Token>& out) const override
+    {
+        if (n > 0 && p[0] == '#') {
+            out.push_back({0, static_cast<std::uint32_t>(n), lex::LexerId::Multi, 0});
+            return in;
+        }
+        return sub.lexLine(p, n, in, out);
+    }
+    const lex::Highlighter* resolve(lex::LexerId id) const override
+    {
+        if (id == lex::LexerId::Multi)
+            return this;
+        return id == lex::LexerId::Html ? &sub : nullptr;
+    }
+    CommentHighlighter sub;
+};
+
+} // namespace
+
+TEST(SynLexerAdapter, ColourFromSetting)
+{
+    const QColor none(1, 2, 3);
+    EXPECT_EQ(colorFromSetting(0x0000FF, none), QColor(255, 0, 0));
+    EXPECT_EQ(colorFromSetting(0xFF0000, none), QColor(0, 0, 255));
+    EXPECT_EQ(colorFromSetting(0x00C08040, none), QColor(0x40, 0x80, 0xC0));
+    EXPECT_EQ(colorFromSetting(lex::kColorNone, none), none);
+    EXPECT_EQ(colorFromSetting(static_cast<lex::Color>(0xFF000005), none), QApplication::palette().color(QPalette::Base));
+    EXPECT_EQ(colorFromSetting(static_cast<lex::Color>(0xFF000008), none), QApplication::palette().color(QPalette::Text));
+    EXPECT_TRUE(colorFromSetting(static_cast<lex::Color>(0xFF0000FE), none).isValid());
+}
+
+TEST(SynLexerAdapter, TokensGetTheirAttributesStyle)
+{
+    CommentHighlighter h;
+    TSynEdit ed;
+    ed.setHighlighter(&h);
+    ed.setLines({"a key b", "/* c", "d */ key"});
+    colourAll(ed);
+    SynLexerAdapter* a = adapterOf(ed);
+    ASSERT_NE(a, nullptr);
+    const int text = a->styleFor(lex::LexerId::Html, 0);
+    const int key = a->styleFor(lex::LexerId::Html, 1);
+    const int comment = a->styleFor(lex::LexerId::Html, 2);
+    EXPECT_NE(key, comment);
+    EXPECT_NE(key, 0);
+    EXPECT_EQ(styleAt(ed, 0, 0), text);
+    EXPECT_EQ(styleAt(ed, 0, 2), key);
+    EXPECT_EQ(styleAt(ed, 0, 4), key);
+    EXPECT_EQ(styleAt(ed, 1, 0), comment);
+    EXPECT_EQ(styleAt(ed, 1, 3), comment);
+    EXPECT_EQ(styleAt(ed, 2, 0), comment);   // the comment goes on across the line break
+    EXPECT_EQ(styleAt(ed, 2, 5), key);
+
+    EXPECT_EQ(ed.SendScintilla(Sci::SCI_STYLEGETFORE, static_cast<unsigned long>(key)), lex::colors::Navy);
+    EXPECT_TRUE(ed.lexer()->font(key).bold());
+    EXPECT_FALSE(ed.lexer()->font(comment).bold());
+    EXPECT_TRUE(ed.SendScintilla(Sci::SCI_STYLEGETITALIC, static_cast<unsigned long>(comment)));
+    EXPECT_EQ(ed.SendScintilla(Sci::SCI_STYLEGETBACK, static_cast<unsigned long>(key)), 0xFFFFFF);   // no background: paper
+}
+
+TEST(SynLexerAdapter, SubHighlighterTokensResolveToTheirOwnStyles)
+{
+    TwoLevelHighlighter h;
+    TSynEdit ed;
+    ed.setHighlighter(&h);
+    ed.setLines({"# marker", "key"});
+    colourAll(ed);
+    SynLexerAdapter* a = adapterOf(ed);
+    const int marker = a->styleFor(lex::LexerId::Multi, 0);
+    const int key = a->styleFor(lex::LexerId::Html, 1);
+    EXPECT_NE(marker, 0);
+    EXPECT_NE(marker, key);
+    EXPECT_EQ(styleAt(ed, 0, 3), marker);
+    EXPECT_EQ(styleAt(ed, 1, 1), key);
+    EXPECT_EQ(ed.SendScintilla(Sci::SCI_STYLEGETFORE, static_cast<unsigned long>(marker)), lex::colors::Red);
+}
+
+TEST(SynLexerAdapter, StyleNumbersAvoidTheReservedOnes)
+{
+    class Wide : public CommentHighlighter {
+    public:
+        Wide()
+        {
+            for (int i = 0; i < 60; ++i)
+                addAttribute(("A" + std::to_string(i)).c_str());
+        }
+    } h;
+    TSynEdit ed;
+    ed.setHighlighter(&h);
+    SynLexerAdapter* a = adapterOf(ed);
+    std::set<int> seen;
+    for (int i = 0; i < static_cast<int>(h.attributes().size()); ++i) {
+        const int s = a->styleFor(lex::LexerId::Html, i);
+        EXPECT_FALSE(s >= 32 && s <= 39) << s;
+        EXPECT_GT(s, 0);
+        EXPECT_TRUE(seen.insert(s).second) << "style " << s << " used twice";
+    }
+    EXPECT_EQ(a->styleFor(lex::LexerId::Css, 0), 0);   // not resolved: default style
+}
+
+TEST(SynLexerAdapter, DisabledHighlighterPaintsPlainText)
+{
+    CommentHighlighter h;
+    TSynEdit ed;
+    ed.setHighlighter(&h);
+    ed.setLines({"key /* x */ key"});
+    colourAll(ed);
+    EXPECT_NE(styleAt(ed, 0, 0), 0);
+    ed.enableHighlighter(false);
+    EXPECT_FALSE(h.enabled());
+    colourAll(ed);
+    EXPECT_EQ(allStyles(ed), QByteArray(ed.SendScintilla(Sci::SCI_GETLENGTH), '\0'));
+    ed.enableHighlighter(true);
+    colourAll(ed);
+    EXPECT_EQ(styleAt(ed, 0, 0), adapterOf(ed)->styleFor(lex::LexerId::Html, 1));
+    ed.setHighlighter(nullptr);
+    colourAll(ed);
+    EXPECT_EQ(styleAt(ed, 0, 0), 0);
+}
+
+TEST(SynLexerAdapter, RefreshAppliesChangedAttributes)
+{
+    CommentHighlighter h;
+    TSynEdit ed;
+    ed.setHighlighter(&h);
+    ed.setLines({"key"});
+    colourAll(ed);
+    const int key = adapterOf(ed)->styleFor(lex::LexerId::Html, 1);
+    h.attributes()[1].foreground = lex::colors::Red;
+    h.attributes()[1].background = lex::colors::Yellow;
+    h.attributes()[1].underline = true;
+    ed.refreshHighlighting();
+    EXPECT_EQ(ed.SendScintilla(Sci::SCI_STYLEGETFORE, static_cast<unsigned long>(key)), lex::colors::Red);
+    EXPECT_EQ(ed.SendScintilla(Sci::SCI_STYLEGETBACK, static_cast<unsigned long>(key)), lex::colors::Yellow);
+    EXPECT_TRUE(ed.SendScintilla(Sci::SCI_STYLEGETUNDERLINE, static_cast<unsigned long>(key)));
+}
+
+TEST(SynLexerAdapter, EditRelexesOnlyUntilTheStateAgrees)
+{
+    CommentHighlighter h;
+    TSynEdit ed;
+    ed.setHighlighter(&h);
+    QStringList text;
+    for (int i = 0; i < 2000; ++i)
+        text << "key x";
+    ed.setLines(text);
+    colourAll(ed);
+    const int key = adapterOf(ed)->styleFor(lex::LexerId::Html, 1);
+    const int comment = adapterOf(ed)->styleFor(lex::LexerId::Html, 2);
+
+    h.lexedLines = 0;
+    ed.insertAt("z", 1000, 0);
+    colourAll(ed);
+    EXPECT_LE(h.lexedLines, 3);
+    EXPECT_EQ(styleAt(ed, 1999, 0), key);
+
+    h.lexedLines = 0;
+    ed.insertAt("/*", 1000, 0);   // opens a comment to the end of the text
+    colourAll(ed);
+    EXPECT_GE(h.lexedLines, 999);
+    EXPECT_EQ(styleAt(ed, 1500, 0), comment);
+    EXPECT_EQ(styleAt(ed, 1999, 0), comment);
+    EXPECT_EQ(styleAt(ed, 999, 0), key);
+
+    h.lexedLines = 0;
+    ed.insertAt("*/", 1200, 0);
+    colourAll(ed);
+    EXPECT_EQ(styleAt(ed, 1100, 0), comment);
+    EXPECT_EQ(styleAt(ed, 1200, 2), key);
+    EXPECT_EQ(styleAt(ed, 1999, 0), key);
+}
+
+TEST(SynLexerAdapter, OnlyTheShownTextIsLexed)
+{
+    CommentHighlighter h;
+    ShownEditor ed;
+    QStringList text;
+    for (int i = 0; i < 100000; ++i)
+        text << "key x /* y */";
+    ed->setLines(text);
+    ed->setHighlighter(&h);
+    h.lexedLines = 0;
+    ed->viewport()->repaint();
+    settle();
+    EXPECT_GT(h.lexedLines, 0);
+    EXPECT_LT(h.lexedLines, 1000);
+    EXPECT_NE(styleAt(*ed, 0, 0), 0);
+}
+
+// Random edits with partial colouring in between must leave exactly the
+// styles of a text coloured from scratch.
+TEST(SynLexerAdapter, IncrementalColouringMatchesAFreshOne)
+{
+    CommentHighlighter h;
+    TSynEdit ed;
+    ed.setHighlighter(&h);
+    QStringList start;
+    for (int i = 0; i < 300; ++i)
+        start << (i % 7 == 0 ? "a /* b" : i % 5 == 0 ? "c */ key" : "key d");
+    ed.setLines(start);
+    colourAll(ed);
+    const char* snippets[] = {"/*", "*/", "key", "\n", "x\ny", "*/\n/*", " ", "k"};
+    std::mt19937 rng(20061);
+    for (int step = 0; step < 300; ++step) {
+        SCOPED_TRACE(step);
+        const long len = ed.SendScintilla(Sci::SCI_GETLENGTH);
+        std::uniform_int_distribution<long> anyPos(0, len);
+        if (rng() % 3 == 0 && len > 0) {
+            const long from = anyPos(rng);
+            const long count = std::min<long>(len - from, static_cast<long>(rng() % 40));
+            ed.SendScintilla(Sci::SCI_DELETERANGE, static_cast<unsigned long>(from), count);
+        } else {
+            const char* s = snippets[rng() % (sizeof snippets / sizeof *snippets)];
+            ed.SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(anyPos(rng)), s);
+        }
+        // Colour part of the text, as a screen would.
+        const long upTo = std::uniform_int_distribution<long>(0, ed.SendScintilla(Sci::SCI_GETLENGTH))(rng);
+        const long from = ed.SendScintilla(Sci::SCI_GETENDSTYLED);
+        if (upTo > from)
+            ed.SendScintilla(Sci::SCI_COLOURISE, static_cast<unsigned long>(from), upTo);
+        if (step % 10 == 9) {
+            colourAll(ed);
+            TSynEdit fresh;
+            fresh.setHighlighter(&h);
+            fresh.SendScintilla(Sci::SCI_SETTEXT, 0UL, ed.SendScintilla(Sci::SCI_GETCHARACTERPOINTER));
+            colourAll(fresh);
+            ASSERT_EQ(allStyles(ed), allStyles(fresh));
+        }
+    }
+}
