@@ -185,4 +185,32 @@ TEST(HighlighterSet, EnabledSwitches)
     }
 }
 
+// A highlighter that implements only lexLine gets a lexSpan that lexes the
+// span as a line and shifts the offsets.
+class OneTokenPerByte : public lex::Highlighter {
+public:
+    OneTokenPerByte() { addAttribute("TextAttri"); }
+    const char* name() const override { return "Bytes"; }
+    lex::LexerId id() const override { return lex::LexerId::Html; }
+    lex::State lexLine(const char* p, std::size_t n, lex::State in, std::vector<lex::Token>& out) const override
+    {
+        for (std::size_t i = 0; i < n; ++i)
+            out.push_back({static_cast<std::uint32_t>(i), 1, lex::LexerId::Html, 0});
+        return in + static_cast<lex::State>(n) + (n ? static_cast<unsigned char>(p[0]) : 0);
+    }
+};
+
+TEST(HighlighterSet, DefaultSpanShiftsOffsets)
+{
+    OneTokenPerByte h;
+    const std::string line = "abcdef";
+    std::vector<lex::Token> toks{{0, 1, lex::LexerId::Html, 0}}; // earlier tokens stay as they are
+    EXPECT_EQ(h.lexSpan(line.data(), 2, 5, 10, toks), 10u + 3u + 'c');
+    ASSERT_EQ(toks.size(), 4u);
+    EXPECT_EQ(toks[0].start, 0u);
+    EXPECT_EQ(toks[1].start, 2u);
+    EXPECT_EQ(toks[3].start, 4u);
+    EXPECT_EQ(h.attributeIndex("TextAttri"), 0);
+}
+
 } // namespace
