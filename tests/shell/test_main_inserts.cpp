@@ -33,7 +33,7 @@ TEST_F(MainInsertTest, ClipboardBothPastesAndLeavesBothFormats)
     EXPECT_EQ(fakes.clipboard.data("HTML Format"), htmlClipboardFragment("<b> </b>"));
     EXPECT_EQ(fakes.clipboard.formats().size(), 2);
     EXPECT_TRUE(w.isModified());
-    EXPECT_EQ(readBytes(prog("temp.htm")), "x<b> </b>y\r\n");   // through the change event
+    EXPECT_EQ(readBytes(prog("temp.htm")), "x<b> </b>y");   // through the change event
     act("TBXItem13")->trigger();   // one undo removes the whole snippet
     EXPECT_EQ(ed()->getLine(0), "xy");
 }

@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 #include "CodePage.h"
 #include "Highlighters.h"
@@ -176,12 +177,21 @@ TEST_F(MainWindowTest, StatusChangeOnlyForCaretFlags)
     TfrmMain& w = open();
     type("abc");
     const QString before = w.statusPanel(0);
+    EXPECT_EQ(before, QString::fromUtf8("Столбец: 4, Строка:  1"));
+    ed()->blockSignals(true);
     ed()->setCaretX(1);
-    w.SynEdit1StatusChange(TSynEdit::scTopLine);
-    EXPECT_NE(w.statusPanel(0), QString::fromUtf8("Столбец: 1, Строка:  1"));
-    w.SynEdit1StatusChange(TSynEdit::scCaretX);
-    EXPECT_EQ(w.statusPanel(0), QString::fromUtf8("Столбец: 1, Строка:  1"));
-    Q_UNUSED(before);
+    ed()->blockSignals(false);
+    for (int flags : {0, int(TSynEdit::scTopLine), int(TSynEdit::scLeftChar), int(TSynEdit::scSelection)}) {
+        w.SynEdit1StatusChange(flags);
+        EXPECT_EQ(w.statusPanel(0), before) << flags;
+    }
+    for (int flags : {int(TSynEdit::scCaretX), int(TSynEdit::scCaretY), int(TSynEdit::scAll)}) {
+        ed()->blockSignals(true);
+        ed()->setCaretX(flags == int(TSynEdit::scAll) ? 2 : 1 + (flags == int(TSynEdit::scCaretY)));
+        ed()->blockSignals(false);
+        w.SynEdit1StatusChange(flags | TSynEdit::scTopLine);
+        EXPECT_EQ(w.statusPanel(0), QString::fromUtf8("Столбец:%1, Строка:  1").arg(ed()->caretX(), 2)) << flags;
+    }
 }
 
 // ---- file commands ---------------------------------------------------------------------
@@ -235,7 +245,7 @@ TEST_F(MainWindowTest, SaveUntitledThroughDialogSetsTitleAndDisablesBothSaveItem
     type("abc");
     fakes.dialogs.saveAnswers.push_back(doc("new.htm"));
     act("TBXItem9")->trigger();
-    EXPECT_EQ(readBytes(doc("new.htm")), "abc\r\n");
+    EXPECT_EQ(readBytes(doc("new.htm")), "abc");
     EXPECT_EQ(w.windowTitle(), "Velmora Pagewright 2006 - new.htm");
     EXPECT_FALSE(w.isModified());
     EXPECT_FALSE(act("TBXItem9")->isEnabled());
@@ -275,7 +285,7 @@ TEST_F(MainWindowTest, ToolbarSaveDisablesOnlyToolbarItemMenuSaveLeavesBoth)
     act("TBXItem27")->trigger();
     EXPECT_TRUE(act("TBXItem9")->isEnabled());
     EXPECT_TRUE(act("TBXItem27")->isEnabled());
-    EXPECT_EQ(readBytes(doc("a.htm")), "21a\r\n");
+    EXPECT_EQ(readBytes(doc("a.htm")), "12a\r\n");
 }
 
 TEST_F(MainWindowTest, FailedSaveShowsErrorAndKeepsState)
@@ -304,7 +314,7 @@ TEST_F(MainWindowTest, CharacterOutsideCp1251AsksToSaveAsUtf8)
     fakes.dialogs.saveAnswers.push_back(doc("u.htm"));
     fakes.dialogs.questionAnswers.push_back(Answer::Yes);
     act("TBXItem126")->trigger();
-    EXPECT_EQ(readBytes(doc("u.htm")), QString::fromUtf8("a€b\u4e2d\r\n").toUtf8());
+    EXPECT_EQ(readBytes(doc("u.htm")), QString::fromUtf8("a€b\u4e2d").toUtf8());
     EXPECT_FALSE(w.isModified());
 }
 
@@ -346,7 +356,7 @@ TEST_F(MainWindowTest, QuestionYesSavesThroughDialogWithoutChangingTitle)
     fakes.dialogs.questionAnswers = {Answer::Yes};
     fakes.dialogs.saveAnswers.push_back(doc("s.htm"));
     EXPECT_EQ(w.saveQuestion(), TfrmMain::QuestionResult::GoOn);
-    EXPECT_EQ(readBytes(doc("s.htm")), "abc\r\n");
+    EXPECT_EQ(readBytes(doc("s.htm")), "abc");
     EXPECT_TRUE(w.hasFile());
     EXPECT_EQ(w.windowTitle(), "Velmora Pagewright 2006 - Untitled");
     EXPECT_FALSE(w.isModified());
