@@ -239,6 +239,14 @@ void TfrmMain::buildActions()
     for (const LaterRow& r : later)
         makeAction(r.item, QString::fromUtf8(r.caption), {})->setEnabled(false);
     item("TBXItem73")->setIcon(st->standardIcon(QStyle::SP_FileDialogListView));
+    const std::pair<const char*, QStyle::StandardPixmap> icons[] = {
+        {"TBXItem82", QStyle::SP_FileDialogContentsView}, {"TBXItem84", QStyle::SP_ArrowDown},
+        {"TBXItem85", QStyle::SP_ArrowUp}, {"TBXItem83", QStyle::SP_BrowserReload},
+        {"TBXItem81", QStyle::SP_DirIcon}, {"TBXItem80", QStyle::SP_ToolBarHorizontalExtensionButton},
+        {"TBXItem79", QStyle::SP_DesktopIcon}, {"TBXItem109", QStyle::SP_FileDialogListView},
+        {"TBXItem108", QStyle::SP_FileDialogDetailedView}};
+    for (const auto& [name, icon] : icons)
+        item(name)->setIcon(st->standardIcon(icon));
     item("TBXItem7")->setIcon(st->standardIcon(QStyle::SP_MessageBoxInformation));
 }
 
@@ -569,6 +577,7 @@ void TfrmMain::FormCreate()
 {
     if (QScreen* s = QGuiApplication::primaryScreen()) {
         screen0_ = s->size();
+        move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
         connect(s, &QScreen::geometryChanged, this, [this](const QRect& g) { displayChanged(g.width(), g.height()); });
     }
 
