@@ -21,7 +21,23 @@ constexpr int kBoxHeight = 153;
 constexpr int kMargin = 16;
 constexpr int kButtonWidth = 100;
 constexpr int kButtonHeight = 27;
-}
+
+// A list box that, like the platform's, gets no current entry from being
+// focused: the first arrow key then selects the first entry.
+class ScriptList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void focusInEvent(QFocusEvent* e) override
+    {
+        const bool hadCurrent = currentIndex().isValid();
+        QListWidget::focusInEvent(e);
+        if (!hadCurrent && selectedItems().isEmpty())
+            selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+};
+} // namespace
 
 TForm5::TForm5(TSynEdit* mainEditor, Clipboard* clipboard,
                std::function<void(const QString&)> showError, QWidget* parent)
@@ -34,7 +50,7 @@ TForm5::TForm5(TSynEdit* mainEditor, Clipboard* clipboard,
     setModal(false);
     setFixedSize(kClientWidth, kClientHeight);
 
-    ListBox1 = new QListWidget(this);
+    ListBox1 = new ScriptList(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setAccessibleName(QStringLiteral("Скрипты"));
     ListBox1->setGeometry(kMargin, kMargin, kBoxWidth, kBoxHeight);

@@ -123,6 +123,7 @@ protected:
     void showForm()
     {
         form().show();
+        form().activateWindow();
         QApplication::processEvents();
     }
 
@@ -237,7 +238,7 @@ TEST_F(ScriptsWindow, CopyInsertsTheEditedPreviewOverTheSelection)
     EXPECT_EQ(editor_.lines(), QStringList{"keep edited keep"});
     EXPECT_EQ(clipboard_.puts, QStringList{"edited"});
     EXPECT_TRUE(form().isVisible());
-    EXPECT_TRUE(form().Button2->hasFocus() || !QGuiApplication::focusWindow());
+    EXPECT_TRUE(form().Button2->hasFocus());
     // The file is never written.
     QFile f(dir_.path() + "/scripts/s.jsl");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -315,4 +316,56 @@ TEST_F(ScriptsWindow, EmptyPreviewInsertsNothing)
     editor_.setLines({"text"});
     form().Button1Click();
     EXPECT_EQ(editor_.lines(), QStringList{"text"});
+}
+
+TEST_F(ScriptsWindow, KeyboardSelectsFromTheFirstEntryAndEnterInserts)
+{
+    writeList({"a", "b"});
+    writeScript("a", "A\n");
+    writeScript("b", "B\n");
+    editor_.setLines({"x"});
+    showForm();
+    form().ListBox1->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(form().ListBox1->hasFocus());
+    EXPECT_TRUE(form().Memo1->toPlainText().isEmpty()) << "focus alone loads nothing";
+
+    key(form().ListBox1, Qt::Key_Down);
+    EXPECT_EQ(form().ListBox1->currentRow(), 0);
+    EXPECT_EQ(form().Memo1->toPlainText(), "A\n");
+
+    // Enter in the list presses the default button.
+    key(form().ListBox1, Qt::Key_Return);
+    EXPECT_EQ(editor_.lines(), QStringList({"A", "x"}));
+}
+
+// The window over the collection shipped with the program.
+TEST(ScriptsWindowShipped, ListsTheShippedScriptsAndInsertsTheCalendar)
+{
+    setProgramDir(qEnvironmentVariable("PW_PROGRAM_DIR"));
+    RecordingClipboard clipboard;
+    TSynEdit editor;
+    editor.setClipboard(&clipboard);
+    QStringList errors;
+    TForm5 form(&editor, &clipboard, [&](const QString& m) { errors << m; });
+    setProgramDir(QString());
+
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    ASSERT_GE(form.ListBox1->count(), 10);
+    EXPECT_EQ(form.ListBox1->item(0)->text(), kFade);
+    const QList<QListWidgetItem*> calendar = form.ListBox1->findItems(kCalendar, Qt::MatchExactly);
+    ASSERT_EQ(calendar.size(), 1);
+
+    setProgramDir(qEnvironmentVariable("PW_PROGRAM_DIR"));
+    for (int row = 0; row < form.ListBox1->count(); ++row) {
+        form.ListBox1->setCurrentRow(row);
+        EXPECT_TRUE(form.Memo1->toPlainText().contains("</script>")) << row;
+    }
+    form.ListBox1->setCurrentItem(calendar[0]);
+    form.Button1Click();
+    setProgramDir(QString());
+
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    EXPECT_TRUE(editor.text().contains("function calDraw()"));
+    EXPECT_TRUE(editor.text().contains(QString::fromUtf8("\"Январь\"")));
 }
