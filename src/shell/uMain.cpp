@@ -821,45 +821,40 @@ void TfrmMain::syncUndoRedoItems()
     item("TBXItem20")->setEnabled(r);
 }
 
+void TfrmMain::saveThroughDialog()
+{
+    if (!dialogSave())
+        return;
+    setTitleForFile();
+    item("TBXItem9")->setEnabled(false);
+    item("TBXItem27")->setEnabled(false);
+    syncUndoRedoItems();
+}
+
 void TfrmMain::SaveMenu()
 {
-    if (hasFile_) {
-        saveDocumentTo(filePath_);
-        clearModified();
+    if (!hasFile_) {
+        saveThroughDialog();
         return;
     }
-    if (dialogSave()) {
-        setTitleForFile();
-        item("TBXItem9")->setEnabled(false);
-        item("TBXItem27")->setEnabled(false);
-        syncUndoRedoItems();
-    }
+    saveDocumentTo(filePath_);
+    clearModified();
 }
 
 void TfrmMain::SaveToolbar()
 {
-    if (hasFile_) {
-        saveDocumentTo(filePath_);
-        clearModified();
-        item("TBXItem9")->setEnabled(false);
+    if (!hasFile_) {
+        saveThroughDialog();
         return;
     }
-    if (dialogSave()) {
-        setTitleForFile();
-        item("TBXItem9")->setEnabled(false);
-        item("TBXItem27")->setEnabled(false);
-        syncUndoRedoItems();
-    }
+    saveDocumentTo(filePath_);
+    clearModified();
+    item("TBXItem9")->setEnabled(false);
 }
 
 void TfrmMain::SaveAs()
 {
-    if (dialogSave()) {
-        setTitleForFile();
-        item("TBXItem9")->setEnabled(false);
-        item("TBXItem27")->setEnabled(false);
-        syncUndoRedoItems();
-    }
+    saveThroughDialog();
 }
 
 TfrmMain::QuestionResult TfrmMain::saveQuestion()

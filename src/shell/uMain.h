@@ -135,6 +135,7 @@ private:
     void nameToolbarButtons(QToolBar* bar);
     void enableAfterChange();
     void syncUndoRedoItems();
+    void saveThroughDialog();
     void readFlashAddresses(const class IniFile& ini);
     void runInsert(const QString& itemName);
     QAction* makeAction(const QString& name, const QString& caption, const std::function<void()>& handler);
