@@ -1205,12 +1205,26 @@ void TfrmMain::runInsert(const QString& itemName)
 
 void TfrmMain::TBXItem130Click()
 {
+    // While the checker runs the window keeps processing events; a second
+    // run started then would share the work files, so it is ignored.
+    if (checkerRunning_)
+        return;
+    struct Running {
+        bool& flag;
+        explicit Running(bool& f) : flag(f) { flag = true; }
+        ~Running() { flag = false; }
+    } running(checkerRunning_);
     ListView1->clear();
     const QString workDir = checkerWorkDir();
     const CheckerPaths paths = checkerPaths(programDir(), workDir);
     SynEdit1->saveToFile(paths.page, false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    runChecker(*services_.launcher, paths, [] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
+    try {
+        runChecker(*services_.launcher, paths, [] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
     QApplication::restoreOverrideCursor();
     CheckerFilters filters;
     filters.simvol = item("simvol")->isChecked();

@@ -162,6 +162,7 @@ private:
     bool hasFile_ = false;
     QString filePath_;
     bool shownOnce_ = false;
+    bool checkerRunning_ = false;
     QSize screen0_;
     QString codebaseUrl_, pluginsPageUrl_;
     QMenu* insertMenu_ = nullptr;
