@@ -147,6 +147,11 @@ INSTANTIATE_TEST_SUITE_P(
                  QByteArray("{\\rtf1{\\pict\\bin4 \0{}\\}x}", 25), "x"},
         TextCase{"HexInsideSkippedGroup", "{\\rtf1{\\info{\\title \\'cf}}y}", "y"},
         TextCase{"TrailingBlanksAndPadding", QByteArray("{\\rtf1 z}\r\n\0\0", 13), "z"},
+        TextCase{"WordPadStyle",
+                 "{\\rtf1\\ansi\\ansicpg1251\\deff0\\deflang1049{\\fonttbl{\\f0\\fnil\\fcharset204 Courier New;}}\r\n"
+                 "{\\*\\generator Msftedit 5.41.15.1507;}\\viewkind4\\uc1\\pard\\f0\\fs20 "
+                 "\\'cf\\'f0\\'e8\\'e2\\'e5\\'f2\\par\r\n\\tab x = 1;\\par\r\n}\r\n",
+                 QString::fromUtf8("Привет\n\tx = 1;\n")},
         TextCase{"EmptyDocument", "{\\rtf1}", ""}),
     [](const ::testing::TestParamInfo<TextCase>& i) { return std::string(i.param.name); });
 
@@ -215,4 +220,18 @@ TEST(RtfReader, LooksLikeRtf)
     EXPECT_FALSE(looksLikeRtf(" {\\rtf1"));
     EXPECT_FALSE(looksLikeRtf("<script>"));
     EXPECT_FALSE(looksLikeRtf(""));
+}
+
+// A large document is read in one linear pass.
+TEST(RtfReader, LargeDocument)
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 Arial;}}";
+    const int paragraphs = 200000;
+    rtf.reserve(rtf.size() + paragraphs * 40);
+    for (int i = 0; i < paragraphs; ++i)
+        rtf += "{\\b\\f0\\fs20 \\'cf\\u1088?x\\tab}\\par\r\n";
+    rtf += "}";
+    const QString text = rtfToPlainText(rtf);
+    EXPECT_EQ(text.size(), qsizetype(paragraphs) * 5);
+    EXPECT_EQ(text.left(5), QString::fromUtf8("Прx\t\n"));
 }
