@@ -128,7 +128,7 @@ TEST_F(MainCheckerTest, RowClickGoesToTheLineAndPaintsIt)
 TEST_F(MainCheckerTest, WholeRunWithTheRealChecker)
 {
     const QString tidy = QDir(qEnvironmentVariable("PW_PROGRAM_DIR")).filePath("tidy");
-    if (!QFile::exists(tidy))
+    if (qEnvironmentVariableIsEmpty("PW_PROGRAM_DIR") || !QFileInfo(tidy).isFile())
         GTEST_SKIP() << "checker program not built";
     ASSERT_TRUE(QFile::link(tidy, prog("tidy")));
     QtLauncher launcher;
@@ -154,4 +154,20 @@ TEST_F(MainCheckerTest, WholeRunWithTheRealChecker)
     w.ListView1Click();
     EXPECT_EQ(ed()->caretY(), 5);
     EXPECT_EQ(ed()->activeLineColor(), QColor(Qt::yellow));
+}
+
+TEST_F(MainCheckerTest, SecondRunWhileWaitingIsIgnored)
+{
+    TfrmMain& w = open();
+    reportWillBe("s\r\n1:1:k: d\r\n");
+    // The user presses the run button again while the checker runs.
+    auto writeReport = fakes.launcher.child;
+    fakes.launcher.child = [&w, writeReport](const QStringList& a) {
+        w.TBXItem130Click();
+        writeReport(a);
+    };
+    act("TBXItem130")->trigger();
+    EXPECT_EQ(fakes.launcher.waited.size(), 1);
+    EXPECT_EQ(w.ListView1->topLevelItemCount(), 1);
+    EXPECT_TRUE(fakes.dialogs.errors.isEmpty());
 }
