@@ -35,6 +35,7 @@ TForm6::TForm6(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::Framele
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(5000);
+    Timer1->setTimerType(Qt::PreciseTimer);   // a coarse timer may fire up to 5 % early
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     Timer1->start();
 }

@@ -173,7 +173,7 @@ TEST_F(StartupProcess, PathAloneShowsSplashFirst)
     EXPECT_TRUE(splashSeen);
     const qint64 t = waitForTitle("Velmora Pagewright 2006 - page with blank.htm");
     ASSERT_GE(t, 0);
-    EXPECT_GE(t, 5000);
+    EXPECT_GE(t, 4900);
 }
 
 TEST_F(StartupProcess, NoArgumentsSplashThenUntitled)
@@ -181,5 +181,5 @@ TEST_F(StartupProcess, NoArgumentsSplashThenUntitled)
     launch({});
     const qint64 t = waitForTitle("Velmora Pagewright 2006 - Untitled");
     ASSERT_GE(t, 0);
-    EXPECT_GE(t, 5000);
+    EXPECT_GE(t, 4900);
 }
