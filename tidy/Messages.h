@@ -1,0 +1,31 @@
+#pragma once
+// Russian texts for libtidy's messages and the filling of their arguments.
+#include <QString>
+#include <QStringList>
+
+namespace checker {
+
+// Russian format of a libtidy message code (TidyStrings value): UTF-8 text
+// with %1 ... %9 standing for the message's arguments in libtidy's order.
+// nullptr for a code without a Russian text.
+const char* russianFormat(unsigned code);
+
+// Russian name of a report level (TidyReportLevel value), used as the kind
+// field of a report line.
+QString kindName(int level);
+
+// libtidy passes some of its own English words as arguments ("plain text",
+// "replacing", ...); these get their Russian form, anything else is kept.
+QString translateArgument(const QString& arg);
+
+// Fills %1 ... %9 of a format with the arguments. The result is one line
+// that a reader splitting at ':' outside double quotes takes whole: line
+// breaks become blanks, double quotes inside arguments become apostrophes
+// and an argument with a colon that would stand outside quotes is quoted.
+QString fillFormat(const QString& format, const QStringList& args);
+
+// True when the text holds a ':' outside double quotes or an odd number of
+// double quotes.
+bool splitsAtColon(const QString& text);
+
+} // namespace checker
