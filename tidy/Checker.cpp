@@ -352,10 +352,23 @@ const char* pageEncoding(const QByteArray& page)
     return codepage::hasNonAscii(page) && codepage::isValidUtf8(page) ? "utf8" : "raw";
 }
 
-CheckResult checkPage(const QByteArray& page)
+CheckResult checkPage(const QByteArray& original)
 {
-    const char* encoding = pageEncoding(page);
+    const char* encoding = pageEncoding(original);
     const bool raw = qstrcmp(encoding, "raw") == 0;
+    // libtidy turns to UTF-8 or UTF-16 on a byte-order mark whatever the
+    // input encoding, and would then replace the bytes of a code page 1251
+    // page; a raw page goes in without its mark, which is put back in front.
+    QByteArray mark;
+    if (raw) {
+        for (const char* m : {"\xef\xbb\xbf", "\xfe\xff", "\xff\xfe"}) {
+            if (original.startsWith(m)) {
+                mark = m;
+                break;
+            }
+        }
+    }
+    const QByteArray page = mark.isEmpty() ? original : original.mid(mark.size());
 
     Collector c;
     c.raw = raw;
@@ -366,6 +379,8 @@ CheckResult checkPage(const QByteArray& page)
     // -i, -m (the caller writes back), -u
     tidyOptParseValue(d, "indent", "auto");
     tidyOptParseValue(d, "uppercase-tags", "yes");
+    // the byte-order mark goes back only where it was
+    tidyOptParseValue(d, "output-bom", !raw && page.startsWith("\xef\xbb\xbf") ? "yes" : "no");
 
     CheckResult r;
     int status = parse(d, page);
@@ -395,9 +410,10 @@ CheckResult checkPage(const QByteArray& page)
             Buffer out;
             if (tidySaveBuffer(d, out.get()) >= 0) {
                 r.haveOutput = true;
+                r.output = mark;
                 if (out.get()->bp)
-                    r.output = QByteArray(reinterpret_cast<const char*>(out.get()->bp),
-                                          qsizetype(out.get()->size));
+                    r.output.append(reinterpret_cast<const char*>(out.get()->bp),
+                                    qsizetype(out.get()->size));
             }
         }
     }

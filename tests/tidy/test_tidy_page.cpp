@@ -1,0 +1,117 @@
+// -imu: the page is indented, its tags upper-cased and written back, with
+// its bytes in their encoding; a page with errors stays as it was.
+#include "TidyRun.h"
+
+#include <QFileDevice>
+
+namespace {
+
+const QByteArray kSimple =
+    "<html><head><title>t</title></head><body><p>text</p>"
+    "<table summary=\"s\"><tr><td>x</td></tr></table></body></html>\n";
+
+TEST(TidyPage, IndentedUpperCaseAndWrittenBack)
+{
+    const TidyRun r = runTidy(kSimple);
+    ASSERT_FALSE(r.crashed);
+    EXPECT_NE(r.pageAfter, kSimple);
+    for (const char* tag : {"<HTML>", "<HEAD>", "<TITLE>", "<BODY>", "<TABLE summary=\"s\">", "<TR>", "<TD>", "</TABLE>"})
+        EXPECT_TRUE(r.pageAfter.contains(tag)) << tag << "\n" << r.pageAfter.toStdString();
+    for (const char* tag : {"<html", "<body", "<table", "</td"})
+        EXPECT_FALSE(r.pageAfter.contains(tag)) << tag;
+    // nested elements start further in than their parents
+    const QList<QByteArray> lines = r.pageAfter.split('\n');
+    auto indentOf = [&](const QByteArray& tag) {
+        for (const QByteArray& l : lines)
+            if (l.trimmed().startsWith(tag))
+                return int(l.size() - l.trimmed().size() - (l.endsWith(' ') ? 1 : 0));
+        return -1;
+    };
+    EXPECT_EQ(indentOf("<BODY>"), 0);
+    EXPECT_GT(indentOf("<TABLE"), indentOf("<BODY>"));
+    EXPECT_GT(indentOf("<TR>"), indentOf("<TABLE"));
+    EXPECT_GT(indentOf("<TD>"), indentOf("<TR>"));
+}
+
+struct EncodingCase {
+    const char* name;
+    QByteArray text;  // put into the page as it is
+};
+
+TEST(TidyPage, BytesOfEveryEncodingAreKept)
+{
+    QByteArray allHigh;
+    for (int c = 0x80; c <= 0xFF; ++c)
+        allHigh.append(char(c));
+    const EncodingCase cases[] = {
+        {"cp1251 text", "\xcf\xf0\xe8\xe2\xe5\xf2, \xec\xe8\xf0! \xb8\xa8 \xab\xbb \x96\x97 \xb9"},
+        {"every byte 0x80-0xFF", allHigh},
+        {"UTF-8 text", "\xd0\xa1\xd1\x8a\xd0\xb5\xd1\x88\xd1\x8c \xd0\xb6\xd0\xb5 \xd0\xb5\xd1\x89\xd1\x91 \xe2\x84\x96 \xe2\x82\xac"},
+        {"UTF-8 mixed with cp1251", "\xd0\xb6 \xe6\xe6"},
+    };
+    for (const EncodingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray page = "<html><head><title>" + c.text + "</title></head><body><p title=\""
+            + c.text + "\">" + c.text + "</p></body></html>\n";
+        const TidyRun r = runTidy(page);
+        ASSERT_NE(r.pageAfter, page);  // rewritten
+        EXPECT_EQ(r.pageAfter.count(c.text), 3) << r.pageAfter.toStdString();
+        EXPECT_EQ(codepage::isValidUtf8(r.pageAfter), codepage::isValidUtf8(page));
+    }
+}
+
+TEST(TidyPage, Utf8ByteOrderMarkStays)
+{
+    const QByteArray page = "\xef\xbb\xbf<html><head><title>\xd0\xb6</title></head><body><p>\xd0\xb6</p></body></html>\n";
+    const TidyRun r = runTidy(page);
+    EXPECT_TRUE(r.pageAfter.startsWith("\xef\xbb\xbf")) << r.pageAfter.toStdString();
+    EXPECT_EQ(r.pageAfter.count("\xef\xbb\xbf"), 1);
+    EXPECT_TRUE(r.pageAfter.contains("<P>\xd0\xb6</P>"));
+}
+
+TEST(TidyPage, ByteOrderMarkBeforeCodePage1251BytesKeepsTheBytes)
+{
+    for (const QByteArray mark : {QByteArray("\xef\xbb\xbf"), QByteArray("\xff\xfe"), QByteArray("\xfe\xff")}) {
+        SCOPED_TRACE(mark.toHex().toStdString());
+        const QByteArray page = mark + "<html><head><title>t</title></head><body>\n<p>\xcf\xf0\xe8\xe2\xe5\xf2</p><img src=\"a\"></body></html>\n";
+        const TidyRun r = runTidy(page);
+        EXPECT_TRUE(r.pageAfter.startsWith(mark + "<!DOCTYPE")) << r.pageAfter.toStdString();
+        EXPECT_TRUE(r.pageAfter.contains("<P>\xcf\xf0\xe8\xe2\xe5\xf2</P>")) << r.pageAfter.toStdString();
+        EXPECT_EQ(r.count(QStringLiteral("2:14:Предупреждение: <img> отсутствует атрибут \"alt\"")), 1) << r.report.toStdString();
+    }
+}
+
+TEST(TidyPage, PageWithErrorsIsNotRewritten)
+{
+    const QByteArray page = "<html><head><title>t</title></head><body><foo>x</foo>\n<p>\xe6</p></body></html>\n";
+    const TidyRun r = runTidy(page);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.pageAfter, page);
+    EXPECT_TRUE(r.firstLine().contains(QStringLiteral("ошибок: 1"))) << r.firstLine().toStdString();
+    EXPECT_TRUE(r.firstLine().contains(QStringLiteral("не переписана"))) << r.firstLine().toStdString();
+    EXPECT_EQ(r.count(QStringLiteral("1:42:Ошибка: <foo> не распознан")), 1) << r.report.toStdString();
+}
+
+TEST(TidyPage, PathWithBlanksAndCyrillicAndPermissionsKept)
+{
+    QTemporaryDir dir;
+    const QString pagePath = dir.filePath(QStringLiteral("моя страница.htm"));
+    const QString reportPath = dir.filePath(QStringLiteral("отчёт об ошибках.txt"));
+    writeBytes(pagePath, kSimple);
+    const auto perms = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(pagePath, perms));
+    const TidyRun r = runTidyArgs({"-f", reportPath, "-imu", pagePath}, reportPath, pagePath);
+    EXPECT_FALSE(r.firstLine().isEmpty());
+    EXPECT_TRUE(r.pageAfter.contains("<HTML>"));
+    EXPECT_EQ(QFile::permissions(pagePath) & 0x7077, perms & 0x7077);  // owner, group, others
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);  // no temporary files left
+}
+
+TEST(TidyPage, NothingOnTheConsole)
+{
+    const TidyRun r = runTidy("<html><body><foo><img src=x></body>");
+    EXPECT_TRUE(r.stdOut.isEmpty()) << r.stdOut.toStdString();
+    EXPECT_TRUE(r.stdErr.isEmpty()) << r.stdErr.toStdString();
+}
+
+} // namespace
