@@ -318,11 +318,17 @@ QString kindName(int level)
 
 QString translateArgument(const QString& arg)
 {
-    for (const Word& w : kWords) {
-        const char* english = tidyLocalizedString(w.code);
-        if (english && arg == QString::fromUtf8(english))
-            return QString::fromUtf8(w.text);
-    }
+    static const QStringList english = [] {
+        QStringList l;
+        for (const Word& w : kWords) {
+            const char* e = tidyLocalizedString(w.code);
+            l << QString::fromUtf8(e ? e : "");
+        }
+        return l;
+    }();
+    for (qsizetype i = 0; i < english.size(); ++i)
+        if (!english.at(i).isEmpty() && arg == english.at(i))
+            return QString::fromUtf8(kWords[i].text);
     return arg;
 }
 
