@@ -54,9 +54,14 @@ int runOnLargeStack(Job& job)
     return job.exitCode;
 }
 
-// Seconds a check may take: generous for realistic pages of any allowed size.
+// Seconds a check may take: generous for realistic pages of any allowed
+// size. PW_TIDY_TIME_LIMIT (seconds) overrides it, for tests.
 int timeLimitSeconds(const QString& page)
 {
+    bool ok = false;
+    const int forced = qEnvironmentVariableIntValue("PW_TIDY_TIME_LIMIT", &ok);
+    if (ok && forced > 0)
+        return forced;
     const qint64 mb = QFileInfo(page).size() / (1024 * 1024);
     return 60 + int(mb);
 }

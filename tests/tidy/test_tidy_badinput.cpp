@@ -124,3 +124,29 @@ TEST(TidyBadInput, VeryDeepNestingIsCheckedButNotRewritten)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TidyBadInput, CheckOverTheTimeLimitIsStoppedWithAReport)
+{
+    // libtidy slows down quadratically with nesting depth: this takes seconds
+    QByteArray page = "<html><head><title>t</title></head><body>";
+    for (int i = 0; i < 60000; ++i)
+        page += "<b>";
+    page += "x</body></html>";
+    QTemporaryDir dir;
+    const QString pagePath = dir.filePath("temp.htm");
+    const QString reportPath = dir.filePath("errors.txt");
+    writeBytes(pagePath, page);
+    writeBytes(reportPath, "report of an earlier run\r\n1:1:Ошибка: old\r\n\r\n");
+    qputenv("PW_TIDY_TIME_LIMIT", "1");
+    const TidyRun r = runTidyArgs({"-f", reportPath, "-imu", pagePath}, reportPath, pagePath);
+    qunsetenv("PW_TIDY_TIME_LIMIT");
+    expectWellFormed(r);
+    EXPECT_EQ(r.exitCode, 5);
+    EXPECT_TRUE(r.firstLine().startsWith(QStringLiteral("Проверка прервана"))) << r.firstLine().toStdString();
+    EXPECT_TRUE(r.problems().isEmpty());
+    EXPECT_EQ(r.pageAfter, page);
+}
+
+} // namespace
