@@ -339,6 +339,16 @@ void addOwn(QList<Problem>& all, const QList<Problem>& own)
     }
 }
 
+// Line breaks of the written page follow the page's first one.
+const char* newlineOf(const QByteArray& page)
+{
+    const qsizetype lf = page.indexOf('\n');
+    const qsizetype cr = page.indexOf('\r');
+    if (cr >= 0 && (lf < 0 || cr < lf))
+        return cr + 1 == lf ? "CRLF" : "CR";
+    return "LF";
+}
+
 bool isError(int level)
 {
     return level == TidyError || level == TidyBadDocument || level == TidyFatal
@@ -379,6 +389,7 @@ CheckResult checkPage(const QByteArray& original)
     // -i, -m (the caller writes back), -u
     tidyOptParseValue(d, "indent", "auto");
     tidyOptParseValue(d, "uppercase-tags", "yes");
+    tidyOptParseValue(d, "newline", newlineOf(page));
     // the byte-order mark goes back only where it was
     tidyOptParseValue(d, "output-bom", !raw && page.startsWith("\xef\xbb\xbf") ? "yes" : "no");
 

@@ -81,6 +81,25 @@ TEST(TidyPage, ByteOrderMarkBeforeCodePage1251BytesKeepsTheBytes)
     }
 }
 
+TEST(TidyPage, LineBreaksFollowThePage)
+{
+    const struct {
+        QByteArray eol;
+        int crlf, lf, cr;  // expected: only this kind present
+    } cases[] = {{"\n", 0, 1, 0}, {"\r\n", 1, 0, 0}, {"\r", 0, 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.eol.toHex().toStdString());
+        const QByteArray page = "<html>" + c.eol + "<head><title>t</title></head>" + c.eol + "<body><p>x</p></body></html>" + c.eol;
+        const TidyRun r = runTidy(page);
+        const QByteArray out = r.pageAfter;
+        ASSERT_TRUE(out.contains("<BODY>"));
+        const qsizetype crlf = out.count("\r\n");
+        EXPECT_EQ(crlf > 0, c.crlf == 1);
+        EXPECT_EQ(out.count('\n') - crlf > 0, c.lf == 1);
+        EXPECT_EQ(out.count('\r') - crlf > 0, c.cr == 1);
+    }
+}
+
 TEST(TidyPage, PageWithErrorsIsNotRewritten)
 {
     const QByteArray page = "<html><head><title>t</title></head><body><foo>x</foo>\n<p>\xe6</p></body></html>\n";
