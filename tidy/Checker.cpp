@@ -7,6 +7,7 @@
 #include <tidybuffio.h>
 
 #include <QFile>
+#include <QMultiHash>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -321,20 +322,25 @@ QList<Problem> cdataProblems(const QByteArray& page, const char* encoding, bool 
     return c.problems;
 }
 
-bool samePlace(const Problem& a, const Problem& b)
-{
-    return a.line == b.line && a.column == b.column && a.code == b.code
-        && a.description == b.description;
-}
-
+// Adds the own findings that libtidy has not reported itself (same place,
+// same code, same text).
 void addOwn(QList<Problem>& all, const QList<Problem>& own)
 {
+    auto key = [](const Problem& p) {
+        return (quint64(quint32(p.line)) << 32) ^ (quint64(quint32(p.column)) << 12) ^ p.code;
+    };
+    QMultiHash<quint64, qsizetype> known;
+    for (qsizetype i = 0; i < all.size(); ++i)
+        known.insert(key(all.at(i)), i);
     const qsizetype libtidyCount = all.size();
     for (const Problem& p : own) {
-        bool known = false;
-        for (qsizetype i = 0; i < libtidyCount && !known; ++i)
-            known = samePlace(all.at(i), p);
-        if (!known)
+        bool seen = false;
+        for (auto it = known.constFind(key(p)); it != known.cend() && it.key() == key(p) && !seen; ++it) {
+            const Problem& q = all.at(it.value());
+            seen = it.value() < libtidyCount && q.line == p.line && q.column == p.column
+                && q.code == p.code && q.description == p.description;
+        }
+        if (!seen)
             all << p;
     }
 }
