@@ -356,16 +356,4 @@ QString fillFormat(const QString& format, const QStringList& args)
     return oneLine(out);
 }
 
-bool splitsAtColon(const QString& text)
-{
-    bool inQuotes = false;
-    for (QChar c : text) {
-        if (c == u'"')
-            inQuotes = !inQuotes;
-        else if (c == u':' && !inQuotes)
-            return true;
-    }
-    return inQuotes;
-}
-
 } // namespace checker

@@ -24,8 +24,4 @@ QString translateArgument(const QString& arg);
 // and an argument with a colon that would stand outside quotes is quoted.
 QString fillFormat(const QString& format, const QStringList& args);
 
-// True when the text holds a ':' outside double quotes or an odd number of
-// double quotes.
-bool splitsAtColon(const QString& text);
-
 } // namespace checker
