@@ -34,7 +34,7 @@ QByteArray allStyles(TSynEdit& ed)
 {
     const long len = ed.SendScintilla(Sci::SCI_GETLENGTH);
     QByteArray out(len, '\0');
-    for (long i = 0; i < len; ++i)
+    for (qsizetype i = 0; i < len; ++i)
         out[i] = static_cast<char>(ed.SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(i)));
     return out;
 }
@@ -234,8 +234,9 @@ TEST(SynLexerAdapter, OnlyTheShownTextIsLexed)
     EXPECT_NE(styleAt(*ed, 0, 0), 0);
 }
 
-// Random edits with partial colouring in between must leave exactly the
-// styles of a text coloured from scratch.
+// Random edits with partial colouring in between: the text before the line
+// Scintilla resumes styling at is always coloured right, and colouring the
+// rest leaves exactly the styles of a text coloured from scratch.
 TEST(SynLexerAdapter, IncrementalColouringMatchesAFreshOne)
 {
     CommentHighlighter h;
@@ -246,9 +247,15 @@ TEST(SynLexerAdapter, IncrementalColouringMatchesAFreshOne)
         start << (i % 7 == 0 ? "a /* b" : i % 5 == 0 ? "c */ key" : "key d");
     ed.setLines(start);
     colourAll(ed);
-    const char* snippets[] = {"/*", "*/", "key", "\n", "x\ny", "*/\n/*", " ", "k"};
+    const char* snippets[] = {"/*", "*/", "key", "\n", "\r", "\r\n", "x\ny", "*/\n/*", " ", "k"};
     std::mt19937 rng(20061);
-    for (int step = 0; step < 300; ++step) {
+    const auto firstDifference = [](const QByteArray& a, const QByteArray& b) {
+        qsizetype i = 0;
+        while (i < a.size() && i < b.size() && a.at(i) == b.at(i))
+            ++i;
+        return i;
+    };
+    for (int step = 0; step < 600; ++step) {
         SCOPED_TRACE(step);
         const long len = ed.SendScintilla(Sci::SCI_GETLENGTH);
         std::uniform_int_distribution<long> anyPos(0, len);
@@ -265,13 +272,24 @@ TEST(SynLexerAdapter, IncrementalColouringMatchesAFreshOne)
         const long from = ed.SendScintilla(Sci::SCI_GETENDSTYLED);
         if (upTo > from)
             ed.SendScintilla(Sci::SCI_COLOURISE, static_cast<unsigned long>(from), upTo);
+
+        TSynEdit fresh;
+        fresh.setHighlighter(&h);
+        fresh.SendScintilla(Sci::SCI_SETTEXT, 0UL, ed.SendScintilla(Sci::SCI_GETCHARACTERPOINTER));
+        colourAll(fresh);
+        const QByteArray want = allStyles(fresh);
+        const long resume = ed.SendScintilla(Sci::SCI_LINEFROMPOSITION,
+                                             static_cast<unsigned long>(ed.SendScintilla(Sci::SCI_GETENDSTYLED)), 0L);
+        const long settled = ed.SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(resume), 0L);
+        const QByteArray prefix = allStyles(ed).left(settled);
+        ASSERT_EQ(firstDifference(prefix, want), prefix.size());
         if (step % 10 == 9) {
             colourAll(ed);
-            TSynEdit fresh;
-            fresh.setHighlighter(&h);
-            fresh.SendScintilla(Sci::SCI_SETTEXT, 0UL, ed.SendScintilla(Sci::SCI_GETCHARACTERPOINTER));
-            colourAll(fresh);
-            ASSERT_EQ(allStyles(ed), allStyles(fresh));
+            const QByteArray got = allStyles(ed);
+            ASSERT_EQ(got.size(), want.size());
+            const qsizetype diff = firstDifference(got, want);
+            ASSERT_EQ(diff, got.size()) << "first difference in line "
+                                        << ed.SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(diff), 0L);
         }
     }
 }

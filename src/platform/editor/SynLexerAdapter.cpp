@@ -148,6 +148,7 @@ void SynLexerAdapter::refresh()
     applyStyles();
     lexedLines_ = 0;
     dirtyFrom_ = dirtyTo_ = -1;
+    pendingLine_ = -1;
     if (QsciScintilla* ed = editor()) {
         ed->SendScintilla(Sci::SCI_STARTSTYLING, 0UL, 0L);
         ed->viewport()->update();
@@ -192,15 +193,29 @@ bool SynLexerAdapter::defaultEolFill(int) const
     return false;
 }
 
-void SynLexerAdapter::textModified(int position, int linesAdded, bool insertion)
+void SynLexerAdapter::textModified(int position)
 {
     QsciScintilla* ed = editor();
     if (!ed || !painting())
         return;
-    const int lp = static_cast<int>(ed->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
-    if (lp >= lexedLines_)
+    applyPendingEdit();   // the edit announced before is done by now
+    pendingLine_ = static_cast<int>(ed->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
+    pendingLineCount_ = static_cast<int>(ed->SendScintilla(Sci::SCI_GETLINECOUNT));
+}
+
+void SynLexerAdapter::applyPendingEdit()
+{
+    const int lp = pendingLine_;
+    if (lp < 0)
+        return;
+    pendingLine_ = -1;
+    QsciScintilla* ed = editor();
+    if (!ed || lp >= lexedLines_)
         return;   // nothing lexed there yet
-    const int lastChanged = lp + (insertion ? std::max(0, linesAdded) : 0);
+    const int linesAdded = static_cast<int>(ed->SendScintilla(Sci::SCI_GETLINECOUNT)) - pendingLineCount_;
+    // One line of margin: a line break joined to or split from its
+    // neighbour changes the line after it too.
+    const int lastChanged = lp + std::max(0, linesAdded) + 1;
     lexedLines_ = std::max(lp + 1, lexedLines_ + linesAdded);
     if (dirtyTo_ >= 0) {
         if (dirtyTo_ > lp)
@@ -218,6 +233,7 @@ void SynLexerAdapter::styleText(int start, int end)
     QsciScintilla* ed = editor();
     if (!ed || end <= start)
         return;
+    applyPendingEdit();
     if (!painting()) {
         ed->SendScintilla(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(start), 0L);
         ed->SendScintilla(Sci::SCI_SETSTYLING, static_cast<unsigned long>(end - start), 0L);
@@ -265,8 +281,10 @@ void SynLexerAdapter::styleText(int start, int end)
             dirtyFrom_ = dirtyTo_ = -1;
 
         const int nextLine = line + 1;
-        if (nextLine >= lineCount)
+        if (nextLine >= lineCount) {
+            line = nextLine;
             break;
+        }
         const auto stored = static_cast<lex::State>(ed->SendScintilla(Sci::SCI_GETLINESTATE, static_cast<unsigned long>(nextLine)));
         if (dirtyTo_ < 0 && nextLine < lexedLines_ && stored == out) {
             // The rest of the lexed text is unchanged: skip to its end.
@@ -283,5 +301,15 @@ void SynLexerAdapter::styleText(int start, int end)
         ed->SendScintilla(Sci::SCI_SETLINESTATE, static_cast<unsigned long>(nextLine), static_cast<long>(out));
         state = out;
         line = nextLine;
+    }
+    if (line < lexedLines_) {
+        // Stopped inside the lexed text: the next line's stored state is the
+        // new one, its styles are still the old ones.
+        if (dirtyTo_ < 0) {
+            dirtyFrom_ = dirtyTo_ = line;
+        } else {
+            dirtyFrom_ = std::min(dirtyFrom_, line);
+            dirtyTo_ = std::max(dirtyTo_, line);
+        }
     }
 }

@@ -40,8 +40,9 @@ public:
     // switch, then has the whole text coloured anew (lazily, as shown).
     void refresh();
 
-    // Called by the editor for every insertion and deletion.
-    void textModified(int position, int linesAdded, bool insertion);
+    // Called by the editor just before every insertion and deletion; the
+    // lines it adds or removes are counted once it is done.
+    void textModified(int position);
 
     // Scintilla style painting a token of (lexer, attr); 0 for unknown ones.
     int styleFor(lex::LexerId lexer, int attr) const;
@@ -68,6 +69,7 @@ private:
     void rebuildStyles();
     void applyStyles();
     bool painting() const;
+    void applyPendingEdit();
 
     const lex::Highlighter* highlighter_ = nullptr;
     QFont baseFont_;
@@ -79,6 +81,8 @@ private:
     int lexedLines_ = 0;
     // Lines changed since they were lexed: [dirtyFrom_, dirtyTo_]; -1 none.
     int dirtyFrom_ = -1, dirtyTo_ = -1;
+    // The edit announced last: its line and the line count before it.
+    int pendingLine_ = -1, pendingLineCount_ = 0;
 
     std::vector<lex::Token> tokens_;
     std::vector<char> styleBuf_;

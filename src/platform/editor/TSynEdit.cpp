@@ -1,5 +1,6 @@
 #include "TSynEdit.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,7 @@
 
 #include "Services.h"
 #include "SynLexerAdapter.h"
+#include "TSynEditAccessible.h"
 
 namespace {
 
@@ -108,11 +110,25 @@ bool isBlank(char c)
 
 } // namespace
 
-TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla(parent)
+namespace {
+// Our accessible interface factory goes in before QScintilla's, which the
+// first QScintilla widget installs: the interface QScintilla gives counts
+// the characters from the start of the text at every caret move.
+QWidget* installAccessibleFirst(QWidget* parent)
+{
+    TSynEditAccessible::install();
+    return parent;
+}
+} // namespace
+
+TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla(installAccessibleFirst(parent))
 {
     setUtf8(true);
-    // Style changes are not edits; leaving them out keeps lexing cheap.
-    SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(SC_MODEVENTMASKALL & ~SC_MOD_CHANGESTYLE));
+    // Only the notices sent before an insertion or deletion are taken.
+    // QScintilla answers the ones sent after it by counting the characters
+    // from the start of the text (for accessibility), which made every
+    // keystroke in a large page cost tens of milliseconds.
+    SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE));
 
     changeTimer_ = new QTimer(this);
     changeTimer_->setSingleShot(true);
@@ -182,6 +198,12 @@ TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla(parent)
     setAcceptDrops(false);
     viewport()->setAcceptDrops(false);
     setAccessibleName(QStringLiteral("Редактор"));
+
+    // An interface made while the QScintilla base was being built is
+    // QScintilla's own; drop it so that ours is made when one is asked for.
+    if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(this);
+        iface && !dynamic_cast<TSynEditAccessible*>(iface))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
 
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this, &TSynEdit::onModified);
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &TSynEdit::onUpdateUi);
@@ -287,6 +309,7 @@ void TSynEdit::writeLinesDirect(const std::function<void()>& write, bool wholeTe
         SendScintilla(SCI_SETXOFFSET, 0UL);
     }
     SendScintilla(SCI_CHOOSECARETX);
+    updateGutterWidth();
     checkStatus(wholeText ? StatusChanges(scAll) : StatusChanges());
 }
 
@@ -486,18 +509,17 @@ void TSynEdit::emitChangeIfPending()
         return;
     changePending_ = false;
     changeTimer_->stop();
+    updateGutterWidth();
+    emit textChanged();
     emit changed();
 }
 
-void TSynEdit::onModified(int position, int modificationType, const char*, int, int linesAdded, int, int,
-                          int, int, int)
+void TSynEdit::onModified(int position, int modificationType, const char*, int length, int, int, int, int,
+                          int, int)
 {
-    const bool inserted = (modificationType & SC_MOD_INSERTTEXT) != 0;
-    if (!inserted && (modificationType & SC_MOD_DELETETEXT) == 0)
+    if ((modificationType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) == 0 || length <= 0)
         return;
-    adapter_->textModified(position, linesAdded, inserted);
-    if (linesAdded != 0)
-        updateGutterWidth();
+    adapter_->textModified(position);
     if (directWrite_)
         return;
     changePending_ = true;

@@ -1,0 +1,159 @@
+// links: pw_editor pw_lexers pw_core
+// The editor control on the generated pages: load and save of 10 MB, the
+// first coloured screen after loading 50 MB, one keystroke in the middle of
+// 10 MB including re-colouring, and the change-event path of one keystroke.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "BenchPages.h"
+#include "Highlighters.h"
+#include "TSynEdit.h"
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+QString page(const char* size)
+{
+    return QString::fromStdString(benchPage(size));
+}
+
+void key(TSynEdit& ed, int k, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+    QApplication::sendEvent(&ed, &press);
+    QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, text);
+    QApplication::sendEvent(&ed, &release);
+}
+
+struct Shown {
+    explicit Shown(lex::Highlighter* h)
+    {
+        ed.resize(880, 500);
+        ed.setHighlighter(h);
+        ed.show();
+        QApplication::processEvents();
+    }
+    TSynEdit ed;
+};
+
+void caretToMiddle(TSynEdit& ed)
+{
+    ed.setCaretY(ed.lineCount() / 2);
+    ed.setCaretX(1);
+    ed.SendScintilla(Sci::SCI_SCROLLCARET);
+    ed.viewport()->repaint();
+}
+
+void BM_Load10MB(benchmark::State& state)
+{
+    const QString path = page("10m");
+    TSynEdit ed;
+    for (auto _ : state)
+        ed.loadFromFile(path);
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+}
+BENCHMARK(BM_Load10MB)->Unit(benchmark::kMillisecond);
+
+void BM_Save10MB(benchmark::State& state)
+{
+    const QString path = page("10m");
+    QTemporaryDir dir;
+    TSynEdit ed;
+    ed.loadFromFile(path);
+    const QString out = dir.filePath("out.html");
+    for (auto _ : state)
+        ed.saveToFile(out);
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+}
+BENCHMARK(BM_Save10MB)->Unit(benchmark::kMillisecond);
+
+// Load of the 50 MB page, then the first screen painted and coloured with
+// the multi-language highlighter.
+void BM_FirstScreen50MB(benchmark::State& state)
+{
+    const QString path = page("50m");
+    lex::HighlighterSet set;
+    Shown s(&set.multi);
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.ed.loadFromFile(path);
+        state.ResumeTiming();
+        s.ed.viewport()->repaint();
+    }
+}
+BENCHMARK(BM_FirstScreen50MB)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_LoadAndFirstScreen50MB(benchmark::State& state)
+{
+    const QString path = page("50m");
+    lex::HighlighterSet set;
+    Shown s(&set.multi);
+    for (auto _ : state) {
+        s.ed.loadFromFile(path);
+        s.ed.viewport()->repaint();
+    }
+}
+BENCHMARK(BM_LoadAndFirstScreen50MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One keystroke (alternately a letter and Backspace) in the middle of the
+// 10 MB page, with the screen repainted and re-coloured.
+void BM_KeystrokeMiddle10MB(benchmark::State& state)
+{
+    lex::HighlighterSet set;
+    Shown s(&set.multi);
+    s.ed.loadFromFile(page("10m"));
+    caretToMiddle(s.ed);
+    bool letter = true;
+    for (auto _ : state) {
+        if (letter)
+            key(s.ed, Qt::Key_A, QStringLiteral("a"));
+        else
+            key(s.ed, Qt::Key_Backspace, QString());
+        letter = !letter;
+        s.ed.viewport()->repaint();
+    }
+}
+BENCHMARK(BM_KeystrokeMiddle10MB)->Unit(benchmark::kMicrosecond);
+
+// The change-event path: a keystroke, its change event, the event loop.
+void BM_ChangeEventPath(benchmark::State& state, const char* size)
+{
+    lex::HighlighterSet set;
+    Shown s(&set.multi);
+    s.ed.loadFromFile(page(size));
+    caretToMiddle(s.ed);
+    long events = 0;
+    QObject::connect(&s.ed, &TSynEdit::changed, [&] { ++events; });
+    bool letter = true;
+    for (auto _ : state) {
+        if (letter)
+            key(s.ed, Qt::Key_A, QStringLiteral("a"));
+        else
+            key(s.ed, Qt::Key_Backspace, QString());
+        letter = !letter;
+        QApplication::processEvents();
+    }
+    state.counters["events_per_key"] = static_cast<double>(events) / static_cast<double>(state.iterations());
+}
+BENCHMARK_CAPTURE(BM_ChangeEventPath, 1MB, "1m")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChangeEventPath, 10MB, "10m")->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
