@@ -163,9 +163,8 @@ TEST(TidyReport, FormFirstLineProblemLinesEmptyLastLineCrLf)
         EXPECT_TRUE(problem.match(line).hasMatch()) << line.toStdString();
 }
 
-TEST(TidyReport, ProblemsAreInPositionOrder)
+void expectPositionOrder(const TidyRun& r)
 {
-    const TidyRun r = runTidy(faultyBody());
     int lastLine = 0, lastColumn = 0;
     for (const QString& line : r.problems()) {
         const QStringList f = readerFields(line);
@@ -174,6 +173,11 @@ TEST(TidyReport, ProblemsAreInPositionOrder)
         lastLine = l;
         lastColumn = c;
     }
+}
+
+TEST(TidyReport, ProblemsAreInPositionOrder)
+{
+    expectPositionOrder(runTidy(faultyBody()));
 }
 
 TEST(TidyReport, WrittenInCodePage866)
@@ -285,6 +289,7 @@ TEST(TidyReport, EveryMessageOfNastyPagesIsRussian)
         ASSERT_FALSE(r.crashed);
         const QStringList problems = r.problems();
         EXPECT_GE(problems.size(), page == kNastyPage ? 50 : 15) << r.report.toStdString();
+        expectPositionOrder(r);  // libtidy reports some checks late; the report is sorted
         for (const QString& line : problems) {
             const QStringList f = readerFields(line);
             ASSERT_EQ(f.size(), 4) << line.toStdString();  // no colon outside quotes
