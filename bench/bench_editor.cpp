@@ -73,7 +73,7 @@ void BM_Save10MB(benchmark::State& state)
 BENCHMARK(BM_Save10MB)->Unit(benchmark::kMillisecond);
 
 // Load of the 50 MB page, then the first screen painted and coloured with
-// the multi-language highlighter.
+// the multi-language highlighter (timed: the painting and colouring).
 void BM_FirstScreen50MB(benchmark::State& state)
 {
     const QString path = page("50m");
@@ -100,9 +100,37 @@ void BM_LoadAndFirstScreen50MB(benchmark::State& state)
 }
 BENCHMARK(BM_LoadAndFirstScreen50MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Colours what the screen shows, as painting would ask for.
+void colourScreen(TSynEdit& ed)
+{
+    const long top = ed.SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
+    const long last = top + ed.SendScintilla(Sci::SCI_LINESONSCREEN) + 1;
+    const long end = ed.SendScintilla(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(last));
+    ed.SendScintilla(Sci::SCI_COLOURISE, static_cast<unsigned long>(ed.SendScintilla(Sci::SCI_GETENDSTYLED)), end);
+}
+
 // One keystroke (alternately a letter and Backspace) in the middle of the
-// 10 MB page, with the screen repainted and re-coloured.
+// 10 MB page, then the screen re-coloured.
 void BM_KeystrokeMiddle10MB(benchmark::State& state)
+{
+    lex::HighlighterSet set;
+    Shown s(&set.multi);
+    s.ed.loadFromFile(page("10m"));
+    caretToMiddle(s.ed);
+    bool letter = true;
+    for (auto _ : state) {
+        if (letter)
+            key(s.ed, Qt::Key_A, QStringLiteral("a"));
+        else
+            key(s.ed, Qt::Key_Backspace, QString());
+        letter = !letter;
+        colourScreen(s.ed);
+    }
+}
+BENCHMARK(BM_KeystrokeMiddle10MB)->Unit(benchmark::kMicrosecond);
+
+// The same with the screen painted (offscreen raster) after every key.
+void BM_KeystrokeMiddle10MBPainted(benchmark::State& state)
 {
     lex::HighlighterSet set;
     Shown s(&set.multi);
@@ -118,7 +146,19 @@ void BM_KeystrokeMiddle10MB(benchmark::State& state)
         s.ed.viewport()->repaint();
     }
 }
-BENCHMARK(BM_KeystrokeMiddle10MB)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeMiddle10MBPainted)->Unit(benchmark::kMicrosecond);
+
+// Painting alone, nothing changed: the cost of the offscreen raster.
+void BM_Repaint10MB(benchmark::State& state)
+{
+    lex::HighlighterSet set;
+    Shown s(&set.multi);
+    s.ed.loadFromFile(page("10m"));
+    caretToMiddle(s.ed);
+    for (auto _ : state)
+        s.ed.viewport()->repaint();
+}
+BENCHMARK(BM_Repaint10MB)->Unit(benchmark::kMicrosecond);
 
 // The change-event path: a keystroke, its change event, the event loop.
 void BM_ChangeEventPath(benchmark::State& state, const char* size)

@@ -170,6 +170,8 @@ TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla(installAccessibleFirst(paren
     setCallTipsStyle(CallTipsNone);
     SendScintilla(SCI_SETVIRTUALSPACEOPTIONS, static_cast<unsigned long>(SCVS_NONE));
     SendScintilla(SCI_SETMOUSEDWELLTIME, static_cast<unsigned long>(SC_TIME_FOREVER));
+    // Keep the layout of every shown line, so a keystroke lays out one line.
+    SendScintilla(SCI_SETLAYOUTCACHE, static_cast<unsigned long>(SC_CACHE_PAGE));
 
     // Clipboard, undo and redo keys are handled in keyPressEvent, so that they
     // go through the injected clipboard and the window's own shortcuts win.
