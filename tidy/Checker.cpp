@@ -345,6 +345,39 @@ void addOwn(QList<Problem>& all, const QList<Problem>& own)
     }
 }
 
+// libtidy's "raw" output cuts characters above U+00FF to their low byte
+// (an invalid "&#128;" turns into U+20AC and is written as 0xAC). A raw page
+// is therefore written as UTF-8 and brought back here: U+0000-U+00FF become
+// the page's bytes again, anything above a numeric character reference.
+QByteArray rawFromUtf8(const QByteArray& utf8)
+{
+    QByteArray out;
+    out.reserve(utf8.size());
+    const auto* s = reinterpret_cast<const unsigned char*>(utf8.constData());
+    const qsizetype n = utf8.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char c = s[i];
+        int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+        bool ok = len > 0 && i + len <= n;
+        for (int k = 1; ok && k < len; ++k) {
+            ok = (s[i + k] & 0xC0) == 0x80;
+            cp = (cp << 6) | (s[i + k] & 0x3F);
+        }
+        if (!ok) {  // not from libtidy's encoder; keep the byte
+            out.append(char(c));
+            ++i;
+            continue;
+        }
+        if (cp <= 0xFF)
+            out.append(char(cp));
+        else
+            out.append("&#" + QByteArray::number(quint32(cp)) + ';');
+        i += len;
+    }
+    return out;
+}
+
 // Line breaks of the written page follow the page's first one.
 const char* newlineOf(const QByteArray& page)
 {
@@ -396,6 +429,14 @@ CheckResult checkPage(const QByteArray& original)
     tidyOptParseValue(d, "indent", "auto");
     tidyOptParseValue(d, "uppercase-tags", "yes");
     tidyOptParseValue(d, "newline", newlineOf(page));
+    if (raw) {
+        // written as UTF-8 and brought back to bytes (rawFromUtf8); entities
+        // stay as written, as a character they would mean a code page 1251
+        // letter (&eacute; as 0xE9 is "й"), and a no-break space stays a byte
+        tidySetOutCharEncoding(d, "utf8");
+        tidyOptParseValue(d, "preserve-entities", "yes");
+        tidyOptParseValue(d, "quote-nbsp", "no");
+    }
     // the byte-order mark goes back only where it was
     tidyOptParseValue(d, "output-bom", !raw && page.startsWith("\xef\xbb\xbf") ? "yes" : "no");
 
@@ -427,10 +468,11 @@ CheckResult checkPage(const QByteArray& original)
             Buffer out;
             if (tidySaveBuffer(d, out.get()) >= 0) {
                 r.haveOutput = true;
-                r.output = mark;
+                QByteArray bytes;
                 if (out.get()->bp)
-                    r.output.append(reinterpret_cast<const char*>(out.get()->bp),
-                                    qsizetype(out.get()->size));
+                    bytes = QByteArray(reinterpret_cast<const char*>(out.get()->bp),
+                                       qsizetype(out.get()->size));
+                r.output = mark + (raw ? rawFromUtf8(bytes) : bytes);
             }
         }
     }

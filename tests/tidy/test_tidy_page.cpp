@@ -60,6 +60,26 @@ TEST(TidyPage, BytesOfEveryEncodingAreKept)
     }
 }
 
+TEST(TidyPage, EntitiesOfACodePage1251PageKeepTheirMeaning)
+{
+    // as characters, &eacute; would be written as 0xE9 (a Cyrillic letter in
+    // code page 1251) and &#1078; or a repaired &#128; (U+20AC) cut to a byte
+    const QByteArray page = "<html><head><title>t</title></head><body>"
+                            "<p title=\"&#1078;&eacute;\">\xcf\xf0\xe8\xe2\xe5\xf2\xa0&#1078; &#x436; &nbsp; &copy; "
+                            "&eacute; &euro; &mdash; &amp; &lt; &#128; &#150;</p></body></html>\n";
+    const TidyRun r = runTidy(page);
+    const QByteArray out = r.pageAfter;
+    ASSERT_TRUE(out.contains("<BODY>")) << r.report.toStdString();
+    EXPECT_TRUE(out.contains("title=\"&#1078;&eacute;\"")) << out.toStdString();
+    for (const char* kept : {"\xcf\xf0\xe8\xe2\xe5\xf2\xa0&#1078;", "&#x436;", "&nbsp;", "&copy;",
+                             "&eacute;", "&euro;", "&mdash;", "&amp;", "&lt;"})
+        EXPECT_TRUE(out.contains(kept)) << kept << "\n" << out.toStdString();
+    EXPECT_TRUE(out.contains("&#8364;")) << out.toStdString();  // the repaired &#128;
+    EXPECT_TRUE(out.contains("&#8211;")) << out.toStdString();  // the repaired &#150;
+    for (char c : {'\xac', '\xe9', '\x13', '\x14'})
+        EXPECT_FALSE(out.contains(c)) << int(uchar(c));
+}
+
 TEST(TidyPage, Utf8ByteOrderMarkStays)
 {
     const QByteArray page = "\xef\xbb\xbf<html><head><title>\xd0\xb6</title></head><body><p>\xd0\xb6</p></body></html>\n";
