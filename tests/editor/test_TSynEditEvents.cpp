@@ -102,6 +102,22 @@ TEST(TSynEditEvents, OneChangeEventPerEdit)
     }
 }
 
+TEST(TSynEditEvents, EveryKeystrokeIsAnUndoStepOfItsOwn)
+{
+    ShownEditor ed;
+    keyClicks(ed.ed.get(), "abc");
+    keyClick(ed.ed.get(), Qt::Key_Return);
+    keyClicks(ed.ed.get(), "d");
+    for (const char* e : {"abc\r\n", "abc", "ab", "a", ""}) {
+        ed->undo();
+        EXPECT_EQ(ed->QsciScintilla::text(), QString::fromLatin1(e));
+    }
+    EXPECT_FALSE(ed->canUndo());
+    keyClick(ed.ed.get(), Qt::Key_Right);   // moving the caret records nothing
+    EXPECT_FALSE(ed->canUndo());
+    EXPECT_TRUE(ed->canRedo());
+}
+
 TEST(TSynEditEvents, ChangeEventComesAfterTheEditIsComplete)
 {
     ShownEditor ed;

@@ -103,6 +103,15 @@ QString editorFontFamily()
     return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
 }
 
+// Groups the edits of its lifetime into one undo step.
+struct UndoStep {
+    explicit UndoStep(QsciScintillaBase* ed) : ed_(ed) { ed_->SendScintilla(Sci::SCI_BEGINUNDOACTION); }
+    ~UndoStep() { ed_->SendScintilla(Sci::SCI_ENDUNDOACTION); }
+    UndoStep(const UndoStep&) = delete;
+    UndoStep& operator=(const UndoStep&) = delete;
+    QsciScintillaBase* ed_;
+};
+
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
@@ -866,6 +875,9 @@ void TSynEdit::keyPressEvent(QKeyEvent* e)
 
     const bool listOpen = isListActive();
     runEdit([&] {
+        // Every keystroke is an undo step of its own: typed characters are not
+        // merged into one step.
+        UndoStep step(this);
         if (!listOpen && !isReadOnly() && enter && mods == Qt::NoModifier) {
             insertNewLine();
             e->accept();
@@ -891,7 +903,10 @@ void TSynEdit::keyPressEvent(QKeyEvent* e)
 
 void TSynEdit::inputMethodEvent(QInputMethodEvent* e)
 {
-    runEdit([&] { QsciScintilla::inputMethodEvent(e); });
+    runEdit([&] {
+        UndoStep step(this);
+        QsciScintilla::inputMethodEvent(e);
+    });
 }
 
 void TSynEdit::mousePressEvent(QMouseEvent* e)
