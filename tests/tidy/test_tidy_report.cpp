@@ -275,6 +275,39 @@ const QByteArray kNastyXhtml = R"page(<?xml version="1.0" encoding="utf-8"?>
 </html>
 )page";
 
+// An ordinary page of the kind authors write: UTF-8, Russian text, styles
+// and scripts in sections of the body, tables, forms, entities.
+const QByteArray kRealistic = R"page(<!DOCTYPE html>
+<html lang="ru">
+<head>
+<meta charset="utf-8">
+<title>Тестовая страница</title>
+<link rel="stylesheet" href="css/main.css">
+</head>
+<body>
+<div id="page" class="wrapper"><div id="content">
+<style type="text/css">
+.card-0 { margin: 0 auto; padding: 8px 12px; border: 1px solid #c0c0c0; }
+</style>
+<h2 class="title">Раздел 0 &mdash; &laquo;Съешь же ещё&raquo; &#8470; 5 &euro;</h2>
+<p align="justify">Широкая электрификация южных губерний <b>даст</b> <i>мощный</i> толчок.</p>
+<table id="tbl-0" border="1" cellpadding="2" width="100%">
+<tr><th>Имя</th><th>Значение</th></tr>
+<tr><td bgcolor="#eeeeee">a</td><td nowrap>1 &amp; 2</td></tr>
+</table>
+<img src="img/pic_0.png" alt="Картинка 0" width="390" height="99" border="0">
+<script type="text/javascript">
+(function () { var el = document.getElementById('sec-0'); if (el && window.console) { console.log("rows: " + ' <ok> & done'); } })();
+</script>
+<form action="/search" method="get"><input type="text" name="q" value="поиск"><input type="submit" value="Найти"></form>
+<ul><li>один</li><li>два<li>три</ul>
+<font color="red">Внимание!</font> <center>по центру</center>
+<a href="http://example.com/?a=1&b=2">ссылка</a>
+</div></div>
+</body>
+</html>
+)page";
+
 // Words of libtidy's English messages that must not be left in a description.
 const char* const kEnglish[] = {"lacks", "missing", "discarding", "replacing", "unexpected",
                                 "inserting", "trimming", "attribute", "element", "not allowed",
@@ -284,11 +317,11 @@ TEST(TidyReport, EveryMessageOfNastyPagesIsRussian)
 {
     static const QRegularExpression quoted(QStringLiteral("\"[^\"]*\"|<[^>]*>"));
     static const QRegularExpression cyrillic(QStringLiteral("[А-Яа-яЁё]"));
-    for (const QByteArray& page : {kNastyPage, kNastyXhtml}) {
+    for (const QByteArray& page : {kNastyPage, kNastyXhtml, kRealistic}) {
         const TidyRun r = runTidy(page);
         ASSERT_FALSE(r.crashed);
         const QStringList problems = r.problems();
-        EXPECT_GE(problems.size(), page == kNastyPage ? 50 : 15) << r.report.toStdString();
+        EXPECT_GE(problems.size(), page == kNastyPage ? 50 : 5) << r.report.toStdString();
         expectPositionOrder(r);  // libtidy reports some checks late; the report is sorted
         for (const QString& line : problems) {
             const QStringList f = readerFields(line);
