@@ -7,6 +7,7 @@
 #include <set>
 
 #include "EditorTestSupport.h"
+#include "Highlighters.h"
 #include "SynLexerAdapter.h"
 
 namespace {
@@ -292,4 +293,57 @@ TEST(SynLexerAdapter, IncrementalColouringMatchesAFreshOne)
                                         << ed.SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(diff), 0L);
         }
     }
+}
+
+// With the program's own highlighters, every byte carries the style of the
+// token the highlighter gives it, the line states carried across lines; and
+// an edit that closes a block re-colours the text after it.
+TEST(SynLexerAdapter, MultiLanguagePageIsColouredAsItsHighlighterSays)
+{
+    lex::HighlighterSet set;
+    TSynEdit ed;
+    ed.setHighlighter(&set.multi);
+    const QStringList page = {
+        "<html><head><title>Тест</title>",
+        "<style>",
+        "body { color: red; /* a",
+        "comment */ }",
+        "</style>",
+        "<script>",
+        "var x = 1; // c",
+        "</script>",
+        "<!-- open",
+        "close --> <p class=\"a\">&amp; text</p>",
+        "<script language=VBScript>",
+        "Dim a",
+        "</script></html>",
+    };
+    ed.setLines(page);
+    colourAll(ed);
+    SynLexerAdapter* a = adapterOf(ed);
+    const auto check = [&]() -> std::size_t {
+        lex::State state = 0;
+        std::set<int> seen;
+        for (int line = 0; line < ed.lineCount(); ++line) {
+            const QByteArray bytes = ed.getLine(line).toUtf8();
+            std::vector<lex::Token> tokens;
+            state = set.multi.lexLine(bytes.constData(), static_cast<std::size_t>(bytes.size()), state, tokens);
+            for (const lex::Token& t : tokens)
+                for (std::uint32_t i = t.start; i < t.start + t.length; ++i) {
+                    const int want = a->styleFor(t.lexer, t.attr);
+                    seen.insert(want);
+                    if (styleAt(ed, line, static_cast<int>(i)) != want) {
+                        ADD_FAILURE() << "line " << line << " byte " << i << ": style "
+                                      << styleAt(ed, line, static_cast<int>(i)) << ", want " << want;
+                        return 0;
+                    }
+                }
+        }
+        return seen.size();
+    };
+    EXPECT_GT(check(), 6u);   // several highlighters took part
+
+    ed.putLine(3, "comment */ } </style>");   // the style block now ends here
+    colourAll(ed);
+    EXPECT_GT(check(), 6u);
 }
