@@ -146,6 +146,11 @@ void SynLexerAdapter::refresh()
 {
     rebuildStyles();
     applyStyles();
+    restart();
+}
+
+void SynLexerAdapter::restart()
+{
     lexedLines_ = 0;
     dirtyFrom_ = dirtyTo_ = -1;
     pendingLine_ = -1;

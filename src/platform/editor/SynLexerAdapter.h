@@ -40,6 +40,9 @@ public:
     // switch, then has the whole text coloured anew (lazily, as shown).
     void refresh();
 
+    // Forgets what was lexed (after the whole text was replaced).
+    void restart();
+
     // Called by the editor just before every insertion and deletion; the
     // lines it adds or removes are counted once it is done.
     void textModified(int position);

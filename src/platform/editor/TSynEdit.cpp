@@ -133,11 +133,6 @@ QWidget* installAccessibleFirst(QWidget* parent)
 TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla(installAccessibleFirst(parent))
 {
     setUtf8(true);
-    // Only the notices sent before an insertion or deletion are taken.
-    // QScintilla answers the ones sent after it by counting the characters
-    // from the start of the text (for accessibility), which made every
-    // keystroke in a large page cost tens of milliseconds.
-    SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE));
 
     changeTimer_ = new QTimer(this);
     changeTimer_->setSingleShot(true);
@@ -216,6 +211,11 @@ TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla(installAccessibleFirst(paren
         iface && !dynamic_cast<TSynEditAccessible*>(iface))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
 
+    // Only the notices sent before an insertion or deletion are taken.
+    // QScintilla answers the ones sent after it by counting the characters
+    // from the start of the text (for accessibility), which made every
+    // keystroke in a large page cost tens of milliseconds.
+    SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE));
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this, &TSynEdit::onModified);
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &TSynEdit::onUpdateUi);
     connect(this, &QsciScintilla::userListActivated, this, &TSynEdit::onUserListChosen);
@@ -371,6 +371,7 @@ void TSynEdit::setLines(const QStringList& list)
         [&] {
             SendScintilla(SCI_CLEARALL);
             SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
+            adapter_->restart();
         },
         true);
 }
@@ -400,6 +401,7 @@ void TSynEdit::loadFromFile(const QString& path)
             SendScintilla(SCI_SETEOLMODE, static_cast<unsigned long>(sciEolMode(doc.lineBreak)));
             SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(text.size() + 1));
             SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.constData());
+            adapter_->restart();
         },
         true, true);
     encoding_ = doc.encoding;
