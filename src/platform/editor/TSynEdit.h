@@ -50,6 +50,9 @@ public:
     void setClipboard(Clipboard* clipboard);
 
     // --- line list -------------------------------------------------------
+    // A line break ends the line before it: "a\r\nb\r\n" holds the lines
+    // "a" and "b" (the caret may still stand on the empty line after them).
+    // Writes outside [0, lineCount()] throw PwError.
     int lineCount() const;                          // an empty text has 0 lines
     QString getLine(int index) const;               // "" outside the list
     void putLine(int index, const QString& text);   // index == lineCount() appends
@@ -57,6 +60,7 @@ public:
     void setLines(const QStringList& lines);        // replace the whole text
     QStringList lines() const;
     QString text() const;                           // whole text, lines joined by "\n"
+    using QsciScintilla::text;                      // text(line), text(start, end)
 
     // --- files -----------------------------------------------------------
     // The whole text replaced by the file's lines; undo and redo emptied;
