@@ -81,6 +81,12 @@ TEST(TSynEditEvents, OneChangeEventPerEdit)
              QApplication::sendEvent(&e, &ime);
          },
          1, {"aжb"}},
+        {"input method composing", {"ab"}, 1, 2, none,
+         [](TSynEdit& e) {
+             QInputMethodEvent ime(QStringLiteral("ж"), {});
+             QApplication::sendEvent(&e, &ime);
+         },
+         0, {"aжb"}},
         {"tab to the next tab stop", {"ab"}, 1, 3, none, [](TSynEdit& e) { keyClick(&e, Qt::Key_Tab); }, 1,
          {"ab      "}},
         {"smart tab", {"int     value", ""}, 2, 1, none, [](TSynEdit& e) { keyClick(&e, Qt::Key_Tab); }, 1,

@@ -905,6 +905,19 @@ void TSynEdit::keyPressEvent(QKeyEvent* e)
 
 void TSynEdit::inputMethodEvent(QInputMethodEvent* e)
 {
+    if (e->commitString().isEmpty() && e->replacementLength() == 0) {
+        // Only the text being composed changes: not an edit yet.
+        const bool was = directWrite_;
+        directWrite_ = true;
+        try {
+            QsciScintilla::inputMethodEvent(e);
+        } catch (...) {
+            directWrite_ = was;
+            throw;
+        }
+        directWrite_ = was;
+        return;
+    }
     runEdit([&] {
         UndoStep step(this);
         QsciScintilla::inputMethodEvent(e);
