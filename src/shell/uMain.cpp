@@ -12,7 +12,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QStyledItemDelegate>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -60,6 +63,21 @@ QStringList readCp1251Lines(const QString& path)
         lines.removeLast();
     return lines;
 }
+
+// Grid lines between the cells of the problem list.
+class GridLineDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(p, option, index);
+        p->save();
+        p->setPen(option.palette.color(QPalette::Midlight).darker(110));
+        p->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        p->drawLine(option.rect.topRight(), option.rect.bottomRight());
+        p->restore();
+    }
+};
 
 } // namespace
 
@@ -174,11 +192,10 @@ void TfrmMain::buildActions()
         const QString caption = QString::fromUtf8(r.caption);
         auto cmd = r.cmd;
         auto op = r.op;
-        // The shortcut is shown on the menu item; the key itself is handled by
-        // the editor, which runs the editor operation (as the popup twin does).
+        // The key runs the menu twin while it is enabled; otherwise the editor
+        // handles it itself, as the popup twin would. The popup only shows it.
         QAction* m = makeAction(r.menu, caption, [this, cmd] { (this->*cmd)(); });
         m->setShortcut(r.key);
-        m->setShortcutContext(Qt::WidgetShortcut);
         QAction* t = makeAction(r.tool, caption, [this, cmd] { (this->*cmd)(); });
         t->setIcon(st->standardIcon(r.icon));
         QAction* p = makeAction(r.popup, caption, [this, op] { (SynEdit1->*op)(); });
@@ -222,7 +239,7 @@ void TfrmMain::buildActions()
     }
 
     // Commands of later windows: in their place, disabled until they exist.
-    struct LaterRow { const char* item; const char* caption; };
+    struct LaterRow { const char* item; const char* caption; const char* hint = nullptr; };
     const LaterRow later[] = {
         {"TBXItem110", "&Печать"}, {"TBXItem73", "Печать"}, {"TBXItem111", "Распечатать страницу"},
         {"TBXItem115", "Найти"}, {"TBXItem114", "Искать вперед"}, {"TBXItem113", "Искать назад"}, {"TBXItem112", "Заменить"},
@@ -231,13 +248,18 @@ void TfrmMain::buildActions()
         {"TBXItem120", "Мастер цветов"},
         {"TBXItem72", "Мастер изображений"}, {"TBXItem77", "Мастер линий"}, {"TBXItem78", "Мастер цветов"},
         {"TBXItem106", "Мастер списков"}, {"TBXItem107", "Мастер таблиц"},
-        {"TBXItem81", "Picture"}, {"TBXItem80", "Line"}, {"TBXItem79", "Color"}, {"TBXItem109", "Мастер списков"}, {"TBXItem108", "Table"},
+        {"TBXItem81", "Picture", "Мастер изображений"}, {"TBXItem80", "Line", "Мастер линий"},
+        {"TBXItem79", "Color", "Мастер цветов"}, {"TBXItem109", "Мастер списков"}, {"TBXItem108", "Table", "Мастер таблиц"},
         {"TBXItem88", "&Опции"}, {"TBXItem145", "To-Do лист"}, {"TBXItem151", "Утилиты"},
-        {"TBXItem1", "О &программе"}, {"TBXItem7", "О программе"}, {"TBXItem91", "&Содержание"},
+        {"TBXItem1", "О &программе"}, {"TBXItem7", "About", "О программе"}, {"TBXItem91", "&Содержание"},
         {"TBXItem150", "Сделать скриншот редактора"},
     };
-    for (const LaterRow& r : later)
-        makeAction(r.item, QString::fromUtf8(r.caption), {})->setEnabled(false);
+    for (const LaterRow& r : later) {
+        QAction* a = makeAction(r.item, QString::fromUtf8(r.caption), {});
+        a->setEnabled(false);
+        if (r.hint)
+            a->setToolTip(QString::fromUtf8(r.hint));
+    }
     item("TBXItem73")->setIcon(st->standardIcon(QStyle::SP_FileDialogListView));
     const std::pair<const char*, QStyle::StandardPixmap> icons[] = {
         {"TBXItem82", QStyle::SP_FileDialogContentsView}, {"TBXItem84", QStyle::SP_ArrowDown},
@@ -327,9 +349,6 @@ void TfrmMain::buildToolbars()
     standard->addSeparator();
     for (const char* n : {"TBXItem8", "TBXItem73", "TBXItem7"})
         standard->addAction(item(n));
-    for (QAction* a : standard->actions())
-        if (!a->isSeparator())
-            a->setToolTip(a->text());
 
     addToolBarBreak();
     QToolBar* templates = addToolBar(QStringLiteral("Шаблоны"));
@@ -457,8 +476,9 @@ void TfrmMain::buildCheckerArea()
     ListView1->setColumnWidth(1, 60);
     ListView1->setColumnWidth(2, 60);
     ListView1->setColumnWidth(3, 550);
-    ListView1->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }"));
-    connect(ListView1, &QTreeWidget::itemClicked, this, [this] { guarded([this] { ListView1Click(); }); });
+    ListView1->setItemDelegate(new GridLineDelegate(ListView1));
+    // Any click on the list, on a row or beside the rows, runs the handler.
+    ListView1->viewport()->installEventFilter(this);
     v->addWidget(ListView1, 1);
 
     Memo1 = new QPlainTextEdit(Panel1);
@@ -1071,7 +1091,7 @@ void TfrmMain::buildInsertCommands(QMenu* insertMenu, QToolBar* templates)
 {
     // Toolbar "Шаблоны": one drop-down submenu per group of snippets.
     QHash<QString, QMenu*> submenus;
-    int n = 7;
+    int n = 20;
     for (const MenuSubmenu& sm : templateSubmenus()) {
         auto* m = new QMenu(sm.caption, this);
         m->setObjectName(QStringLiteral("TBXSubmenuItem%1").arg(n++));
@@ -1173,14 +1193,14 @@ void TfrmMain::runInsert(const QString& itemName)
         break;
     }
     case InsertKind::FlashMovie: {
-        const QString path = services_.dialogs->openFile(QStringLiteral("Открыть"), kFlashFilter, QString());
+        const QString path = services_.dialogs->openFile(QStringLiteral("Открыть"), kFlashFilter, QString(), kFlashSuffix);
         if (path.isEmpty())
             return;
         text = flashBlock(QDir::toNativeSeparators(path), codebaseUrl_, pluginsPageUrl_);
         break;
     }
     case InsertKind::CssLink: {
-        const QString path = services_.dialogs->openFile(QStringLiteral("Открыть"), kCssFilter, QString());
+        const QString path = services_.dialogs->openFile(QStringLiteral("Открыть"), kCssFilter, QString(), kCssSuffix);
         if (path.isEmpty())
             return;
         text = cssLink(QDir::toNativeSeparators(path));
@@ -1251,6 +1271,16 @@ void TfrmMain::TBXItem130Click()
     }
     ListView1->addTopLevelItems(rows);
     checkerPanels_[0]->setText(QString::number(ListView1->topLevelItemCount()));
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (ListView1 && watched == ListView1->viewport() && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        // The press has already selected the clicked row.
+        guarded([this] { ListView1Click(); });
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmMain::TBXItem136Click()

@@ -122,6 +122,12 @@ TEST_F(MainCheckerTest, RowClickGoesToTheLineAndPaintsIt)
     EXPECT_EQ(ed()->caretY(), 12);
     EXPECT_EQ(ed()->caretX(), 1);
     EXPECT_EQ(ed()->activeLineColor(), QColor(Qt::yellow));
+    // With perexod off, a click beside the rows removes the mark.
+    act("perexod")->setChecked(false);
+    ed()->setActiveLineColor(QColor(Qt::yellow));
+    QTest::mouseClick(w.ListView1->viewport(), Qt::LeftButton, {}, QPoint(5, w.ListView1->viewport()->height() - 3));
+    EXPECT_FALSE(ed()->activeLineColor().has_value());
+    EXPECT_EQ(ed()->caretY(), 12);
 }
 
 // The real checker program over a real page.

@@ -143,6 +143,7 @@ TEST_F(MainInsertTest, FlashBlockArrivesAsFourLines)
     open();
     fakes.dialogs.openAnswers.push_back("/films/my movie.swf");
     act("TBXItem135")->trigger();
+    EXPECT_EQ(fakes.dialogs.openSuffixes.value(0), "swf");
     ASSERT_EQ(ed()->lineCount(), 4);
     EXPECT_TRUE(ed()->getLine(0).startsWith("<object classid=\"clsid:d27cdb6e-ae6d-11cf-96b8-444553540000\" codebase=\"http"));
     EXPECT_EQ(ed()->getLine(1), "<param name=\"src\" value=\"/films/my movie.swf\">");

@@ -94,8 +94,10 @@ public:
     QStringList errors;
     QStringList openTitles, saveTitles, openFilters, saveFilters, saveDirs, saveSuffixes;
 
-    QString openFile(const QString& title, const QString& filter, const QString&) override
+    QStringList openSuffixes;
+    QString openFile(const QString& title, const QString& filter, const QString&, const QString& suffix) override
     {
+        openSuffixes << suffix;
         openTitles << title;
         openFilters << filter;
         return pop(openAnswers);

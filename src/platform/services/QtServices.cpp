@@ -132,9 +132,17 @@ void QtShell::openDefault(const QString& target)
 
 // ---- dialogs ---------------------------------------------------------------
 
-QString QtDialogs::openFile(const QString& title, const QString& filter, const QString& dir)
+QString QtDialogs::openFile(const QString& title, const QString& filter, const QString& dir,
+                            const QString& defaultSuffix)
 {
-    return QFileDialog::getOpenFileName(owner_, title, dir, filter);
+    QFileDialog d(owner_, title, dir, filter);
+    d.setAcceptMode(QFileDialog::AcceptOpen);
+    d.setFileMode(QFileDialog::ExistingFile);
+    d.setOption(QFileDialog::HideNameFilterDetails, true);
+    d.setDefaultSuffix(defaultSuffix);
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
+        return QString();
+    return d.selectedFiles().first();
 }
 
 QString QtDialogs::saveFile(const QString& title, const QString& filter, const QString& dir,
@@ -144,6 +152,7 @@ QString QtDialogs::saveFile(const QString& title, const QString& filter, const Q
     d.setAcceptMode(QFileDialog::AcceptSave);
     d.setFileMode(QFileDialog::AnyFile);
     d.setOption(QFileDialog::DontConfirmOverwrite, true);
+    d.setOption(QFileDialog::HideNameFilterDetails, true);
     d.setDefaultSuffix(defaultSuffix);
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
         return QString();

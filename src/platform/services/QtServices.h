@@ -45,7 +45,8 @@ class QtDialogs : public Dialogs {
 public:
     explicit QtDialogs(QWidget* owner = nullptr) : owner_(owner) {}
     void setOwner(QWidget* owner) { owner_ = owner; }
-    QString openFile(const QString& title, const QString& filter, const QString& dir) override;
+    QString openFile(const QString& title, const QString& filter, const QString& dir,
+                     const QString& defaultSuffix = QString()) override;
     QString saveFile(const QString& title, const QString& filter, const QString& dir,
                      const QString& defaultSuffix) override;
     Answer question(const QString& caption, const QString& text, Buttons buttons) override;

@@ -62,7 +62,9 @@ public:
 
     // filter in Qt form: "HTML-файлы (*.htm *.html);;Все файлы (*)". Empty
     // result: cancelled.
-    virtual QString openFile(const QString& title, const QString& filter, const QString& dir) = 0;
+    // defaultSuffix is appended to a typed name without an extension.
+    virtual QString openFile(const QString& title, const QString& filter, const QString& dir,
+                             const QString& defaultSuffix = QString()) = 0;
     virtual QString saveFile(const QString& title, const QString& filter, const QString& dir,
                              const QString& defaultSuffix) = 0;
     // Question box with a question icon; the first button is the default.
