@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QInputMethodEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <functional>
 
@@ -262,8 +263,30 @@ TEST(TSynEditEvents, StatusFlagsForCaretSelectionAndWholeText)
     EXPECT_TRUE(log.allStatus().testFlag(TSynEdit::scCaretY));
 
     log.clear();
+    keyClick(ed.ed.get(), Qt::Key_Insert);
+    settle();
+    EXPECT_TRUE(log.allStatus().testFlag(TSynEdit::scInsertMode));
+    EXPECT_TRUE(ed->overwriteMode());
+
+    log.clear();
     ed->setLines({"x"});
     EXPECT_TRUE(log.allStatus().testFlag(TSynEdit::scAll));
+}
+
+TEST(TSynEditEvents, DroppedTextIsRefused)
+{
+    ShownEditor ed;
+    ed->setLines({"abc"});
+    QMimeData mime;
+    mime.setText(QStringLiteral("dropped"));
+    const QPointF at(40, 5);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ed->viewport(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ed->viewport(), &drop);
+    settle();
+    EXPECT_EQ(ed->lines(), QStringList({"abc"}));
 }
 
 TEST(TSynEditEvents, ScrollingAloneReportsOnlyScrolling)
