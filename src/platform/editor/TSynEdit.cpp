@@ -117,12 +117,9 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-} // namespace
-
-namespace {
-// Our accessible interface factory goes in before QScintilla's, which the
-// first QScintilla widget installs: the interface QScintilla gives counts
-// the characters from the start of the text at every caret move.
+// The factory of our accessible interface is in place before the QScintilla
+// base is built. The interface QScintilla gives instead counts the
+// characters from the start of the text at every caret move.
 QWidget* installAccessibleFirst(QWidget* parent)
 {
     TSynEditAccessible::install();
@@ -205,8 +202,8 @@ TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla(installAccessibleFirst(paren
     viewport()->setAcceptDrops(false);
     setAccessibleName(QStringLiteral("Редактор"));
 
-    // An interface made while the QScintilla base was being built is
-    // QScintilla's own; drop it so that ours is made when one is asked for.
+    // Should an interface have been made while the base was being built, it
+    // is QScintilla's own; drop it so that ours is made when one is asked for.
     if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(this);
         iface && !dynamic_cast<TSynEditAccessible*>(iface))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
