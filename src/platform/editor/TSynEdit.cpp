@@ -64,10 +64,10 @@ bool breaksAre(QByteArrayView in, LineBreak lb)
 }
 
 // CR LF, CR and LF all become `lb`.
-QByteArray withBreaks(QByteArrayView in, LineBreak lb)
+QByteArray withBreaks(const QByteArray& in, LineBreak lb)
 {
     if (breaksAre(in, lb))
-        return in.toByteArray();
+        return in;   // shared, not copied
     const char* eol = lineBreakBytes(lb);
     const qsizetype eolLen = static_cast<qsizetype>(std::strlen(eol));
     QByteArray out;
@@ -413,7 +413,7 @@ void TSynEdit::saveToFile(const QString& path, bool refuseUnmappable) const
     QByteArrayView text(p, len);
     QByteArray normalised;
     if (!breaksAre(text, lineBreak_)) {
-        normalised = withBreaks(text, lineBreak_);
+        normalised = withBreaks(text.toByteArray(), lineBreak_);
         text = normalised;
     }
     QByteArray out;
@@ -423,7 +423,7 @@ void TSynEdit::saveToFile(const QString& path, bool refuseUnmappable) const
             QStringLiteral("Cannot save file \"%1\". The character U+%2 in line %3, column %4 "
                            "cannot be written in code page 1251.")
                 .arg(fullPath(path))
-                .arg(static_cast<uint>(bad.codePoint), 4, 16, QLatin1Char('0'))
+                .arg(QString::number(static_cast<uint>(bad.codePoint), 16).toUpper().rightJustified(4, QLatin1Char('0')))
                 .arg(bad.line)
                 .arg(bad.column),
             bad);
