@@ -10,7 +10,15 @@
 //
 // The change event (changed) is raised exactly once after every edit that
 // the editor records for undo: typing, deleting, cut, paste, undo, redo,
-// replacing.
+// replacing. Each keystroke is an undo step of its own. Edits made through
+// QsciScintilla's own calls outside these operations (a search's replace)
+// raise one change event when control returns to the event loop.
+// QsciScintilla's textChanged() comes with changed(); SCN_MODIFIED carries
+// only the notices sent before an edit (SC_MOD_BEFOREINSERT/BEFOREDELETE).
+//
+// Ctrl+X, Ctrl+C, Ctrl+V, Shift+Del, Ctrl+Ins, Shift+Ins, Ctrl+Z and Ctrl+Y
+// are left to the window's shortcuts; without one the editor runs them
+// itself (through the clipboard below). Shift+Enter and F1 do nothing.
 
 #include <QColor>
 #include <QFlags>
