@@ -382,6 +382,29 @@ TEST(TSynEditEvents, CompletionReplacesTheWordBeingTyped)
     }
 }
 
+TEST(TSynEditEvents, CompletionListClosesWhenNoItemFits)
+{
+    ShownEditor ed;
+    ed->setCompletionList({"<table>", "<td>"});
+    keyClicks(ed.ed.get(), "<t");
+    EXPECT_TRUE(ed->isListActive());
+    keyClicks(ed.ed.get(), "x");
+    EXPECT_FALSE(ed->isListActive());
+    keyClick(ed.ed.get(), Qt::Key_Return);   // an ordinary line break again
+    EXPECT_EQ(ed->lines(), QStringList({"<tx"}));
+    EXPECT_EQ(ed->caretY(), 2);
+
+    keyClicks(ed.ed.get(), "<");
+    EXPECT_TRUE(ed->isListActive());
+    keyClicks(ed.ed.get(), " ");
+    EXPECT_FALSE(ed->isListActive());
+
+    keyClicks(ed.ed.get(), "<");
+    keyClick(ed.ed.get(), Qt::Key_Escape);
+    EXPECT_FALSE(ed->isListActive());
+    EXPECT_EQ(ed->getLine(1), "< <");
+}
+
 TEST(TSynEditEvents, NoCompletionWithoutAList)
 {
     ShownEditor ed;

@@ -890,12 +890,17 @@ void TSynEdit::keyPressEvent(QKeyEvent* e)
         if (e->text() == QLatin1String("<") && !isListActive()) {
             showCompletion();
         } else if (isListActive() && !e->text().isEmpty()) {
+            // Follow the word typed so far; close the list once no item fits.
             const long from = tokenStart();
             const long pos = SendScintilla(SCI_GETCURRENTPOS);
-            if (pos > from) {
-                const QByteArray word = QsciScintilla::text(static_cast<int>(from), static_cast<int>(pos)).toUtf8();
-                SendScintilla(SCI_AUTOCSELECT, 0UL, word.constData());
-            }
+            const QString word = pos > from ? QsciScintilla::text(static_cast<int>(from), static_cast<int>(pos)) : QString();
+            const bool fits = !word.isEmpty() && std::any_of(completion_.cbegin(), completion_.cend(), [&](const QString& item) {
+                return item.startsWith(word, Qt::CaseInsensitive);
+            });
+            if (fits)
+                SendScintilla(SCI_AUTOCSELECT, 0UL, word.toUtf8().constData());
+            else
+                cancelList();
         }
     });
 }
