@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include "shell/QtIcons.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QStringList>
+
+#include <cstdlib>
+
+namespace {
+
+const QStringList& iconNames()
+{
+    static const QStringList names = {
+        "New",       "TBXItem5",   "TBXItem9",   "TBXItem6",   "TBXItem12", "TBXItem11",
+        "TBXItem2",  "TBXItem4",   "TBXItem3",   "TBXItem82",  "TBXItem84", "TBXItem85",
+        "TBXItem83", "TBXItem81",  "TBXItem80",  "TBXItem79",  "TBXItem109", "TBXItem108",
+        "TBXItem8",  "TBXItem73",  "TBXItem7",   "TBXItem130", "TBXItem136", "TBXOptions",
+    };
+    return names;
+}
+
+QImage image(const QIcon& icon, int size, QIcon::Mode mode = QIcon::Normal)
+{
+    return icon.pixmap(size, mode).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+int opaquePixels(const QImage& img)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qAlpha(img.pixel(x, y)) > 0)
+                ++n;
+    return n;
+}
+
+qreal meanSaturation(const QImage& img)
+{
+    qreal sum = 0;
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = QColor::fromRgba(img.pixel(x, y));
+            if (c.alpha() < 128)
+                continue;
+            sum += c.hsvSaturationF() < 0 ? 0 : c.hsvSaturationF();
+            ++n;
+        }
+    return n ? sum / n : 0;
+}
+
+// The mean colour change per channel (0..255) over the drawn pixels of a.
+qreal meanDifference(const QImage& a, const QImage& b)
+{
+    qreal sum = 0;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb pa = a.pixel(x, y), pb = b.pixel(x, y);
+            if (qAlpha(pa) < 128)
+                continue;
+            sum += (std::abs(qRed(pa) - qRed(pb)) + std::abs(qGreen(pa) - qGreen(pb))
+                    + std::abs(qBlue(pa) - qBlue(pb)) + std::abs(qAlpha(pa) - qAlpha(pb)))
+                / 4.0;
+            ++n;
+        }
+    return n ? sum / n : 0;
+}
+
+} // namespace
+
+TEST(CommandIcons, EveryToolbarItemHasPaintedPixmapsInTheToolbarSizes)
+{
+    for (const QString& name : iconNames()) {
+        const QIcon icon = commandIcon(name);
+        ASSERT_FALSE(icon.isNull()) << name.toStdString();
+        const QList<QSize> sizes = icon.availableSizes();
+        for (int size : {16, 24, 32}) {
+            EXPECT_TRUE(sizes.contains(QSize(size, size))) << name.toStdString() << " " << size;
+            const QImage img = image(icon, size);
+            EXPECT_EQ(img.size(), QSize(size, size)) << name.toStdString();
+            // Something is drawn, and the background around it stays transparent.
+            EXPECT_GT(opaquePixels(img), size * size / 8) << name.toStdString() << " " << size;
+            EXPECT_LT(opaquePixels(img), size * size) << name.toStdString() << " " << size;
+        }
+    }
+}
+
+TEST(CommandIcons, NoTwoItemsLookTheSame)
+{
+    const QStringList& names = iconNames();
+    QList<QImage> images;
+    for (const QString& name : names)
+        images << image(commandIcon(name), 24);
+    for (int i = 0; i < images.size(); ++i)
+        for (int j = i + 1; j < images.size(); ++j)
+            EXPECT_NE(images[i], images[j])
+                << names[i].toStdString() << " and " << names[j].toStdString();
+}
+
+TEST(CommandIcons, DisabledLookIsGreyedOut)
+{
+    for (const QString& name : iconNames()) {
+        const QIcon icon = commandIcon(name);
+        const QImage normal = image(icon, 24);
+        const QImage disabled = image(icon, 24, QIcon::Disabled);
+        EXPECT_NE(normal, disabled) << name.toStdString();
+        EXPECT_LE(meanSaturation(disabled), meanSaturation(normal)) << name.toStdString();
+    }
+}
+
+TEST(CommandIcons, DisabledLookDiffersVisibly)
+{
+    for (const QString& name : iconNames()) {
+        const QIcon icon = commandIcon(name);
+        const qreal change = meanDifference(image(icon, 24), image(icon, 24, QIcon::Disabled));
+        EXPECT_GT(change, 15.0) << name.toStdString();
+    }
+}
+
+TEST(CommandIcons, RepeatedRequestsGiveTheSameIcon)
+{
+    const QIcon first = commandIcon("TBXItem9");
+    const QIcon second = commandIcon("TBXItem9");
+    EXPECT_EQ(first.cacheKey(), second.cacheKey());
+}
+
+TEST(CommandIcons, NamesWithoutAnIconGiveANullIcon)
+{
+    EXPECT_TRUE(commandIcon("NoSuchItem").isNull());
+    EXPECT_TRUE(commandIcon(QString()).isNull());
+    EXPECT_TRUE(commandIcon("new").isNull());
+    EXPECT_TRUE(commandIcon("TBXItem1").isNull());
+}
+
+// A contact sheet of the whole set for a visual check:
+// run with --gtest_also_run_disabled_tests, then look at /tmp/icons.png.
+TEST(CommandIcons, DISABLED_ContactSheet)
+{
+    const QStringList& names = iconNames();
+    const int cell = 40, scale = 2;
+    QImage sheet(names.size() * cell * scale, 6 * cell * scale, QImage::Format_ARGB32);
+    sheet.fill(QColor(0xF0, 0xF0, 0xF0));
+    QPainter p(&sheet);
+    p.scale(scale, scale);
+    int row = 0;
+    for (int size : {16, 24, 32}) {
+        for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+            for (int i = 0; i < names.size(); ++i)
+                p.drawPixmap(i * cell + (cell - size) / 2, row * cell + (cell - size) / 2,
+                             commandIcon(names[i]).pixmap(size, mode));
+            ++row;
+        }
+    }
+    p.end();
+    EXPECT_TRUE(sheet.save("/tmp/icons.png"));
+
+    // The small sizes enlarged pixel for pixel, half of the set per row.
+    const int half = (names.size() + 1) / 2;
+    QImage zoom(half * 26 * 6, 4 * 26 * 6, QImage::Format_ARGB32);
+    zoom.fill(QColor(0xF0, 0xF0, 0xF0));
+    QPainter z(&zoom);
+    for (int i = 0; i < names.size(); ++i) {
+        const int column = i % half, band = i / half;
+        z.drawImage(column * 26 * 6, band * 2 * 26 * 6,
+                    image(commandIcon(names[i]), 16).scaled(96, 96));
+        z.drawImage(column * 26 * 6, (band * 2 + 1) * 26 * 6,
+                    image(commandIcon(names[i]), 24).scaled(144, 144));
+    }
+    z.end();
+    EXPECT_TRUE(zoom.save("/tmp/icons-zoom.png"));
+}
