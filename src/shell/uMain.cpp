@@ -36,6 +36,7 @@
 #include "preview/Browser.h"
 #include "preview/PreviewTarget.h"
 #include "shell/DisplayScale.h"
+#include "shell/QtIcons.h"
 #include "shell/StatusTexts.h"
 #include "authoring/ClipboardPut.h"
 #include "authoring/InsertCommands.h"
@@ -160,33 +161,31 @@ QAction* TfrmMain::item(const QString& name) const
 
 void TfrmMain::buildActions()
 {
-    QStyle* st = style();
     // File
     makeAction("TBXItem14", QStringLiteral("&Новый"), [this] { NewDocument(); })->setShortcut(QKeySequence::New);
-    makeAction("New", QStringLiteral("Новый"), [this] { NewDocument(); })->setIcon(st->standardIcon(QStyle::SP_FileIcon));
+    makeAction("New", QStringLiteral("Новый"), [this] { NewDocument(); });
     makeAction("TBXItem24", QStringLiteral("&Открыть"), [this] { OpenDocument(); })->setShortcut(QKeySequence::Open);
-    makeAction("TBXItem5", QStringLiteral("Открыть"), [this] { OpenDocument(); })->setIcon(st->standardIcon(QStyle::SP_DialogOpenButton));
+    makeAction("TBXItem5", QStringLiteral("Открыть"), [this] { OpenDocument(); });
     makeAction("TBXItem27", QStringLiteral("&Сохранить"), [this] { SaveMenu(); })->setShortcut(QKeySequence::Save);
-    makeAction("TBXItem9", QStringLiteral("Сохранить"), [this] { SaveToolbar(); })->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
+    makeAction("TBXItem9", QStringLiteral("Сохранить"), [this] { SaveToolbar(); });
     makeAction("TBXItem126", QStringLiteral("Сохранить &как"), [this] { SaveAs(); });
     makeAction("TBXItem34", QStringLiteral("&Выход"), [this] { ExitCommand(); });
-    makeAction("TBXItem6", QStringLiteral("Выход"), [this] { ExitCommand(); })->setIcon(st->standardIcon(QStyle::SP_DialogCloseButton));
+    makeAction("TBXItem6", QStringLiteral("Выход"), [this] { ExitCommand(); });
     item("TBXItem27")->setEnabled(false);
     item("TBXItem9")->setEnabled(false);
     // Preview
     makeAction("TBXItem10", QStringLiteral("Просмотреть в &браузере"), [this] { ViewInBrowser(); });
-    makeAction("TBXItem8", QStringLiteral("Просмотреть во внешнем браузере"), [this] { ViewInBrowser(); })
-        ->setIcon(st->standardIcon(QStyle::SP_ComputerIcon));
+    makeAction("TBXItem8", QStringLiteral("Просмотреть во внешнем браузере"), [this] { ViewInBrowser(); });
     makeAction("TBXItem25", QStringLiteral("Просмотр в браузере"), [this] { ViewInBrowser(); });
     makeAction("TBXItem26", QStringLiteral("Просмотр"), [this] { TBXItem26Click(); });
     // Edit: menu, toolbar, popup
-    struct EditRow { const char* menu; const char* tool; const char* popup; const char* caption; QKeySequence key; void (TfrmMain::*cmd)(); void (TSynEdit::*op)(); QStyle::StandardPixmap icon; };
+    struct EditRow { const char* menu; const char* tool; const char* popup; const char* caption; QKeySequence key; void (TfrmMain::*cmd)(); void (TSynEdit::*op)(); };
     const EditRow rows[] = {
-        {"TBXItem19", "TBXItem12", "TBXItem13", "Отменить", QKeySequence::Undo, &TfrmMain::UndoCommand, &TSynEdit::undoStep, QStyle::SP_ArrowBack},
-        {"TBXItem20", "TBXItem11", "TBXItem15", "Повторить", QKeySequence(Qt::CTRL | Qt::Key_Y), &TfrmMain::RedoCommand, &TSynEdit::redoStep, QStyle::SP_ArrowForward},
-        {"TBXItem23", "TBXItem2", "TBXItem18", "Вырезать", QKeySequence::Cut, &TfrmMain::CutCommand, &TSynEdit::cutToClipboard, QStyle::SP_DialogDiscardButton},
-        {"TBXItem22", "TBXItem4", "TBXItem17", "Копировать", QKeySequence::Copy, &TfrmMain::CopyCommand, &TSynEdit::copyToClipboard, QStyle::SP_FileDialogContentsView},
-        {"TBXItem21", "TBXItem3", "TBXItem16", "Вставить", QKeySequence::Paste, &TfrmMain::PasteCommand, &TSynEdit::pasteFromClipboard, QStyle::SP_FileDialogDetailedView},
+        {"TBXItem19", "TBXItem12", "TBXItem13", "Отменить", QKeySequence::Undo, &TfrmMain::UndoCommand, &TSynEdit::undoStep},
+        {"TBXItem20", "TBXItem11", "TBXItem15", "Повторить", QKeySequence(Qt::CTRL | Qt::Key_Y), &TfrmMain::RedoCommand, &TSynEdit::redoStep},
+        {"TBXItem23", "TBXItem2", "TBXItem18", "Вырезать", QKeySequence::Cut, &TfrmMain::CutCommand, &TSynEdit::cutToClipboard},
+        {"TBXItem22", "TBXItem4", "TBXItem17", "Копировать", QKeySequence::Copy, &TfrmMain::CopyCommand, &TSynEdit::copyToClipboard},
+        {"TBXItem21", "TBXItem3", "TBXItem16", "Вставить", QKeySequence::Paste, &TfrmMain::PasteCommand, &TSynEdit::pasteFromClipboard},
     };
     for (const EditRow& r : rows) {
         const QString caption = QString::fromUtf8(r.caption);
@@ -196,8 +195,7 @@ void TfrmMain::buildActions()
         // handles it itself, as the popup twin would. The popup only shows it.
         QAction* m = makeAction(r.menu, caption, [this, cmd] { (this->*cmd)(); });
         m->setShortcut(r.key);
-        QAction* t = makeAction(r.tool, caption, [this, cmd] { (this->*cmd)(); });
-        t->setIcon(st->standardIcon(r.icon));
+        makeAction(r.tool, caption, [this, cmd] { (this->*cmd)(); });
         QAction* p = makeAction(r.popup, caption, [this, op] { (SynEdit1->*op)(); });
         p->setShortcut(r.key);
         p->setShortcutContext(Qt::WidgetShortcut);
@@ -206,10 +204,8 @@ void TfrmMain::buildActions()
         item(n)->setEnabled(false);
 
     // Checker
-    makeAction("TBXItem130", QStringLiteral("Запустить отладчик"), [this] { TBXItem130Click(); })
-        ->setIcon(st->standardIcon(QStyle::SP_MediaPlay));
-    makeAction("TBXItem136", QStringLiteral("Очистить"), [this] { TBXItem136Click(); })
-        ->setIcon(st->standardIcon(QStyle::SP_DialogResetButton));
+    makeAction("TBXItem130", QStringLiteral("Запустить отладчик"), [this] { TBXItem130Click(); });
+    makeAction("TBXItem136", QStringLiteral("Очистить"), [this] { TBXItem136Click(); });
     makeCheck("perexod", QStringLiteral("Выделять строку с ошибкой"), [this] { perexodClick(); });
     makeCheck("simvol", QStringLiteral("Не отображать \"<+ / + символ не должен быть здесь\""), {});
     makeCheck("script", QStringLiteral("Не отображать \"<script> отсутствует  атрибут type\""), {});
@@ -260,16 +256,9 @@ void TfrmMain::buildActions()
         if (r.hint)
             a->setToolTip(QString::fromUtf8(r.hint));
     }
-    item("TBXItem73")->setIcon(st->standardIcon(QStyle::SP_FileDialogListView));
-    const std::pair<const char*, QStyle::StandardPixmap> icons[] = {
-        {"TBXItem82", QStyle::SP_FileDialogContentsView}, {"TBXItem84", QStyle::SP_ArrowDown},
-        {"TBXItem85", QStyle::SP_ArrowUp}, {"TBXItem83", QStyle::SP_BrowserReload},
-        {"TBXItem81", QStyle::SP_DirIcon}, {"TBXItem80", QStyle::SP_ToolBarHorizontalExtensionButton},
-        {"TBXItem79", QStyle::SP_DesktopIcon}, {"TBXItem109", QStyle::SP_FileDialogListView},
-        {"TBXItem108", QStyle::SP_FileDialogDetailedView}};
-    for (const auto& [name, icon] : icons)
-        item(name)->setIcon(st->standardIcon(icon));
-    item("TBXItem7")->setIcon(st->standardIcon(QStyle::SP_MessageBoxInformation));
+    // Every item that has an icon of its own shows it.
+    for (QAction* a : std::as_const(items_))
+        a->setIcon(commandIcon(a->objectName()));
 }
 
 void TfrmMain::buildMenus()
@@ -442,7 +431,7 @@ void TfrmMain::buildCheckerArea()
         options->addAction(item(n));
     QAction* opt = makeAction("TBXOptions", QStringLiteral("Опции"), {});
     opt->setMenu(options);
-    opt->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    opt->setIcon(commandIcon(opt->objectName()));
     TBXToolbar3->addAction(opt);
     if (auto* b = qobject_cast<QToolButton*>(TBXToolbar3->widgetForAction(opt)))
         b->setPopupMode(QToolButton::InstantPopup);
