@@ -93,7 +93,9 @@ inline const QString kCommentBoxPrompt = QStringLiteral("Комментарий:
 inline const QString kFileNameFilter = QStringLiteral("Все файлы (*)");
 inline const QString kFlashFilter = QStringLiteral("Flash-ролик (*.swf)");
 inline const QString kFlashSuffix = QStringLiteral("swf");
-inline const QString kCssFilter = QStringLiteral("CSS-файлы (*.css)");
+// The dialogs hide the pattern part of an entry, so its shown name keeps
+// the "(*.css)" of the caption.
+inline const QString kCssFilter = QStringLiteral("CSS-файлы (*.css) (*.css)");
 inline const QString kCssSuffix = QStringLiteral("css");
 
 // <meta name = "Author" content = "NAME">; an empty name gives "Ваше_имя".

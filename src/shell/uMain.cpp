@@ -1266,7 +1266,10 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (ListView1 && watched == ListView1->viewport() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        // The press has already selected the clicked row.
+        // The press has already selected a clicked row; a click beside the
+        // rows deselects, which the view itself does only after this filter.
+        if (!ListView1->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid())
+            ListView1->clearSelection();
         guarded([this] { ListView1Click(); });
     }
     return QMainWindow::eventFilter(watched, event);

@@ -146,7 +146,10 @@ void TForm5::Button1Click()
     Memo1->setFocus();
     Memo1->selectAll();
     if (clipboard_ && editor_) {
-        clipboard_->setText(Memo1->toPlainText());
+        // toPlainText() would turn no-break spaces into blanks.
+        QString text = Memo1->document()->toRawText();
+        text.replace(QChar(0x2029), QLatin1Char('\n')).replace(QChar(0x2028), QLatin1Char('\n'));
+        clipboard_->setText(text);
         editor_->pasteFromClipboard();
     }
     Button2->setFocus();

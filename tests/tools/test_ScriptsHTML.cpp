@@ -223,6 +223,16 @@ TEST_F(ScriptsWindow, DoubleClickOnANewEntryInsertsItsScript)
     EXPECT_TRUE(errors_.isEmpty());
 }
 
+TEST_F(ScriptsWindow, NoBreakSpacesAreInsertedUnchanged)
+{
+    writeList({"nbsp"});
+    writeScript("nbsp", QString::fromUtf8("a\u00A0b\nc\n"));   // byte 0xA0 in the file
+    showForm();
+    form().ListBox1->setCurrentRow(0);
+    click(form().Button1);
+    EXPECT_EQ(editor_.lines(), QStringList({QString::fromUtf8("a\u00A0b"), "c"}));
+}
+
 TEST_F(ScriptsWindow, CopyInsertsTheEditedPreviewOverTheSelection)
 {
     writeList({"s"});

@@ -11,6 +11,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSaveFile>
+#include <QCursor>
+#include <QScrollBar>
+#include <QToolTip>
 #include <QTimer>
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -164,6 +167,10 @@ TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla(installAccessibleFirst(paren
     setIndentationWidth(kTabWidth);
     setTabIndents(true);
     setBackspaceUnindents(false);
+    // Scroll hint: dragging the scroll box shows the line that will be on top.
+    connect(verticalScrollBar(), &QScrollBar::sliderMoved, this, [this](int value) {
+        QToolTip::showText(QCursor::pos(), QStringLiteral("Строка: %1").arg(value + 1), this);
+    });
     setEolMode(EolWindows);
     setWrapMode(WrapNone);
     setBraceMatching(NoBraceMatch);
@@ -316,7 +323,10 @@ void TSynEdit::writeLinesDirect(const std::function<void()>& write, bool wholeTe
         SendScintilla(SCI_SETFIRSTVISIBLELINE, 0UL);
         SendScintilla(SCI_SETXOFFSET, 0UL);
     }
-    SendScintilla(SCI_CHOOSECARETX);
+    // Choosing the caret's x lays out its whole line, which takes seconds for
+    // a line of megabytes; at the start of the text there is nothing to choose.
+    if (!caretHome)
+        SendScintilla(SCI_CHOOSECARETX);
     updateGutterWidth();
     checkStatus(wholeText ? StatusChanges(scAll) : StatusChanges());
 }
@@ -880,6 +890,20 @@ void TSynEdit::keyPressEvent(QKeyEvent* e)
         if (!listOpen && !isReadOnly() && enter && mods == Qt::NoModifier) {
             insertNewLine();
             e->accept();
+            return;
+        }
+        if (!listOpen && !isReadOnly() && key == Qt::Key_Tab && mods == Qt::NoModifier && hasSelectedText()) {
+            // No block indent: the selection becomes blanks up to the next tab stop.
+            const long start = SendScintilla(SCI_GETSELECTIONSTART);
+            const long col = SendScintilla(SCI_GETCOLUMN, static_cast<unsigned long>(start));
+            const int width = std::max(1, tabWidth());
+            const QByteArray spaces(static_cast<qsizetype>(width - col % width), ' ');
+            SendScintilla(SCI_REPLACESEL, 0UL, spaces.constData());
+            e->accept();
+            return;
+        }
+        if (!listOpen && key == Qt::Key_Backtab && hasSelectedText()) {
+            e->accept();   // no block unindent either
             return;
         }
         if (!listOpen && !isReadOnly() && key == Qt::Key_Tab && mods == Qt::NoModifier && smartTab()) {
