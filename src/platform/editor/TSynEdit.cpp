@@ -13,6 +13,8 @@
 #include <QSaveFile>
 #include <QCursor>
 #include <QScrollBar>
+#include <QListWidget>
+#include <QPalette>
 #include <QToolTip>
 #include <QTimer>
 #include <Qsci/qscicommand.h>
@@ -824,11 +826,30 @@ void TSynEdit::showCompletion()
     SendScintilla(SCI_AUTOCSETIGNORECASE, 1UL);
     SendScintilla(SCI_AUTOCSETAUTOHIDE, 0UL);
     SendScintilla(SCI_USERLISTSHOW, static_cast<unsigned long>(kCompletionListId), list.constData());
+    styleCompletionList();
     const long from = tokenStart();
     const long pos = SendScintilla(SCI_GETCURRENTPOS);
     if (pos > from) {
         const QByteArray word = QsciScintilla::text(static_cast<int>(from), static_cast<int>(pos)).toUtf8();
         SendScintilla(SCI_AUTOCSELECT, 0UL, word.constData());
+    }
+}
+
+void TSynEdit::styleCompletionList()
+{
+    // The list is a list widget of its own: a sans-serif font, and the
+    // selection in the inactive-caption colour.
+    const auto lists = findChildren<QListWidget*>();
+    for (QListWidget* list : lists) {
+        QFont f(QStringLiteral("MS Sans Serif"));
+        f.setStyleHint(QFont::SansSerif);
+        f.setPointSize(8);
+        list->setFont(f);
+        QPalette pal = list->palette();
+        const QColor caption = QPalette().color(QPalette::Inactive, QPalette::Highlight);
+        pal.setColor(QPalette::Active, QPalette::Highlight, caption);
+        pal.setColor(QPalette::Inactive, QPalette::Highlight, caption);
+        list->setPalette(pal);
     }
 }
 

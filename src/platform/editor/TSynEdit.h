@@ -151,6 +151,7 @@ private:
                     int annotationLinesAdded);
     void onUpdateUi(int updated);
     void onUserListChosen(int id, const QString& item);
+    void styleCompletionList();
     void emitChangeIfPending();
     void writeLinesDirect(const std::function<void()>& write, bool wholeText = false, bool caretHome = false);
     // Runs one edit action: modifications made inside raise one change event at its end.
