@@ -3,6 +3,7 @@
 #include "checker/FieldSplitter.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/PwError.h"
+#include "platform/core/TextFile.h"
 
 #include <QFile>
 
@@ -69,13 +70,7 @@ CheckerReport parseCheckerReport(const QByteArray& oemBytes, const CheckerFilter
 
 CheckerReport readCheckerReport(const QString& path, const CheckerFilters& filters)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw PwError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, f.errorString()));
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw PwError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, f.errorString()));
-    return parseCheckerReport(bytes, filters);
+    return parseCheckerReport(readFileBytes(path), filters);
 }
 
 bool parseLineNumber(const QString& text, int* out)

@@ -32,6 +32,7 @@
 #include "IniFile.h"
 #include "ProgramDir.h"
 #include "PwError.h"
+#include "TextFile.h"
 #include "TSynEdit.h"
 #include "preview/Browser.h"
 #include "preview/PreviewTarget.h"
@@ -49,21 +50,6 @@ const QString kFileCaption = QStringLiteral("Сохранение файла");
 const QString kOverwrite = QStringLiteral("Файл с таким именем существует. Перезаписать?");
 const QString kSaveChanges = QStringLiteral("Файл был изменен. Сохранить?");
 const QString kModified = QStringLiteral("Modified");
-
-QStringList readCp1251Lines(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw PwError(QStringLiteral("Cannot open file \"%1\". %2")
-                          .arg(QDir::toNativeSeparators(path), f.errorString()));
-    QString text = codepage::fromCp1251(f.readAll());
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
 
 // Grid lines between the cells of the problem list.
 class GridLineDelegate : public QStyledItemDelegate {
@@ -920,14 +906,12 @@ void TfrmMain::closeEvent(QCloseEvent* e)
         e->ignore();
         return;
     }
-    bool written = true;
     try {
         writeDebugKeys();
     } catch (const PwError& err) {
+        // Shown; the window closes all the same.
         services_.dialogs->error(err.message());
-        written = false;
     }
-    Q_UNUSED(written);
     if (r == QuestionResult::Stay) {
         e->ignore();
         return;
@@ -1031,13 +1015,8 @@ void TfrmMain::chooseHighlighter(const QString& itemName)
 
 void TfrmMain::loadTemplate(const QString& fileName)
 {
-    const QString path = programFile(fileName);
-    QFile probe(path);
-    if (!probe.open(QIODevice::ReadOnly))
-        throw PwError(QStringLiteral("Cannot open file \"%1\". %2")
-                          .arg(QDir::toNativeSeparators(path), probe.errorString()));
-    probe.close();
-    SynEdit1->loadFromFile(path);
+    // A template that cannot be read raises before anything is cleared.
+    SynEdit1->loadFromFile(programFile(fileName));
     directWriteStatusUpdate();
 }
 
@@ -1240,11 +1219,7 @@ void TfrmMain::TBXItem130Click()
     filters.script = item("script")->isChecked();
     filters.table = item("table")->isChecked();
     filters.img = item("img")->isChecked();
-    QFile report(paths.report);
-    if (!report.open(QIODevice::ReadOnly))
-        throw PwError(QStringLiteral("Cannot open file \"%1\". %2")
-                          .arg(QDir::toNativeSeparators(paths.report), report.errorString()));
-    const QByteArray bytes = report.readAll();
+    const QByteArray bytes = readFileBytes(paths.report);
     const CheckerReport parsed = parseCheckerReport(bytes, filters);
     Memo1->setPlainText(reportLines(bytes).join(QLatin1Char('\n')));
     checkerPanels_[1]->setText(parsed.firstLine);

@@ -23,7 +23,4 @@ public:
     // form when the file cannot be read or its RTF is broken.
     static QString loadText(const QString& path);
     static QString loadScript(const QString& name) { return loadText(scriptPath(name)); }
-
-    // "Cannot open file "<path>". <reason>"
-    static QString openError(const QString& path, const QString& reason);
 };

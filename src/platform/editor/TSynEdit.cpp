@@ -25,6 +25,7 @@
 #include "Services.h"
 #include "SynLexerAdapter.h"
 #include "TSynEditAccessible.h"
+#include "TextFile.h"
 
 namespace {
 
@@ -389,15 +390,7 @@ void TSynEdit::setLines(const QStringList& list)
 
 void TSynEdit::loadFromFile(const QString& path)
 {
-    QFile file(path);
-    if (QFileInfo(path).isDir())
-        throw PwError(QStringLiteral("Cannot open file \"%1\". %2").arg(fullPath(path), QStringLiteral("Is a directory")));
-    if (!file.open(QIODevice::ReadOnly))
-        throw PwError(QStringLiteral("Cannot open file \"%1\". %2").arg(fullPath(path), file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw PwError(QStringLiteral("Cannot open file \"%1\". %2").arg(fullPath(path), file.errorString()));
-    file.close();
+    QByteArray bytes = readFileBytes(path);
 
     DecodedDocument doc = decodeDocument(bytes);
     bytes = QByteArray();
