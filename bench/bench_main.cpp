@@ -9,10 +9,13 @@
 #include <QTemporaryDir>
 
 #include "BenchPages.h"
-#include "ProgramDir.h"
-#include "TSynEdit.h"
+#include "platform/core/ProgramDir.h"
+#include "platform/editor/TSynEdit.h"
 #include "platform/services/QtServices.h"
 #include "preview/Browser.h"
+#include "checker/CheckerPanel.h"
+#include "shell/DocumentModel.h"
+#include "shell/Installs.h"
 #include "shell/uMain.h"
 
 #include <QFile>
@@ -47,6 +50,7 @@ void BM_KeystrokeWithPreviewRewrite(benchmark::State& state, const char* size)
     env();
     const std::string page = benchPage(size);
     TfrmMain w(qtServices(), {QString::fromStdString(page), "1"});
+    installSubsystems(w.context());
     w.show();
     QApplication::processEvents();
     w.SynEdit1->setCaretY(w.SynEdit1->lineCount() / 2);
@@ -55,7 +59,7 @@ void BM_KeystrokeWithPreviewRewrite(benchmark::State& state, const char* size)
         QApplication::sendEvent(w.SynEdit1, &press);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(QFile(QString::fromStdString(page)).size()));
-    w.clearModified();
+    w.document().clearModified();
 }
 
 void BM_CheckerRun(benchmark::State& state)
@@ -66,11 +70,13 @@ void BM_CheckerRun(benchmark::State& state)
         return;
     }
     TfrmMain w(qtServices(), {QString::fromStdString(benchPage("1m")), "1"});
+    installSubsystems(w.context());
     w.show();
     QApplication::processEvents();
+    CheckerPanel& checker = *w.findChild<CheckerPanel*>();
     for (auto _ : state)
-        w.TBXItem130Click();
-    state.counters["rows"] = double(w.checkerPanel(0).toInt());
+        checker.TBXItem130Click();
+    state.counters["rows"] = double(checker.panel(0).toInt());
 }
 
 } // namespace

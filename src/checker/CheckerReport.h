@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVector>
 
+namespace pw {
+
 // The four messages the toggles can hide, compared with the whole
 // description field (which keeps the blank after the third colon).
 inline const QString kFilterTextSimvol = QStringLiteral(" '<' + '/' + символ не должны быть здесь");
@@ -58,3 +60,5 @@ bool parseLineNumber(const QString& text, int* out);
 QString invalidIntegerText(const QString& text);
 // parseLineNumber, raising PwError(invalidIntegerText) for a non-number.
 int lineNumberOrThrow(const QString& text);
+
+} // namespace pw

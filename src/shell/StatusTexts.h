@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTime>
 
+namespace pw {
+
 // The caption the form carries until the first show.
 inline const QString kAppTitle = QStringLiteral("Velmora Pagewright 2006");
 
@@ -22,3 +24,5 @@ QString dateText(const QDate& date);
 // Window caption and application title: kAppTitle + " - " + the file name
 // part of the path (no directory), or kAppTitle + " - Untitled".
 QString windowTitle(bool hasFile, const QString& path);
+
+} // namespace pw

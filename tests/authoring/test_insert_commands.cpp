@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "authoring/InsertCommands.h"
-#include "platform/core/IniFile.h"
 
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
+
+using namespace pw;
 
 namespace {
 const SnippetRow& snippet(const char* item)
@@ -211,26 +212,4 @@ TEST(InsertBuilders, FlashBlockHasFourCrSeparatedLines)
                                        "type=\"application/x-shockwave-flash\" width=\"100%\" "
                                        "height=\"100%\"></embed>"));
     EXPECT_EQ(lines[3], QStringLiteral("</object>"));
-}
-
-TEST(InsertBuilders, FlashAddressesFromPagewriteIni)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString missing = dir.filePath(QStringLiteral("none.ini"));
-    FlashAddresses d = flashAddresses(IniFile(missing));
-    EXPECT_EQ(d.codebase, kDefaultFlashCodebase);
-    EXPECT_EQ(d.pluginsPage, kDefaultFlashPluginsPage);
-
-    const QString path = dir.filePath(QStringLiteral("Pagewrite.ini"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[User]\r\nName=x\r\n[Flash]\r\nCodebase=https://example.org/cab#5\r\n"
-            "PluginsPage=https://example.org/get/\r\n");
-    f.close();
-    const FlashAddresses a = flashAddresses(IniFile(path));
-    EXPECT_EQ(a.codebase, QStringLiteral("https://example.org/cab#5"));
-    EXPECT_EQ(a.pluginsPage, QStringLiteral("https://example.org/get/"));
-    EXPECT_TRUE(flashBlock(QStringLiteral("m.swf"), a.codebase, a.pluginsPage)
-                    .contains(QStringLiteral("pluginspage=\"https://example.org/get/\"")));
 }

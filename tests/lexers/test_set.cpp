@@ -163,8 +163,9 @@ TEST(HighlighterSet, EnabledSwitches)
     set.multi.setEnabled(false);
     EXPECT_FALSE(set.multi.enabled());
     for (lex::Highlighter* h : set.all())
-        if (h != &set.multi)
+        if (h != &set.multi) {
             EXPECT_TRUE(h->enabled()) << h->name();
+        }
     set.php.setEnabled(false);
     EXPECT_FALSE(set.php.enabled());
     EXPECT_FALSE(set.multi.enabled());

@@ -1,6 +1,11 @@
 #pragma once
 // Fakes of the platform services: they record calls and play back scripted
-// answers, so windows can be driven without real dialogs or processes.
+// answers, so windows can be driven without real dialogs or processes. A
+// dialog that asks something (a question, a file dialog, an input box) must
+// have its answer scripted: an unscripted one fails the test, and so does a
+// scripted answer that was never asked for.
+#include <gtest/gtest.h>
+
 #include "platform/services/Services.h"
 
 #include <QDateTime>
@@ -8,6 +13,7 @@
 #include <QMap>
 #include <QPair>
 #include <deque>
+#include <optional>
 
 class FakeClipboard : public Clipboard {
 public:
@@ -88,19 +94,30 @@ public:
 class FakeDialogs : public Dialogs {
 public:
     struct Question { QString caption, text; Buttons buttons; };
-    std::deque<QString> openAnswers, saveAnswers, inputAnswers;
+    // Paths the file dialogs return; an empty path is a cancelled dialog.
+    std::deque<QString> openAnswers, saveAnswers;
+    // Texts the input box returns; nullopt is a cancelled box (it returns the initial text).
+    std::deque<std::optional<QString>> inputAnswers;
     std::deque<Answer> questionAnswers;
     QList<Question> questions;
     QStringList errors;
     QStringList openTitles, saveTitles, openFilters, saveFilters, saveDirs, saveSuffixes;
-
     QStringList openSuffixes;
+
+    ~FakeDialogs() override
+    {
+        EXPECT_TRUE(openAnswers.empty()) << openAnswers.size() << " open dialog answer(s) never asked for";
+        EXPECT_TRUE(saveAnswers.empty()) << saveAnswers.size() << " save dialog answer(s) never asked for";
+        EXPECT_TRUE(inputAnswers.empty()) << inputAnswers.size() << " input box answer(s) never asked for";
+        EXPECT_TRUE(questionAnswers.empty()) << questionAnswers.size() << " question answer(s) never asked for";
+    }
+
     QString openFile(const QString& title, const QString& filter, const QString&, const QString& suffix) override
     {
         openSuffixes << suffix;
         openTitles << title;
         openFilters << filter;
-        return pop(openAnswers);
+        return next(openAnswers, "open dialog", title);
     }
     QString saveFile(const QString& title, const QString& filter, const QString& dir, const QString& suffix) override
     {
@@ -108,30 +125,38 @@ public:
         saveFilters << filter;
         saveDirs << dir;
         saveSuffixes << suffix;
-        return pop(saveAnswers);
+        return next(saveAnswers, "save dialog", title);
     }
     Answer question(const QString& caption, const QString& text, Buttons b) override
     {
         questions.append({caption, text, b});
-        if (questionAnswers.empty())
+        if (questionAnswers.empty()) {
+            ADD_FAILURE() << "unscripted question: " << text.toStdString();
             return Answer::Cancel;
+        }
         Answer a = questionAnswers.front();
         questionAnswers.pop_front();
         return a;
     }
     void error(const QString& text) override { errors << text; }
-    QString inputBox(const QString&, const QString&, const QString& initial) override
+    QString inputBox(const QString& caption, const QString&, const QString& initial) override
     {
-        if (inputAnswers.empty())
+        if (inputAnswers.empty()) {
+            ADD_FAILURE() << "unscripted input box: " << caption.toStdString();
             return initial;
-        return pop(inputAnswers);
+        }
+        const std::optional<QString> a = inputAnswers.front();
+        inputAnswers.pop_front();
+        return a ? *a : initial;
     }
 
 private:
-    static QString pop(std::deque<QString>& q)
+    static QString next(std::deque<QString>& q, const char* what, const QString& title)
     {
-        if (q.empty())
+        if (q.empty()) {
+            ADD_FAILURE() << "unscripted " << what << ": " << title.toStdString();
             return QString();
+        }
         QString s = q.front();
         q.pop_front();
         return s;

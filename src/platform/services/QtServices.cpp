@@ -1,4 +1,4 @@
-#include "QtServices.h"
+#include "platform/services/QtServices.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #pragma once
 // Qt implementations of the platform services.
-#include "Services.h"
+#include "platform/services/Services.h"
 
 #include <QMimeData>
 #include <memory>
