@@ -54,7 +54,7 @@ CheckerReport readCheckerReport(const QString& path, const CheckerFilters& filte
 
 // A whole number as the line field of a row holds it: optional sign, then
 // decimal digits or "$" and hexadecimal digits; no blanks, 32-bit range
-// ("$" values up to $FFFFFFFF wrap to negative, as Delphi's StrToInt does).
+// ("$" values up to $FFFFFFFF wrap to negative).
 bool parseLineNumber(const QString& text, int* out);
 // "'<text>' is not a valid integer value".
 QString invalidIntegerText(const QString& text);

@@ -23,8 +23,8 @@ constexpr int kMargin = 16;
 constexpr int kButtonWidth = 100;
 constexpr int kButtonHeight = 27;
 
-// A list box that, like the platform's, gets no current entry from being
-// focused: the first arrow key then selects the first entry.
+// A list box that gets no current entry from being focused: the first
+// arrow key then selects the first entry.
 class ScriptList : public QListWidget {
 public:
     using QListWidget::QListWidget;

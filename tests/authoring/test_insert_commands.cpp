@@ -101,18 +101,6 @@ TEST(TemplateSnippets, ComputedRowsAndTheirWays)
     EXPECT_EQ(snippet("TBXItem69").text, simpleListText());
 }
 
-TEST(TemplateSnippets, SeparatorsStandWhereTheMenuHasThem)
-{
-    QStringList before;
-    for (const SnippetRow& r : templateSnippets())
-        if (r.separatorBefore)
-            before << r.item;
-    // Базовые теги before <!doctype>; Шрифт after its first item and after
-    // <u>, <em>, <del>; Параграфы before "right"; Разное before Разрыв строки.
-    EXPECT_EQ(before, QStringList({"TBXItem74", "TBXItem28", "TBXItem33", "TBXItem37", "TBXItem38",
-                                   "TBXItem48", "TBXItem76"}));
-}
-
 TEST(TemplateSnippets, ItemNamesAreUnique)
 {
     QSet<QString> names;
@@ -124,29 +112,20 @@ TEST(TemplateSnippets, ItemNamesAreUnique)
     EXPECT_EQ(findTemplateSnippet(QStringLiteral("TBXItem1")), nullptr);
 }
 
-TEST(InsertMenu, RowsInMenuOrder)
+// The menu's order, separators and captions are checked through the window
+// (tests/shell/test_main_layout.cpp); here what the rows do.
+TEST(InsertMenu, RowKindsAndWays)
 {
-    QStringList items;
-    for (const InsertMenuRow& r : insertMenuRows())
-        items << r.item;
-    EXPECT_EQ(items, QStringList({"TBXItem72", "TBXItem77", "TBXItem78", "TBXItem106", "TBXItem107",
-                                  "TBXItem147", "TBXItem138", "TBXItem137", "TBXItem135", "TBXItem146",
-                                  "TBXItem139", "TBXItem142", "TBXItem141", "TBXItem140", "TBXItem144",
-                                  "TBXItem143", "TBXItem100"}));
-    EXPECT_EQ(kInsertMenuCaption, QStringLiteral("&Вставка"));
-    ASSERT_EQ(insertMenuSubmenus().size(), 1);
-    EXPECT_EQ(insertMenuSubmenus().first().caption, QStringLiteral("Определить кодировку  HTML"));
-    EXPECT_TRUE(insertMenuSubmenus().first().separatorBefore);
-    EXPECT_TRUE(findInsertMenuRow(QStringLiteral("TBXItem147"))->separatorBefore);
-
     const InsertMenuRow* wizard = findInsertMenuRow(QStringLiteral("TBXItem72"));
     ASSERT_NE(wizard, nullptr);
-    EXPECT_EQ(wizard->caption, QStringLiteral("Мастер изображений"));
+    EXPECT_EQ(wizard->kind, InsertKind::ImageWizard);
     EXPECT_FALSE(wizard->way.has_value());
     const InsertMenuRow* flash = findInsertMenuRow(QStringLiteral("TBXItem135"));
-    EXPECT_EQ(flash->caption, QStringLiteral("Вставить Flash-ролик"));
+    ASSERT_NE(flash, nullptr);
     EXPECT_EQ(flash->kind, InsertKind::FlashMovie);
     EXPECT_EQ(flash->way, Way::ClipboardPlain);
+    EXPECT_EQ(findInsertMenuRow(QStringLiteral("TBXItem100"))->kind, InsertKind::ScriptCollection);
+    EXPECT_EQ(insertMenuRows().size(), 17);
 }
 
 TEST(InsertMenu, CharsetRows)

@@ -8,9 +8,9 @@
 #include <QStringList>
 #include <functional>
 
-// The system clipboard, used the way the Windows clipboard is: a session of
-// open, empty, set items, close. Each step returns false on failure, with
-// lastError() holding the system's error code (0 when it reports none).
+// The system clipboard, used as a session of open, empty, set items, close.
+// Each step returns false on failure, with lastError() holding the system's
+// error code (0 when it reports none).
 class Clipboard {
 public:
     virtual ~Clipboard() = default;
