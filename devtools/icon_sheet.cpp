@@ -21,11 +21,8 @@ namespace {
 QStringList toolbarIconNames()
 {
     QStringList names;
-    for (const LayoutContainer& c : mainWindowLayout().containers)
-        if (c.kind == ContainerKind::ToolBar)
-            for (const LayoutRow& r : c.rows)
-                if (r.kind != RowKind::Submenu || r.id != r.submenu)
-                    names << r.id.qname();
+    for (ItemId id : mainWindowLayout().iconButtons())
+        names << id.qname();
     return names;
 }
 

@@ -29,26 +29,26 @@ EditCommands::EditCommands(FrameContext& ctx) : ctx_(ctx)
         ctx_.actions[id].setEnabled(false);
 }
 
-void EditCommands::UndoCommand()
+void EditCommands::step(bool (TSynEdit::*can)() const, void (TSynEdit::*take)(), ItemId toolbarItem,
+                        ItemId menuItem)
 {
     TSynEdit& e = ctx_.editor;
-    if (e.canUndo())
-        e.undoStep();
+    if ((e.*can)())
+        (e.*take)();
     else
-        ctx_.actions[TBXItem12].setEnabled(false);
-    if (!e.canUndo())
-        ctx_.actions[TBXItem19].setEnabled(false);
+        ctx_.actions[toolbarItem].setEnabled(false);
+    if (!(e.*can)())
+        ctx_.actions[menuItem].setEnabled(false);
+}
+
+void EditCommands::UndoCommand()
+{
+    step(&TSynEdit::canUndo, &TSynEdit::undoStep, TBXItem12, TBXItem19);
 }
 
 void EditCommands::RedoCommand()
 {
-    TSynEdit& e = ctx_.editor;
-    if (e.canRedo())
-        e.redoStep();
-    else
-        ctx_.actions[TBXItem11].setEnabled(false);
-    if (!e.canRedo())
-        ctx_.actions[TBXItem20].setEnabled(false);
+    step(&TSynEdit::canRedo, &TSynEdit::redoStep, TBXItem11, TBXItem20);
 }
 
 void EditCommands::CutCommand()

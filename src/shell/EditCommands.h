@@ -1,7 +1,10 @@
 #pragma once
 // Undo, redo, cut, copy and paste: the "&Правка" menu, the standard toolbar
 // and the popup twins, and the enabled state of the Undo, Redo and Paste items.
+#include "shell/Items.h"
+
 class FrameContext;
+class TSynEdit;
 
 class EditCommands {
 public:
@@ -24,5 +27,9 @@ public:
     void syncUndoRedoItems();
 
 private:
+    // One step of undo or redo: without a step to take the toolbar item is
+    // disabled; once the list is empty the menu item is.
+    void step(bool (TSynEdit::*can)() const, void (TSynEdit::*take)(), ItemId toolbarItem, ItemId menuItem);
+
     FrameContext& ctx_;
 };

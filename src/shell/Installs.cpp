@@ -6,16 +6,28 @@
 #include "shell/FrameContext.h"
 #include "tools/ScriptsHTML.h"
 
+// One line per subsystem. The windows come in their creation order; a new
+// window's install call goes on its line, and its items are laid out in
+// shell/MenuLayout.cpp already (they stay disabled until it is installed).
 void installSubsystems(FrameContext& ctx)
 {
-    // The main window's own panels and commands.
-    installPreview(ctx);
-    installChecker(ctx);
-    installInserts(ctx);
+    // The main window's own pages and commands (the file, edit and
+    // highlighter commands are installed by TfrmMain itself).
+    installPreview(ctx);  // TabSheet2, "Просмотр", view in browser
+    installChecker(ctx);  // Panel1: run, clear, options, problem list
+    installInserts(ctx);  // "Шаблоны", "&Вставка" rows that write text, "Стили"
 
-    // The other windows, each created once and hidden, in this order:
-    // TForm2 (About), TForm1 (image wizard), TForm3 (line wizard),
-    installScripts(ctx); // TForm5
-    // TForm7 (options), TForm9 (list wizard), TForm10 (table wizard),
-    // TForm12 (To-Do list), TForm13 (utilities).
+    // The other windows, each created once, hidden, parent ctx.window:
+    // TForm2   About
+    // TForm1   image wizard
+    // TForm3   line wizard
+    installScripts(ctx); // TForm5 script collection
+    // TForm7   options
+    // TForm9   list wizard
+    // TForm10  table wizard
+    // TForm12  To-Do list
+    // TForm13  utilities
+
+    // Commands without a window of their own (search, print, help,
+    // screenshot, the clipboard page) follow the windows.
 }

@@ -225,6 +225,17 @@ const LayoutRow* MenuLayout::findRow(ItemId id) const
     return nullptr;
 }
 
+QVector<ItemId> MenuLayout::iconButtons() const
+{
+    QVector<ItemId> out;
+    for (const LayoutContainer& c : containers)
+        if (c.kind == ContainerKind::ToolBar)
+            for (const LayoutRow& r : c.rows)
+                if (r.kind != RowKind::Submenu || r.id != r.submenu)
+                    out << r.id;
+    return out;
+}
+
 const MenuLayout& mainWindowLayout()
 {
     static const MenuLayout layout = fillMainWindowLayout();

@@ -41,6 +41,9 @@ struct MenuLayout {
     const LayoutContainer* find(ItemId id) const;
     // The row of a command or submenu opener, or nullptr.
     const LayoutRow* findRow(ItemId id) const;
+    // The toolbar items that show as icon buttons, toolbar by toolbar (the
+    // drop-down menus of "Шаблоны" show their titles instead).
+    QVector<ItemId> iconButtons() const;
 };
 
 // The whole layout of the main window, filled once on first use.

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "TestFiles.h"
+
 #include "platform/core/CodePage.h"
 #include "platform/core/IniFile.h"
 #include "settings/PagewriteSettings.h"
@@ -15,17 +17,8 @@ class PagewriteIni : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
     QString path() const { return dir.filePath(QStringLiteral("Pagewrite.ini")); }
-    void write(const QByteArray& bytes)
-    {
-        QFile f(path());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-    }
-    QByteArray bytes() const
-    {
-        QFile f(path());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    void write(const QByteArray& b) { writeBytes(path(), b); }
+    QByteArray bytes() const { return readBytes(path()); }
     QTemporaryDir dir;
 };
 } // namespace

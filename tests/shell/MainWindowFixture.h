@@ -13,6 +13,7 @@
 #include <ostream>
 
 #include "FakeServices.h"
+#include "TestFiles.h"
 #include "checker/CheckerPanel.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/ProgramDir.h"
@@ -29,22 +30,6 @@
 inline std::ostream& operator<<(std::ostream& os, ItemId id)
 {
     return os << id.name;
-}
-
-inline void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-inline QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
 }
 
 class MainWindowTest : public ::testing::Test {

@@ -13,17 +13,12 @@
 
 namespace {
 
-// Every item of the toolbars that shows as an icon button (the drop-down
-// menus of "Шаблоны" show their titles).
 const QStringList& iconNames()
 {
     static const QStringList names = [] {
         QStringList n;
-        for (const LayoutContainer& c : mainWindowLayout().containers)
-            if (c.kind == ContainerKind::ToolBar)
-                for (const LayoutRow& r : c.rows)
-                    if (r.kind != RowKind::Submenu || r.id != r.submenu)
-                        n << r.id.qname();
+        for (ItemId id : mainWindowLayout().iconButtons())
+            n << id.qname();
         return n;
     }();
     return names;
