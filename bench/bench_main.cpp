@@ -18,6 +18,7 @@
 #include "shell/Installs.h"
 #include "shell/uMain.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -27,7 +28,8 @@ struct Env {
     Env()
     {
         setProgramDir(dir.path());
-        for (const char* n : {"CP.txt", "AC.txt"}) {
+        QDir(dir.path()).mkdir("scripts");
+        for (const char* n : {"CP.txt", "AC.txt", "scripts/scripts.dat"}) {
             QFile f(dir.filePath(n));
             f.open(QIODevice::WriteOnly);
             f.write("<a>\r\n");

@@ -6,7 +6,7 @@
 
 namespace pw {
 
-// The caption the form carries until the first show.
+// The caption the main window carries until its first show.
 inline const QString kAppTitle = QStringLiteral("Velmora Pagewright 2006");
 
 // Panel 0: "Столбец:%2d, Строка:%3d" with the caret column first, each
