@@ -112,7 +112,14 @@ TfrmMain::TfrmMain(const Services& services, const QStringList& args, QWidget* p
     run([this] { FormCreate(); });
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain()
+{
+    // The controls outlive the members their handlers use; a signal sent
+    // while they are taken down must not reach those handlers.
+    PageControl1->disconnect(this);
+    SynEdit1->disconnect(this);
+    document_->disconnect(this);
+}
 
 void TfrmMain::buildPages()
 {
