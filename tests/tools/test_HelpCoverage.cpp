@@ -83,8 +83,9 @@ TEST_F(HelpCoverage, EveryMenuAndToolbarIsExplained)
     open();
     for (QMenu* m : win->findChildren<QMenu*>()) {
         const QString title = shownCaption(m->title());
-        if (!title.isEmpty())
+        if (!title.isEmpty()) {
             EXPECT_TRUE(help.contains(title)) << "menu not in the help: " << title.toStdString();
+        }
     }
     for (QToolBar* t : win->findChildren<QToolBar*>())
         EXPECT_TRUE(help.contains(t->windowTitle())) << "toolbar not in the help: " << t->windowTitle().toStdString();
