@@ -1,8 +1,10 @@
-#include "HelpContents.h"
+#include "tools/HelpContents.h"
 
 #include <QStringDecoder>
 
-#include "CodePage.h"
+#include "platform/core/CodePage.h"
+
+namespace pw {
 
 namespace {
 
@@ -219,3 +221,5 @@ const HelpTopic* findHelpTopic(const QList<HelpTopic>& topics, const QString& lo
     }
     return nullptr;
 }
+
+} // namespace pw

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+namespace pw {
+
 struct HelpTopic {
     QString name;    // shown in the contents tree
     QString local;   // page inside the help file ("menu.htm#edit"); empty for a heading
@@ -24,3 +26,5 @@ QString decodeHelpText(const QByteArray& bytes);
 // The topic (depth first) whose page is `local`, ignoring an anchor and
 // letter case; nullptr when none is.
 const HelpTopic* findHelpTopic(const QList<HelpTopic>& topics, const QString& local);
+
+} // namespace pw

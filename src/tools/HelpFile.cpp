@@ -1,8 +1,10 @@
-#include "HelpFile.h"
+#include "tools/HelpFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <chm_lib.h>
+
+namespace pw {
 
 namespace {
 
@@ -140,3 +142,5 @@ QList<HelpTopic> HelpFile::contents() const
         return {};
     return parseHelpContents(decodeHelpText(*data));
 }
+
+} // namespace pw

@@ -8,9 +8,11 @@
 #include <memory>
 #include <optional>
 
-#include "HelpContents.h"
+#include "tools/HelpContents.h"
 
 struct chmFile;
+
+namespace pw {
 
 class HelpFile {
 public:
@@ -48,3 +50,5 @@ private:
     chmFile* handle_ = nullptr;
     QString title_, defaultTopic_, contentsFile_;
 };
+
+} // namespace pw

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QBuffer>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
@@ -20,7 +22,9 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 
-#include "PwError.h"
+#include "platform/core/ProgramDir.h"
+#include "platform/core/PwError.h"
+#include "shell/FrameContext.h"
 #include "tools/HelpFile.h"
 
 namespace {
@@ -90,7 +94,7 @@ protected:
 class HelpSchemeHandler : public QWebEngineUrlSchemeHandler {
 public:
     using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
-    void setFile(std::shared_ptr<HelpFile> file) { file_ = std::move(file); }
+    void setFile(std::shared_ptr<pw::HelpFile> file) { file_ = std::move(file); }
 
     void requestStarted(QWebEngineUrlRequestJob* job) override
     {
@@ -108,7 +112,7 @@ public:
     }
 
 private:
-    std::shared_ptr<HelpFile> file_;
+    std::shared_ptr<pw::HelpFile> file_;
 };
 
 void THelpWindow::registerScheme()
@@ -216,7 +220,7 @@ void THelpWindow::ensureView()
 
 bool THelpWindow::openFile(const QString& path)
 {
-    std::shared_ptr<HelpFile> file = HelpFile::open(path);
+    std::shared_ptr<pw::HelpFile> file = pw::HelpFile::open(path);
     if (!file)
         return false;
     file_ = std::move(file);
@@ -251,14 +255,14 @@ void THelpWindow::fillTree()
     QSignalBlocker block(tree_);
     tree_->clear();
     struct Level {
-        const QList<HelpTopic>* topics;
+        const QList<pw::HelpTopic>* topics;
         QTreeWidgetItem* parent;
     };
     // Breadth by breadth, without recursion: the depth is bounded by the parser.
     QList<Level> work{{&topics_, nullptr}};
     while (!work.isEmpty()) {
         const Level level = work.takeFirst();
-        for (const HelpTopic& t : *level.topics) {
+        for (const pw::HelpTopic& t : *level.topics) {
             auto* item = level.parent ? new QTreeWidgetItem(level.parent) : new QTreeWidgetItem(tree_);
             item->setText(0, t.name);
             item->setData(0, kLocalRole, t.local);
@@ -311,7 +315,7 @@ void THelpWindow::onUrlChanged(const QUrl& url)
 
 void THelpWindow::selectTopicItem(const QString& local)
 {
-    const HelpTopic* topic = findHelpTopic(topics_, local);
+    const pw::HelpTopic* topic = pw::findHelpTopic(topics_, local);
     if (!topic)
         return;
     // The item of that topic: the first whose page is the topic's.
@@ -343,4 +347,20 @@ void showHelp(THelpWindow& window, const QString& helpPath)
     window.show();
     window.raise();
     window.activateWindow();
+}
+
+QString helpFilePath()
+{
+    const QString name = QStringLiteral("Pagewright.chm");
+    const QString inProgramDir = programFile(name);
+    if (QFileInfo::exists(inProgramDir))
+        return inProgramDir;
+    return QDir(QCoreApplication::applicationDirPath()).filePath(name);
+}
+
+void installHelp(FrameContext& ctx)
+{
+    THelpWindow::registerScheme();
+    auto* help = new THelpWindow(&ctx.window);
+    ctx.actions.on(items::TBXItem91, [help] { showHelp(*help, helpFilePath()); });
 }

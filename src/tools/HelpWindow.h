@@ -9,7 +9,7 @@
 
 #include "tools/HelpContents.h"
 
-class HelpFile;
+class FrameContext;
 class HelpSchemeHandler;
 class QAction;
 class QTreeWidget;
@@ -17,6 +17,7 @@ class QTreeWidgetItem;
 class QWebEngineProfile;
 class QWebEngineView;
 class QVBoxLayout;
+namespace pw { class HelpFile; }
 
 class THelpWindow : public QMainWindow {
     Q_OBJECT
@@ -63,8 +64,8 @@ private:
     void selectTopicItem(const QString& local);
     void updateActions();
 
-    std::shared_ptr<HelpFile> file_;
-    QList<HelpTopic> topics_;
+    std::shared_ptr<pw::HelpFile> file_;
+    QList<pw::HelpTopic> topics_;
     QString current_;
     QTreeWidget* tree_ = nullptr;
     QVBoxLayout* pageLayout_ = nullptr;
@@ -79,3 +80,11 @@ private:
 // The help command: opens `helpPath` in the window. A missing file shows
 // nothing; a file that is there but unreadable throws PwError.
 void showHelp(THelpWindow& window, const QString& helpPath);
+
+// Pagewright.chm in the program directory, or else beside the program file.
+QString helpFilePath();
+
+// Creates the help window, hidden, and installs "&Справка" › "&Содержание".
+// Registers the help's URL scheme, so it runs before any web engine object
+// is made.
+void installHelp(FrameContext& ctx);

@@ -2,20 +2,19 @@
 // The print command (TBXItem110Click, TBXItem73Click, TBXItem111Click):
 // the whole document on the default printer, titled with the document's
 // path, coloured by the editor's current highlighter; no dialog.
-#include <QPrinter>
 #include <QString>
 
-#include "TSynEdit.h"
-#include "TSynEditPrint.h"
-#include "platform/services/Printer.h"
+class FrameContext;
+class Printer;
+class TSynEdit;
+class TSynEditPrint;
 
-// Throws PwError when there is no printer or the job fails.
-inline void printDocument(TSynEditPrint& SynEditPrint1, const TSynEdit& editor, Printer& printer,
-                          const QString& documentPath)
-{
-    SynEditPrint1.title = documentPath;
-    SynEditPrint1.setSynEdit(editor);
-    QPrinter job(QPrinter::HighResolution);
-    printer.selectDefault(job);
-    SynEditPrint1.print(job);
-}
+// Hands the editor to the print component and prints on the printer
+// service's default printer. Throws PwError when there is no printer or the
+// job fails.
+void printDocument(TSynEditPrint& SynEditPrint1, const TSynEdit& editor, Printer& printer,
+                   const QString& documentPath);
+
+// Creates the print component and installs "&Файл" › "&Печать", the toolbar
+// "Печать" and the popup "Распечатать страницу".
+void installPrint(FrameContext& ctx);

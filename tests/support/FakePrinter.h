@@ -1,16 +1,18 @@
 #pragma once
-// A printer service that sends every job to a PDF file, or has no printer.
+// A printer service for tests: each job goes where `route` sends it (for
+// example to a PDF file, see pdfOutput in tests/tools/PdfTools.h), or there
+// is no printer. A job with neither scripted fails the test.
 #include <gtest/gtest.h>
 
-#include <QPrinter>
 #include <QString>
+#include <functional>
 
-#include "PwError.h"
+#include "platform/core/PwError.h"
 #include "platform/services/Printer.h"
 
 class FakePrinter : public Printer {
 public:
-    QString pdfPath;           // where jobs go; empty: a job is not expected
+    std::function<void(QPrinter&)> route;
     bool noPrinter = false;    // no printer installed
     int jobs = 0;
 
@@ -19,11 +21,10 @@ public:
         ++jobs;
         if (noPrinter)
             throw PwError(QStringLiteral("No printer (fake)"));
-        if (pdfPath.isEmpty()) {
+        if (!route) {
             ADD_FAILURE() << "unexpected print job";
             throw PwError(QStringLiteral("unexpected print job"));
         }
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdfPath);
+        route(printer);
     }
 };

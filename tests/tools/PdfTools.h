@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <QImage>
+#include <QPrinter>
+#include <functional>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -15,6 +17,15 @@
 #include <QTemporaryDir>
 
 namespace pdf {
+
+// Sends a print job to a PDF file.
+inline std::function<void(QPrinter&)> output(const QString& file)
+{
+    return [file](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+    };
+}
 
 inline QString run(const QString& program, const QStringList& args, bool* ok = nullptr)
 {

@@ -11,7 +11,7 @@
 #include <QTextDocument>
 
 #include "../shell/MainWindowFixture.h"
-#include "CodePage.h"
+#include "platform/core/CodePage.h"
 #include "tools/HelpFile.h"
 
 namespace {
@@ -25,7 +25,7 @@ QString normalised(QString s)
 // What a reader sees: every page of the help file as plain text.
 QString helpText()
 {
-    auto file = HelpFile::open(QDir(qEnvironmentVariable("PW_PROGRAM_DIR")).filePath(QStringLiteral("Pagewright.chm")));
+    auto file = pw::HelpFile::open(QDir(qEnvironmentVariable("PW_PROGRAM_DIR")).filePath(QStringLiteral("Pagewright.chm")));
     if (!file)
         return QString();
     QString all;

@@ -7,13 +7,14 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QTextDocument>
 
-#include "CodePage.h"
+#include "platform/core/CodePage.h"
 #include "tools/HelpContents.h"
 #include "tools/HelpFile.h"
 
 void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+using namespace pw;
 
 namespace {
 

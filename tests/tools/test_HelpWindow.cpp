@@ -16,7 +16,7 @@
 #include <QWebEngineView>
 #include <unistd.h>
 
-#include "PwError.h"
+#include "platform/core/PwError.h"
 #include "tools/HelpWindow.h"
 
 void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -9,11 +9,11 @@
 #include <QTemporaryDir>
 
 #include "FakePrinter.h"
-#include "Highlighters.h"
+#include "platform/lexers/Highlighters.h"
 #include "PdfTools.h"
-#include "PwError.h"
-#include "TSynEdit.h"
-#include "TSynEditPrint.h"
+#include "platform/core/PwError.h"
+#include "platform/editor/TSynEdit.h"
+#include "platform/editor/TSynEditPrint.h"
 #include "platform/services/QtPrinter.h"
 #include "tools/PrintCommand.h"
 
@@ -73,7 +73,8 @@ protected:
     {
         ASSERT_TRUE(pdf::toolsPresent()) << "poppler-utils (pdfinfo, pdftotext, pdftoppm, pdffonts) missing";
         ASSERT_TRUE(dir.isValid());
-        printer.pdfPath = dir.filePath(QStringLiteral("out.pdf"));
+        pdfPath = dir.filePath(QStringLiteral("out.pdf"));
+        printer.route = pdf::output(pdfPath);
         set.html.attribute("KeyAttri")->foreground = lex::colors::Red;
         set.php.attribute("KeyAttri")->foreground = lex::colors::Green;
         editor.setHighlighter(&set.html);
@@ -82,10 +83,11 @@ protected:
     void print(const QString& path = QStringLiteral("/home/author/site/index.htm"))
     {
         printDocument(component, editor, printer, path);
-        ASSERT_TRUE(QFile::exists(printer.pdfPath));
+        ASSERT_TRUE(QFile::exists(pdfPath));
     }
 
     QTemporaryDir dir;
+    QString pdfPath;
     FakePrinter printer;
     lex::HighlighterSet set;
     TSynEdit editor;
@@ -101,7 +103,7 @@ TEST_F(PrintTest, WholeColouredDocumentOnPagesWithinTheMargins)
     editor.setSelection(2, 0, 2, 8);   // a selection does not limit the printout
     print();
 
-    const QString file = printer.pdfPath;
+    const QString file = pdfPath;
     const int pages = pdf::pages(file);
     EXPECT_GE(pages, 3);
     EXPECT_EQ(pages, component.pageCount());
@@ -146,16 +148,16 @@ TEST_F(PrintTest, PrintoutFollowsTheEditorsCurrentHighlighter)
 
     editor.setHighlighter(&set.php);
     print();
-    EXPECT_GT(pdf::countNear(pdf::render(printer.pdfPath, 1, 150), green, 50), 20) << "PHP keywords in green";
+    EXPECT_GT(pdf::countNear(pdf::render(pdfPath, 1, 150), green, 50), 20) << "PHP keywords in green";
 
     editor.setHighlighter(&set.html);
     print();
-    EXPECT_EQ(pdf::countNear(pdf::render(printer.pdfPath, 1, 150), green, 50), 0) << "no PHP colours";
+    EXPECT_EQ(pdf::countNear(pdf::render(pdfPath, 1, 150), green, 50), 0) << "no PHP colours";
 
     editor.setHighlighter(&set.php);
     editor.enableHighlighter(false);
     print();
-    const QImage plain = pdf::render(printer.pdfPath, 1, 150);
+    const QImage plain = pdf::render(pdfPath, 1, 150);
     EXPECT_FALSE(pdf::inkBox(plain).isEmpty());
     EXPECT_EQ(pdf::countColoured(plain), 0) << "a switched-off highlighter prints plain text";
     EXPECT_EQ(printer.jobs, 3);
@@ -171,7 +173,7 @@ TEST_F(PrintTest, EditorsFontAndTabWidth)
     EXPECT_EQ(component.font().pointSize(), 9);
     EXPECT_TRUE(QFontInfo(component.font()).fixedPitch());
 
-    const QImage img = pdf::render(printer.pdfPath, 1, 200);
+    const QImage img = pdf::render(pdfPath, 1, 200);
     const auto rows = inkLines(img);
     ASSERT_EQ(rows.size(), 4);
     QList<int> x;
@@ -183,7 +185,7 @@ TEST_F(PrintTest, EditorsFontAndTabWidth)
 
     // The editor's font is the one embedded.
     QString family = QFontInfo(component.font()).family();
-    const QString fonts = pdf::fonts(printer.pdfPath);
+    const QString fonts = pdf::fonts(pdfPath);
     EXPECT_TRUE(fonts.contains(family.remove(QLatin1Char(' ')), Qt::CaseInsensitive)) << fonts.toStdString();
 }
 
@@ -191,8 +193,8 @@ TEST_F(PrintTest, EmptyDocumentIsOneBlankPage)
 {
     editor.setLines({});
     print(QString());
-    EXPECT_EQ(pdf::pages(printer.pdfPath), 1);
-    EXPECT_TRUE(pdf::inkBox(pdf::render(printer.pdfPath, 1, 50)).isEmpty());
+    EXPECT_EQ(pdf::pages(pdfPath), 1);
+    EXPECT_TRUE(pdf::inkBox(pdf::render(pdfPath, 1, 50)).isEmpty());
 }
 
 TEST_F(PrintTest, BandTextStaysInItsBand)
@@ -201,12 +203,12 @@ TEST_F(PrintTest, BandTextStaysInItsBand)
     component.header.text = QStringLiteral("Шапка страницы");
     component.footer.text = QStringLiteral("Подвал страницы");
     print();
-    const QString text = pdf::text(printer.pdfPath);
+    const QString text = pdf::text(pdfPath);
     EXPECT_TRUE(text.contains(QStringLiteral("Шапка страницы")));
     EXPECT_TRUE(text.contains(QStringLiteral("Подвал страницы")));
 
-    const QSizeF pageMm = pdf::pageSizeMm(printer.pdfPath);
-    const QImage img = pdf::render(printer.pdfPath, 1, kDpi);
+    const QSizeF pageMm = pdf::pageSizeMm(pdfPath);
+    const QImage img = pdf::render(pdfPath, 1, kDpi);
     const auto rows = inkLines(img);
     ASSERT_EQ(rows.size(), 3);
     EXPECT_GE(rows[0].first, px(25));   // header between 25 and 40 mm

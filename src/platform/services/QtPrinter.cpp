@@ -1,9 +1,9 @@
-#include "QtPrinter.h"
+#include "platform/services/QtPrinter.h"
 
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include "PwError.h"
+#include "platform/core/PwError.h"
 
 QString QtPrinter::outputFile() const
 {

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "platform/services/Printer.h"
+#include "Printer.h"
 
 // The system clipboard, used as a session of open, empty, set items, close.
 // Each step returns false on failure, with lastError() holding the system's
