@@ -6,6 +6,8 @@
 // scripted answer that was never asked for.
 #include <gtest/gtest.h>
 
+#include "FakeBeep.h"
+
 #include "platform/services/Services.h"
 
 #include <QDateTime>
@@ -175,5 +177,6 @@ struct FakeServices {
     FakeShell shell;
     FakeDialogs dialogs;
     FakeClock clock;
-    Services services() { return Services{&clipboard, &launcher, &shell, &dialogs, &clock}; }
+    FakeBeep beep;
+    Services services() { return Services{&clipboard, &launcher, &shell, &dialogs, &clock, &beep}; }
 };

@@ -81,6 +81,8 @@ public:
     virtual QDateTime now() const = 0;
 };
 
+class Beep;
+
 // The set a window is given.
 struct Services {
     Clipboard* clipboard = nullptr;
@@ -88,4 +90,5 @@ struct Services {
     Shell* shell = nullptr;
     Dialogs* dialogs = nullptr;
     Clock* clock = nullptr;
+    Beep* beep = nullptr;
 };
