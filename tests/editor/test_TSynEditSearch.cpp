@@ -64,6 +64,9 @@ TEST(TSynEditSearch, FindSelectsTheOccurrence)
         {"Cyrillic backwards ignoring case", {"ЁЖ ёж"}, {6, 1}, {}, "Ёж", P, SO::Backwards, 1, {{4, 1}, {6, 1}}, {4, 1}},
         {"Cyrillic match case", {"Привет привет"}, {1, 1}, {}, "привет", P, SO::MatchCase, 1, {{8, 1}, {14, 1}},
          {14, 1}},
+        {"a form of another length: dotless i and I", {"ab I"}, {1, 1}, {}, "ı", P, kNone, 1, {{4, 1}, {5, 1}}, {5, 1}},
+        {"the same backwards", {"I ab"}, {5, 1}, {}, "xı", P, SO::Backwards, 0, {{5, 1}, {5, 1}}, {5, 1}},
+        {"the same backwards, found", {"xI ab"}, {6, 1}, {}, "xı", P, SO::Backwards, 1, {{1, 1}, {3, 1}}, {1, 1}},
         {"whole words skip a longer word", {"котёл кот"}, {1, 1}, {}, "кот", P, SO::WholeWord, 1, {{7, 1}, {10, 1}},
          {10, 1}},
         {"whole words backwards", {"кот котёл"}, {10, 1}, {}, "кот", P, SO::WholeWord | SO::Backwards, 1,
@@ -350,6 +353,38 @@ TEST(TSynEditSearch, RegexCopyFollowsEdits)
     EXPECT_EQ(show(ed.selStart()), "(3,1)");
     ed.setLines({"q"});
     EXPECT_EQ(ed.searchReplace("z", QString(), SO::EntireScope), 0);
+}
+
+TEST(TSynEditSearch, RegexCopyIsConvertedAgainFromTheChange)
+{
+    // Lines of a few kilobytes, Cyrillic and four-byte characters among them,
+    // so that the copy has many blocks; edits in the middle and at the top.
+    QStringList lines;
+    for (int i = 0; i < 60; ++i)
+        lines << QStringLiteral("строка %1 😀 ").arg(i) + QString(400, QChar(0x0436)) + QStringLiteral(" end%1").arg(i);
+    const auto endColumn = [&](int line, int digits) {   // of "endN", in characters
+        return std::to_string(lines[line].toUcs4().size() - 3 - digits + 1);
+    };
+    TSynEdit ed;
+    ed.setLines(lines);
+    ed.setSearchEngine(SearchEngine::Regex);
+    const auto findAt = [&](const QString& pattern) {
+        EXPECT_EQ(ed.searchReplace(pattern, QString(), SO::EntireScope), 1) << pattern.toStdString();
+        return show(ed.selStart());
+    };
+    EXPECT_EQ(findAt("end45\\b"), "(" + endColumn(45, 2) + ",46)");
+    ed.setCaretXY({5, 30});
+    keyClicks(&ed, "ЙЙЙ");
+    EXPECT_EQ(findAt("end45\\b"), "(" + endColumn(45, 2) + ",46)");
+    EXPECT_EQ(findAt("ЙЙЙ"), "(5,30)");
+    EXPECT_EQ(findAt("end5\\b"), "(" + endColumn(5, 1) + ",6)");
+    ed.setCaretXY({1, 1});
+    keyClick(&ed, Qt::Key_Delete);
+    keyClick(&ed, Qt::Key_Delete);
+    EXPECT_EQ(findAt("^рока 0"), "(1,1)");
+    EXPECT_EQ(findAt("end59$"), "(" + endColumn(59, 2) + ",60)");
+    EXPECT_EQ(ed.searchReplace("ЙЙЙ", "Q", kAll | SO::EntireScope), 1);
+    EXPECT_EQ(findAt("(?<=стро)Q(?=ка 29 😀)"), "(5,30)");
 }
 
 namespace {

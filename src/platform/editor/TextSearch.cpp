@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -134,6 +135,29 @@ struct Bytes {
 
 // ---- plain engine ----------------------------------------------------------------
 
+// Letter case ignored: a character of the text matches a character of the
+// search text when it is that character or its lower-, upper- or title-case
+// form (or one of theirs).
+std::vector<char32_t> caseVariants(char32_t c)
+{
+    std::vector<char32_t> v{c};
+    const auto add = [&](char32_t x) {
+        if (std::find(v.begin(), v.end(), x) == v.end())
+            v.push_back(x);
+    };
+    for (size_t i = 0; i < v.size() && i < 8; ++i) {
+        add(QChar::toLower(v[i]));
+        add(QChar::toUpper(v[i]));
+        add(QChar::toTitleCase(v[i]));
+    }
+    return v;
+}
+
+QByteArray utf8Of(char32_t c)
+{
+    return QString::fromUcs4(&c, 1).toUtf8();
+}
+
 class PlainSearch {
 public:
     PlainSearch(Bytes text, const QString& needle, bool matchCase, bool wholeWord)
@@ -141,26 +165,52 @@ public:
     {
         if (matchCase_)
             return;
-        for (char32_t c : needle.toUcs4())
-            folded_.push_back(QChar::toCaseFolded(c));
-        // Lead bytes of every character that folds like the needle's first.
-        const char32_t f = folded_.front();
-        std::fill(std::begin(first_), std::end(first_), false);
-        for (char32_t c = 0; c < 0x10000; ++c) {
-            if (QChar::isSurrogate(c) || QChar::toCaseFolded(c) != f)
-                continue;
-            first_[leadByte(c)] = true;
+        // When every form of every character has the length of the character
+        // itself, the search can skip along the bytes (Horspool); otherwise
+        // it looks at every start byte.
+        fixedLength_ = true;
+        for (char32_t c : needle.toUcs4()) {
+            Char ch;
+            ch.forms = caseVariants(c);
+            for (char32_t f : ch.forms)
+                ch.bytes.push_back(utf8Of(f));
+            for (const QByteArray& b : ch.bytes)
+                fixedLength_ = fixedLength_ && b.size() == ch.bytes.front().size();
+            chars_.push_back(std::move(ch));
         }
-        if (f >= 0x10000)
-            for (unsigned b = 0xF0; b <= 0xF4; ++b)
-                first_[b] = true;
+        for (const QByteArray& b : chars_.front().bytes)
+            firstByte_[static_cast<unsigned char>(b[0])] = true;
+        if (!fixedLength_)
+            return;
+        // The bytes each position of the search text may hold, and the skips.
+        for (const Char& ch : chars_) {
+            const qsizetype len = ch.bytes.front().size();
+            for (qsizetype k = 0; k < len; ++k) {
+                std::array<bool, 256> set{};
+                for (const QByteArray& b : ch.bytes)
+                    set[static_cast<unsigned char>(b[k])] = true;
+                sets_.push_back(set);
+            }
+        }
+        const long m = static_cast<long>(sets_.size());
+        std::fill(std::begin(skip_), std::end(skip_), m);
+        std::fill(std::begin(skipBack_), std::end(skipBack_), m);
+        for (long j = 0; j < m; ++j)
+            for (int b = 0; b < 256; ++b) {
+                if (!sets_[static_cast<size_t>(j)][static_cast<size_t>(b)])
+                    continue;
+                if (j < m - 1)
+                    skip_[b] = std::min(skip_[b], m - 1 - j);
+                if (j > 0)
+                    skipBack_[b] = std::min(skipBack_[b], j);
+            }
     }
 
     // The first occurrence in [from, to).
     std::optional<Span> next(long from, long to) const
     {
         for (long p = from; p < to;) {
-            const std::optional<Span> s = matchCase_ ? nextExact(p, to) : nextFolded(p, to);
+            const std::optional<Span> s = matchCase_ ? nextExact(p, to) : fixedLength_ ? nextSkipping(p, to) : nextFolded(p, to);
             if (!s || !wholeWord_ || text_.wholeWord(*s))
                 return s;
             p = s->start + 1;
@@ -172,7 +222,9 @@ public:
     std::optional<Span> previous(long from, long to) const
     {
         for (long last = to - 1; last >= from;) {
-            const std::optional<Span> s = matchCase_ ? previousExact(from, last, to) : previousFolded(from, last, to);
+            const std::optional<Span> s = matchCase_ ? previousExact(from, last, to)
+                : fixedLength_                       ? previousSkipping(from, last, to)
+                                                     : previousFolded(from, last, to);
             if (!s || !wholeWord_ || text_.wholeWord(*s))
                 return s;
             last = s->start - 1;
@@ -181,14 +233,10 @@ public:
     }
 
 private:
-    static unsigned char leadByte(char32_t c)
-    {
-        if (c < 0x80)
-            return static_cast<unsigned char>(c);
-        if (c < 0x800)
-            return static_cast<unsigned char>(0xC0 | (c >> 6));
-        return static_cast<unsigned char>(0xE0 | (c >> 12));
-    }
+    struct Char {
+        std::vector<char32_t> forms;
+        std::vector<QByteArray> bytes;
+    };
 
     std::optional<Span> nextExact(long from, long to) const
     {
@@ -220,27 +268,71 @@ private:
         return std::nullopt;
     }
 
-    // The end of an occurrence starting at p, ignoring letter case.
+    // The end of an occurrence starting at p, letter case ignored.
     std::optional<long> foldedAt(long p, long to) const
     {
         long q = p;
-        for (char32_t f : folded_) {
+        for (const Char& ch : chars_) {
             if (q >= to)
                 return std::nullopt;
             int len = 0;
             const char32_t c = text_.charAt(q, &len);
-            if (q + len > to || QChar::toCaseFolded(c) != f)
+            if (q + len > to || std::find(ch.forms.begin(), ch.forms.end(), c) == ch.forms.end())
                 return std::nullopt;
             q += len;
         }
         return q;
     }
 
+    // The same with every form as long as its character: bytes compared.
+    bool fixedAt(long p) const
+    {
+        long q = p;
+        for (const Char& ch : chars_) {
+            const qsizetype len = ch.bytes.front().size();
+            const bool any = std::any_of(ch.bytes.begin(), ch.bytes.end(), [&](const QByteArray& b) {
+                return std::memcmp(text_.data + q, b.constData(), static_cast<size_t>(len)) == 0;
+            });
+            if (!any)
+                return false;
+            q += len;
+        }
+        return true;
+    }
+
+    std::optional<Span> nextSkipping(long from, long to) const
+    {
+        const long m = static_cast<long>(sets_.size());
+        const unsigned char* t = text_.u(0);
+        const auto& lastSet = sets_.back();
+        for (long i = from; i + m <= to;) {
+            const unsigned char b = t[i + m - 1];
+            if (lastSet[b] && fixedAt(i))
+                return Span{i, i + m};
+            i += skip_[b];
+        }
+        return std::nullopt;
+    }
+
+    std::optional<Span> previousSkipping(long from, long last, long to) const
+    {
+        const long m = static_cast<long>(sets_.size());
+        const unsigned char* t = text_.u(0);
+        const auto& firstSet = sets_.front();
+        for (long i = std::min(last, to - m); i >= from;) {
+            const unsigned char b = t[i];
+            if (firstSet[b] && fixedAt(i))
+                return Span{i, i + m};
+            i -= skipBack_[b];
+        }
+        return std::nullopt;
+    }
+
     std::optional<Span> nextFolded(long from, long to) const
     {
         const unsigned char* t = text_.u(0);
         for (long p = from; p < to; ++p) {
-            while (p < to && !first_[t[p]])
+            while (p < to && !firstByte_[t[p]])
                 ++p;
             if (p >= to)
                 break;
@@ -254,7 +346,7 @@ private:
     {
         const unsigned char* t = text_.u(0);
         for (long p = last; p >= from; --p) {
-            while (p >= from && !first_[t[p]])
+            while (p >= from && !firstByte_[t[p]])
                 --p;
             if (p < from)
                 break;
@@ -268,8 +360,12 @@ private:
     QByteArray needle_;
     bool matchCase_;
     bool wholeWord_;
-    std::vector<char32_t> folded_;
-    bool first_[256] = {};
+    std::vector<Char> chars_;
+    bool firstByte_[256] = {};
+    bool fixedLength_ = false;
+    std::vector<std::array<bool, 256>> sets_;   // per byte of the search text
+    long skip_[256] = {};
+    long skipBack_[256] = {};
 };
 
 // ---- replacement texts of the regular-expression engine --------------------------
@@ -466,43 +562,61 @@ QString patternErrorText(const QString& pcre)
 
 class TextSearchCache {
 public:
-    bool valid() const { return valid_; }
     const QString& text() const { return text_; }
 
-    void drop()
-    {
-        valid_ = false;
-        text_ = QString();
-        blocks_.clear();
-        blocks_.shrink_to_fit();
-    }
+    // The text changes at byte `position`: what lies before it stays valid.
+    void changedAt(long position) { validBytes_ = std::min(validBytes_, std::max(position, 0L)); }
 
-    void build(Bytes b)
+    // Brings the copy up to date with the text, converting from the first
+    // change on. The buffer is kept between conversions.
+    void update(Bytes b)
     {
-        drop();
-        text_ = QString(b.size, Qt::Uninitialized);
+        if (validBytes_ == b.size && size_ == b.size)
+            return;
+        // Start again at the last block that lies wholly before the change.
+        auto keep = std::upper_bound(blocks_.begin(), blocks_.end(), validBytes_,
+                                     [](long v, const Block& k) { return v < k.byte; });
+        if (keep != blocks_.begin())
+            --keep;
+        const Block from = keep != blocks_.end() ? *keep : Block{0, 0};
+        blocks_.erase(keep, blocks_.end());
+
+        const qsizetype most = from.unit + (b.size - from.byte);   // a byte gives at most one unit
+        if (text_.capacity() > 2 * most + (1 << 20))
+            text_ = QString();   // much more than needed: let it go
+        text_.resize(most);
         char16_t* const out = reinterpret_cast<char16_t*>(text_.data());
-        char16_t* o = out;
+        char16_t* o = out + from.unit;
         const unsigned char* const begin = b.u(0);
         const unsigned char* const end = b.u(b.size);
-        const unsigned char* p = begin;
-        blocks_.reserve(static_cast<size_t>(b.size / kBlock + 2));
-        long nextBlock = 0;
+        const unsigned char* p = begin + from.byte;
+        long nextBlock = from.byte;
         while (p < end) {
             if (p - begin >= nextBlock) {
                 blocks_.push_back({static_cast<long>(p - begin), o - out});
                 nextBlock = static_cast<long>(p - begin) + kBlock;
             }
-            if (end - p >= 8) {
-                std::uint64_t w;
-                std::memcpy(&w, p, 8);
-                if ((w & 0x8080808080808080ULL) == 0) {
-                    for (int i = 0; i < 8; ++i)
-                        o[i] = p[i];
-                    o += 8;
-                    p += 8;
-                    continue;
+            const unsigned c = *p;
+            if (c < 0x80) {
+                if (end - p >= 8) {
+                    std::uint64_t w;
+                    std::memcpy(&w, p, 8);
+                    if ((w & 0x8080808080808080ULL) == 0) {
+                        for (int i = 0; i < 8; ++i)
+                            o[i] = p[i];
+                        o += 8;
+                        p += 8;
+                        continue;
+                    }
                 }
+                *o++ = static_cast<char16_t>(c);
+                ++p;
+                continue;
+            }
+            if (c >= 0xC2 && c < 0xE0 && end - p >= 2 && isContinuation(p[1])) {   // Cyrillic and the like
+                *o++ = static_cast<char16_t>(((c & 0x1F) << 6) | (p[1] & 0x3F));
+                p += 2;
+                continue;
             }
             char32_t cp = 0;
             p += decodeUtf8(p, end, cp);
@@ -517,10 +631,8 @@ public:
             blocks_.push_back({0, 0});
         text_.truncate(o - out);
         size_ = b.size;
-        valid_ = true;
+        validBytes_ = b.size;
     }
-
-    bool fits(Bytes b) const { return valid_ && size_ == b.size; }
 
     qsizetype toUnits(Bytes b, long byte) const
     {
@@ -570,8 +682,8 @@ private:
         long byte;
         qsizetype unit;
     };
-    bool valid_ = false;
-    long size_ = 0;
+    long size_ = 0;         // of the text converted last
+    long validBytes_ = 0;   // how much of it is unchanged since
     QString text_;
     std::vector<Block> blocks_;
     bool compiled_ = false;
@@ -604,8 +716,7 @@ public:
                                   .arg(pattern, patternErrorText(re_->errorString()), where),
                               SearchError::Reason::InvalidPattern);
         }
-        if (!cache_.fits(bytes_))
-            cache_.build(bytes_);
+        cache_.update(bytes_);
         clock_.start();
     }
 
@@ -822,10 +933,10 @@ TextSearchCache& TSynEdit::searchCache()
 {
     if (!searchCache_) {
         searchCache_ = std::make_shared<TextSearchCache>();
-        // Any change of the text makes the converted copy stale.
-        connect(this, &QsciScintillaBase::SCN_MODIFIED, this, [cache = searchCache_.get()](int, int type) {
+        // A change of the text makes the converted copy stale from there on.
+        connect(this, &QsciScintillaBase::SCN_MODIFIED, this, [cache = searchCache_.get()](int position, int type) {
             if (type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT | SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))
-                cache->drop();
+                cache->changedAt(position);
         });
     }
     return *searchCache_;
