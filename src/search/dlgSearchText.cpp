@@ -29,6 +29,14 @@ QString withoutAccelerator(QString caption)
     return caption.remove(QLatin1Char('&'));
 }
 
+QStringList entriesOf(const QComboBox* box)
+{
+    QStringList list;
+    for (int i = 0; i < box->count(); ++i)
+        list << box->itemText(i);
+    return list;
+}
+
 template <typename Button> Button* makeButton(QWidget* parent, const char* name, const QString& caption)
 {
     auto* b = new Button(caption, parent);
@@ -210,10 +218,7 @@ void TTextSearchDialog::setSearchTextHistory(const QString& text)
 
 QString TTextSearchDialog::historyOf(const QComboBox* box)
 {
-    QStringList list;
-    for (int i = 0; i < box->count(); ++i)
-        list << box->itemText(i);
-    return search::historyText(list);
+    return search::historyText(entriesOf(box));
 }
 
 void TTextSearchDialog::setHistoryOf(QComboBox* box, const QString& text)
@@ -230,11 +235,9 @@ void TTextSearchDialog::putOnTop(QComboBox* box)
     const QString text = box->currentText();
     if (text.isEmpty())
         return;
-    QStringList list;
-    for (int i = 0; i < box->count(); ++i)
-        list << box->itemText(i);
+    const QStringList list = search::historyAfterOk(entriesOf(box), text);
     box->clear();
-    box->addItems(search::historyAfterOk(list, text));
+    box->addItems(list);
     box->setEditText(text);
 }
 

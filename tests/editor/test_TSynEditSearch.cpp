@@ -23,6 +23,22 @@ void select(TSynEdit& ed, CaretPos a, CaretPos b)
     ed.setSelEnd(b);
 }
 
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+// A page written to a file and loaded from it.
+void loadPage(TSynEdit& ed, const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+    f.close();
+    ed.loadFromFile(path);
+}
+
 std::string show(CaretPos p)
 {
     return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
@@ -282,19 +298,12 @@ TEST(TSynEditSearch, ReplaceKeepsTheDocumentLineBreaks)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("lf.htm");
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("a,b\nc\n");
-    }
     TSynEdit ed;
-    ed.loadFromFile(path);
+    loadPage(ed, path, "a,b\nc\n");
     ed.setSearchEngine(SearchEngine::Regex);
     EXPECT_EQ(ed.searchReplace(",", "\\n", kAll | SO::EntireScope), 1);
     ed.saveToFile(path);
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("a\nb\nc\n"));
+    EXPECT_EQ(fileBytes(path), QByteArray("a\nb\nc\n"));
 }
 
 TEST(TSynEditSearch, ReadOnlyTextIsNotReplaced)
@@ -311,16 +320,11 @@ TEST(TSynEditSearch, CodePage1251DocumentColumns)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("cp1251.htm");
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        // "<p>Привет, мир</p>\r\n<p>Мир</p>\r\n" in code page 1251
-        f.write("<p>\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0</p>\r\n<p>\xCC\xE8\xF0</p>\r\n");
-    }
     for (SearchEngine engine : {SearchEngine::Plain, SearchEngine::Regex}) {
         SCOPED_TRACE(engine == SearchEngine::Plain ? "plain" : "regex");
         TSynEdit ed;
-        ed.loadFromFile(path);
+        // "<p>Привет, мир</p>\r\n<p>Мир</p>\r\n" in code page 1251
+        loadPage(ed, path, "<p>\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0</p>\r\n<p>\xCC\xE8\xF0</p>\r\n");
         ASSERT_EQ(ed.encoding(), TextEncoding::Cp1251);
         ed.setSearchEngine(engine);
         ASSERT_EQ(ed.searchReplace(QString::fromUtf8("мир"), QString(), kNone), 1);
@@ -331,9 +335,7 @@ TEST(TSynEditSearch, CodePage1251DocumentColumns)
         EXPECT_EQ(show(ed.selStart()), "(4,2)");
         EXPECT_EQ(ed.searchReplace(QString::fromUtf8("мир"), QString::fromUtf8("свет"), kAll | SO::EntireScope), 2);
         ed.saveToFile(path + ".out");
-        QFile out(path + ".out");
-        ASSERT_TRUE(out.open(QIODevice::ReadOnly));
-        EXPECT_EQ(out.readAll(),
+        EXPECT_EQ(fileBytes(path + ".out"),
                   QByteArray("<p>\xCF\xF0\xE8\xE2\xE5\xF2, \xF1\xE2\xE5\xF2</p>\r\n<p>\xF1\xE2\xE5\xF2</p>\r\n"));
     }
 }

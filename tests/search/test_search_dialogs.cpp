@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "SearchTestSupport.h"
 #include "search/dlgReplaceText.h"
 
 namespace {
@@ -25,23 +26,6 @@ QStringList items(const QComboBox* box)
     for (int i = 0; i < box->count(); ++i)
         out << box->itemText(i);
     return out;
-}
-
-// Types as the keyboard does, Cyrillic too (QTest::keyClicks knows ASCII only).
-void typeInto(QComboBox* box, const QString& text)
-{
-    QLineEdit* edit = box->lineEdit();
-    edit->setFocus();
-    edit->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Delete);
-    for (QChar c : text) {
-        const int key = c.toUpper().unicode();
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(edit, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(edit, &release);
-    }
 }
 
 // Shows the dialog modally, runs `act` once it is up, and gives exec()'s result.

@@ -17,6 +17,7 @@
 #include "FakeBeep.h"
 #include "TSynEdit.h"
 #include "search/SearchUi.h"
+#include "SearchTestSupport.h"
 #include "search/dlgReplaceText.h"
 
 namespace {
@@ -59,23 +60,6 @@ struct Session {
     std::vector<const char*> errors = {};   // words of each error message, in order
     std::function<void(const SearchState&, const std::vector<Seen>&)> check = {};
 };
-
-// Types as the keyboard does, Cyrillic too (QTest::keyClicks knows ASCII only).
-void typeInto(QComboBox* box, const QString& text)
-{
-    QLineEdit* edit = box->lineEdit();
-    edit->setFocus();
-    edit->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Delete);
-    for (QChar c : text) {
-        const int key = c.toUpper().unicode();
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(edit, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(edit, &release);
-    }
-}
 
 // Plays `acts` on the dialog the next exec() shows and records what it showed.
 void whenDialogOpens(const Acts& acts, std::vector<Seen>& seen)

@@ -634,35 +634,8 @@ public:
         validBytes_ = b.size;
     }
 
-    qsizetype toUnits(Bytes b, long byte) const
-    {
-        auto it = std::upper_bound(blocks_.begin(), blocks_.end(), byte,
-                                   [](long v, const Block& k) { return v < k.byte; });
-        --it;
-        long at = it->byte;
-        qsizetype unit = it->unit;
-        while (at < byte) {
-            int len = 0;
-            unit += utf16Units(b.charAt(at, &len));
-            at += len;
-        }
-        return unit;
-    }
-
-    long toBytes(Bytes b, qsizetype unit) const
-    {
-        auto it = std::upper_bound(blocks_.begin(), blocks_.end(), unit,
-                                   [](qsizetype v, const Block& k) { return v < k.unit; });
-        --it;
-        long at = it->byte;
-        qsizetype u = it->unit;
-        while (u < unit && at < b.size) {
-            int len = 0;
-            u += utf16Units(b.charAt(at, &len));
-            at += len;
-        }
-        return at;
-    }
+    qsizetype toUnits(Bytes b, long byte) const { return walk(b, &Block::byte, byte).unit; }
+    long toBytes(Bytes b, qsizetype unit) const { return walk(b, &Block::unit, unit).byte; }
 
     // The compiled expression, kept while pattern and options stay.
     const QRegularExpression& expression(const QString& pattern, QRegularExpression::PatternOptions options)
@@ -682,6 +655,20 @@ private:
         long byte;
         qsizetype unit;
     };
+    // From the last block before `target` on, character by character.
+    template <typename T> Block walk(Bytes b, T Block::*key, T target) const
+    {
+        auto it = std::upper_bound(blocks_.begin(), blocks_.end(), target,
+                                   [key](T v, const Block& k) { return v < k.*key; });
+        Block at = *std::prev(it);
+        while (at.*key < target && at.byte < b.size) {
+            int len = 0;
+            at.unit += utf16Units(b.charAt(at.byte, &len));
+            at.byte += len;
+        }
+        return at;
+    }
+
     long size_ = 0;         // of the text converted last
     long validBytes_ = 0;   // how much of it is unchanged since
     QString text_;
@@ -730,22 +717,13 @@ public:
     // does not count when skipEmptyAtFrom.
     std::optional<Span> next(qsizetype from, qsizetype to, bool skipEmptyAtFrom)
     {
-        const QStringView view = viewTo(to);
-        for (qsizetype pos = from;;) {
-            const QRegularExpressionMatch m = match(view, pos);
-            if (!m.hasMatch())
-                return std::nullopt;
-            const qsizetype s = m.capturedStart(), e = m.capturedEnd();
-            if (s > to)
-                return std::nullopt;
-            if (e <= to && !(skipEmptyAtFrom && s == e && s == from) && acceptable(s, e)) {
-                last_ = m;
-                return Span{static_cast<long>(s), static_cast<long>(e)};
-            }
-            if (s >= view.size())
-                return std::nullopt;
-            pos = s + charUnits(s);
-        }
+        std::optional<Span> found;
+        scan(viewTo(to), from, to, skipEmptyAtFrom ? from : -1, [&](const QRegularExpressionMatch& m, Span s) {
+            found = s;
+            last_ = m;
+            return false;
+        });
+        return found;
     }
 
     // The last occurrence in [from, to), as a forward search finds them from
@@ -764,21 +742,11 @@ public:
             }
             scanned = start;
             std::optional<Span> best;
-            for (qsizetype pos = start; pos <= to;) {
-                const QRegularExpressionMatch m = match(view, pos);
-                if (!m.hasMatch())
-                    break;
-                const qsizetype s = m.capturedStart(), e = m.capturedEnd();
-                if (s > to)
-                    break;
-                if (e <= to && !(skipEmptyAtTo && s == e && s == to) && acceptable(s, e)) {
-                    best = Span{static_cast<long>(s), static_cast<long>(e)};
-                    last_ = m;
-                    pos = e > s ? e : e + charUnits(e);
-                } else {
-                    pos = s + charUnits(s);
-                }
-            }
+            scan(view, start, to, skipEmptyAtTo ? to : -1, [&](const QRegularExpressionMatch& m, Span s) {
+                best = s;
+                last_ = m;
+                return true;
+            });
             if (best || start == from)
                 return best;
         }
@@ -788,44 +756,42 @@ public:
     // that `out` replaces, from the first occurrence's start to the last one's end.
     int replaceAll(qsizetype from, qsizetype to, const ReplaceTemplate& tpl, QString& out, Span& span)
     {
-        const QStringView view = viewTo(to);
         const QString& text = cache_.text();
         int count = 0;
-        qsizetype copied = from;
-        for (qsizetype pos = from; pos <= to;) {
-            const QRegularExpressionMatch m = match(view, pos);
-            if (!m.hasMatch())
-                break;
-            const qsizetype s = m.capturedStart(), e = m.capturedEnd();
-            if (s > to)
-                break;
-            if (e > to || !acceptable(s, e)) {
-                if (s >= view.size())
-                    break;
-                pos = s + charUnits(s);
-                continue;
-            }
-            if (count == 0) {
-                span.start = static_cast<long>(s);
-                copied = s;
-            }
-            out += QStringView(text).mid(copied, s - copied);
+        scan(viewTo(to), from, to, -1, [&](const QRegularExpressionMatch& m, Span s) {
+            if (count++ == 0)
+                span = Span{s.start, s.start};
+            out += QStringView(text).mid(span.end, s.start - span.end);
             tpl.appendTo(out, m);
-            copied = e;
-            ++count;
-            if (e == s) {
-                if (e >= view.size())
-                    break;
-                pos = e + charUnits(e);
-            } else {
-                pos = e;
-            }
-        }
-        span.end = static_cast<long>(copied);
+            span.end = s.end;
+            return true;
+        });
         return count;
     }
 
 private:
+    // The occurrences in [from, to) one after the other, each looked for
+    // after the one before (an empty one at `skipEmptyAt` does not count),
+    // while `take` returns true.
+    template <typename Take> void scan(QStringView view, qsizetype from, qsizetype to, qsizetype skipEmptyAt, Take take)
+    {
+        for (qsizetype pos = from; pos <= to;) {
+            const QRegularExpressionMatch m = match(view, pos);
+            if (!m.hasMatch())
+                return;
+            const qsizetype s = m.capturedStart(), e = m.capturedEnd();
+            if (s > to)
+                return;
+            if (e <= to && !(s == e && s == skipEmptyAt) && acceptable(s, e)) {
+                if (!take(m, Span{static_cast<long>(s), static_cast<long>(e)}))
+                    return;
+                pos = e > s ? e : e + charUnits(e);
+            } else {
+                pos = s + charUnits(s);
+            }
+        }
+    }
+
     // The text up to the end of the line holding `to`, so that $ matches only
     // where a line ends.
     QStringView viewTo(qsizetype to) const
