@@ -1,8 +1,8 @@
-#include "SearchState.h"
+#include "search/SearchState.h"
 
 #include <QRegularExpression>
 
-namespace search {
+namespace pw {
 
 QStringList historyAfterOk(QStringList list, const QString& text)
 {
@@ -57,4 +57,4 @@ SearchEngine passEngine(const SearchState& state)
     return state.regex ? SearchEngine::Regex : SearchEngine::Plain;
 }
 
-} // namespace search
+} // namespace pw

@@ -7,6 +7,8 @@
 
 #include "platform/editor/TextSearch.h"
 
+namespace pw {
+
 struct SearchState {
     bool backwards = false;
     bool matchCase = false;
@@ -19,8 +21,6 @@ struct SearchState {
     QString replaceText;
     QString replaceHistory;
 };
-
-namespace search {
 
 inline constexpr int kHistoryEntries = 10;
 
@@ -45,4 +45,4 @@ SearchOptions passOptions(const SearchState& state, bool continueFromCaret, bool
 
 SearchEngine passEngine(const SearchState& state);
 
-} // namespace search
+} // namespace pw

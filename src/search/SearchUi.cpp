@@ -1,10 +1,12 @@
-#include "SearchUi.h"
+#include "search/SearchUi.h"
 
 #include <memory>
+#include <stdexcept>
 
-#include "TSynEdit.h"
+#include "platform/editor/TSynEdit.h"
 #include "platform/services/Beep.h"
 #include "search/dlgReplaceText.h"
+#include "shell/FrameContext.h"
 
 SearchUi::SearchUi(TSynEdit& editor, Beep& beep, QWidget& dialogParent)
     : editor_(editor), beep_(beep), dialogParent_(dialogParent)
@@ -59,8 +61,8 @@ void SearchUi::ShowSearchReplaceDialog(bool replace)
 
 void SearchUi::DoSearchReplaceText(bool replace, bool backwards)
 {
-    const SearchOptions options = search::passOptions(state_, continueFromCaret_, replace, backwards);
-    editor_.setSearchEngine(search::passEngine(state_));
+    const SearchOptions options = pw::passOptions(state_, continueFromCaret_, replace, backwards);
+    editor_.setSearchEngine(pw::passEngine(state_));
     int found = 0;
     try {
         found = editor_.searchReplace(state_.searchText, state_.replaceText, options);
@@ -76,4 +78,26 @@ void SearchUi::DoSearchReplaceText(bool replace, bool backwards)
     else
         editor_.setSelStart(editor_.selEnd());
     editor_.setCaretXY(editor_.selStart());
+}
+
+void installSearch(FrameContext& ctx)
+{
+    if (!ctx.services.beep)
+        throw std::logic_error("installSearch: the services have no beep");
+    // The dialogs are made for each call; the state lives as long as the
+    // window's actions that hold it.
+    const auto ui = std::make_shared<SearchUi>(ctx.editor, *ctx.services.beep, ctx.window);
+    const auto searchDialog = [ui] { ui->ShowSearchReplaceDialog(false); };
+    const auto replaceDialog = [ui] { ui->ShowSearchReplaceDialog(true); };
+    const auto findForward = [ui] { ui->DoSearchReplaceText(false, false); };
+    const auto findBackward = [ui] { ui->DoSearchReplaceText(false, true); };
+    // Menu, toolbar and popup twins.
+    for (ItemId id : {items::TBXItem115, items::TBXItem82, items::TBXItem119})
+        ctx.actions.on(id, searchDialog);
+    for (ItemId id : {items::TBXItem114, items::TBXItem84, items::TBXItem118})
+        ctx.actions.on(id, findForward);
+    for (ItemId id : {items::TBXItem113, items::TBXItem85, items::TBXItem117})
+        ctx.actions.on(id, findBackward);
+    for (ItemId id : {items::TBXItem112, items::TBXItem83, items::TBXItem116})
+        ctx.actions.on(id, replaceDialog);
 }

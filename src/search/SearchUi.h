@@ -6,6 +6,7 @@
 #include "search/SearchState.h"
 
 class Beep;
+class FrameContext;
 class QWidget;
 class TSynEdit;
 
@@ -23,14 +24,19 @@ public:
     // sounds the beep and throws its SearchError; the text is unchanged.
     void DoSearchReplaceText(bool replace, bool backwards);
 
-    const SearchState& state() const { return state_; }
+    const pw::SearchState& state() const { return state_; }
     bool continueFromCaret() const { return continueFromCaret_; }
 
 private:
     TSynEdit& editor_;
     Beep& beep_;
     QWidget& dialogParent_;
-    SearchState state_;
+    pw::SearchState state_;
     // false: the next pass covers the whole scope; true: it starts at the caret.
     bool continueFromCaret_ = false;
 };
+
+// Installs the search commands into the main window: "Найти", "Искать
+// вперед", "Искать назад" and "Заменить" of the "&Правка" menu, the
+// standard toolbar and the editor's popup menu.
+void installSearch(FrameContext& ctx);

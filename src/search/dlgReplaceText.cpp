@@ -1,4 +1,4 @@
-#include "dlgReplaceText.h"
+#include "search/dlgReplaceText.h"
 
 #include <QCheckBox>
 #include <QComboBox>

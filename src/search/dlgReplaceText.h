@@ -1,7 +1,7 @@
 #pragma once
 // The replace dialog: the search dialog with the replacement text and its
 // history beneath the search box.
-#include "dlgSearchText.h"
+#include "search/dlgSearchText.h"
 
 class TTextReplaceDialog : public TTextSearchDialog {
     Q_OBJECT

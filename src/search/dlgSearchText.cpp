@@ -1,4 +1,4 @@
-#include "dlgSearchText.h"
+#include "search/dlgSearchText.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -218,7 +218,7 @@ void TTextSearchDialog::setSearchTextHistory(const QString& text)
 
 QString TTextSearchDialog::historyOf(const QComboBox* box)
 {
-    return search::historyText(entriesOf(box));
+    return pw::historyText(entriesOf(box));
 }
 
 void TTextSearchDialog::setHistoryOf(QComboBox* box, const QString& text)
@@ -226,7 +226,7 @@ void TTextSearchDialog::setHistoryOf(QComboBox* box, const QString& text)
     // The edit text stays what it was.
     const QString edit = box->currentText();
     box->clear();
-    box->addItems(search::historyEntries(text));
+    box->addItems(pw::historyEntries(text));
     box->setEditText(edit);
 }
 
@@ -235,7 +235,7 @@ void TTextSearchDialog::putOnTop(QComboBox* box)
     const QString text = box->currentText();
     if (text.isEmpty())
         return;
-    const QStringList list = search::historyAfterOk(entriesOf(box), text);
+    const QStringList list = pw::historyAfterOk(entriesOf(box), text);
     box->clear();
     box->addItems(list);
     box->setEditText(text);

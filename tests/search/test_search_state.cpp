@@ -4,7 +4,7 @@
 
 #include "search/SearchState.h"
 
-using namespace search;
+using namespace pw;
 using SO = SearchOption;
 
 TEST(SearchHistory, UpdateOnOk)

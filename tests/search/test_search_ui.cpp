@@ -4,39 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
-#include <QTimer>
 #include <functional>
 #include <optional>
 
 #include "FakeBeep.h"
-#include "TSynEdit.h"
-#include "search/SearchUi.h"
 #include "SearchTestSupport.h"
-#include "search/dlgReplaceText.h"
+#include "platform/editor/TSynEdit.h"
+#include "search/SearchUi.h"
 
 namespace {
-
-// What the user does in a dialog.
-struct Acts {
-    std::optional<QString> search = {};    // typed into the search box
-    std::optional<QString> replace = {};   // typed into the replace box
-    QStringList click = {};                // check boxes and direction items clicked, by name
-    enum Close { Ok, Enter, Cancel } close = Ok;
-};
-
-// What a dialog showed when it opened.
-struct Seen {
-    QString title;
-    bool regex = false;
-    QString searchText, searchHistory, replaceText, replaceHistory;
-    bool backwards = false, matchCase = false, fromCaret = false, selectedOnly = false, wholeWords = false;
-};
 
 enum class Cmd { SearchDialog, ReplaceDialog, Forward, Backward };
 
@@ -58,62 +34,8 @@ struct Session {
     QStringList after;            // empty: the text is unchanged
     std::optional<Sel> selAfter = {};
     std::vector<const char*> errors = {};   // words of each error message, in order
-    std::function<void(const SearchState&, const std::vector<Seen>&)> check = {};
+    std::function<void(const pw::SearchState&, const std::vector<Seen>&)> check = {};
 };
-
-// Plays `acts` on the dialog the next exec() shows and records what it showed.
-void whenDialogOpens(const Acts& acts, std::vector<Seen>& seen)
-{
-    QTimer::singleShot(0, [acts, &seen] {
-        auto* d = qobject_cast<TTextSearchDialog*>(QApplication::activeModalWidget());
-        if (!d) {
-            ADD_FAILURE() << "no search dialog is open";
-            return;
-        }
-        auto* r = qobject_cast<TTextReplaceDialog*>(d);
-        Seen s;
-        s.title = d->windowTitle();
-        s.regex = d->cbRegularExpression->isChecked();
-        s.searchText = d->searchText();
-        s.searchHistory = d->searchTextHistory();
-        if (r) {
-            s.replaceText = r->replaceText();
-            s.replaceHistory = r->replaceTextHistory();
-        }
-        s.backwards = d->searchBackwards();
-        s.matchCase = d->searchCaseSensitive();
-        s.fromCaret = d->searchFromCursor();
-        s.selectedOnly = d->searchInSelectionOnly();
-        s.wholeWords = d->searchWholeWords();
-        seen.push_back(s);
-
-        if (acts.search)
-            typeInto(d->cbSearchText, *acts.search);
-        if (acts.replace) {
-            if (r)
-                typeInto(r->cbReplaceText, *acts.replace);
-            else
-                ADD_FAILURE() << "no replace box in the search dialog";
-        }
-        for (const QString& name : acts.click) {
-            auto* b = d->findChild<QAbstractButton*>(name);
-            if (!b) {
-                ADD_FAILURE() << "no control " << name.toStdString();
-                continue;
-            }
-            QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
-        }
-        switch (acts.close) {
-        case Acts::Ok: QTest::mouseClick(d->btnOK, Qt::LeftButton); break;
-        case Acts::Enter: QTest::keyClick(d->cbSearchText->lineEdit(), Qt::Key_Return); break;
-        case Acts::Cancel: QTest::mouseClick(d->btnCancel, Qt::LeftButton); break;
-        }
-        if (d->isVisible()) {
-            ADD_FAILURE() << "the dialog did not close";
-            d->reject();
-        }
-    });
-}
 
 std::string show(CaretPos p)
 {
@@ -201,14 +123,14 @@ TEST_F(SearchUiTest, Sessions)
         {"OK with an empty search text stores the options only", {"abc"}, {{2, 1}, {3, 1}},
          {searchDialog(typed("", {"cbSearchCaseSensitive", "rgSearchDirectionBackward"}))}, 0, {},
          Sel{{2, 1}, {3, 1}}, {},
-         [](const SearchState& s, const std::vector<Seen>&) {
+         [](const pw::SearchState& s, const std::vector<Seen>&) {
              EXPECT_TRUE(s.matchCase);
              EXPECT_TRUE(s.backwards);
              EXPECT_EQ(s.searchHistory, "");
          }},
         {"the first pass covers the whole text, the next ones go on from the caret", {"ab", "ab"},
          {{2, 2}, {2, 2}}, {searchDialog(typed("ab")), forward, forward}, 1, {}, Sel{{3, 2}, {3, 2}}, {},
-         [](const SearchState&, const std::vector<Seen>&) {}},
+         [](const pw::SearchState&, const std::vector<Seen>&) {}},
         {"from the caret", {"ab ab"}, {{2, 1}, {2, 1}}, {searchDialog(typed("ab", {"cbSearchFromCursor"}))}, 0, {},
          Sel{{4, 1}, {6, 1}}},
         {"backwards from the dialog, then find backward", {"ab ab ab"}, {{1, 1}, {1, 1}},
@@ -223,7 +145,7 @@ TEST_F(SearchUiTest, Sessions)
          {{1, 1}, {1, 1}},
          {searchDialog(typed("a\\d", {"cbRegularExpression"})), searchDialog(cancelled()), forward}, 0, {},
          Sel{{6, 1}, {8, 1}}, {},
-         [](const SearchState& s, const std::vector<Seen>& seen) {
+         [](const pw::SearchState& s, const std::vector<Seen>& seen) {
              ASSERT_EQ(seen.size(), 2u);
              EXPECT_FALSE(seen[0].regex);
              EXPECT_FALSE(seen[1].regex);
@@ -233,12 +155,12 @@ TEST_F(SearchUiTest, Sessions)
         {"OK again without the box searches plainly", {"a\\d a1"}, {{1, 1}, {1, 1}},
          {searchDialog(typed("a\\d", {"cbRegularExpression"})), searchDialog(Acts{})}, 0, {}, Sel{{1, 1}, {4, 1}},
          {},
-         [](const SearchState& s, const std::vector<Seen>&) { EXPECT_FALSE(s.regex); }},
+         [](const pw::SearchState& s, const std::vector<Seen>&) { EXPECT_FALSE(s.regex); }},
         {"the third history entry moves to the top", {"x"}, {{1, 1}, {1, 1}},
          {searchDialog(typed("one")), searchDialog(typed("two")), searchDialog(typed("three")),
           searchDialog(typed("one")), searchDialog(cancelled())},
          4, {}, std::nullopt, {},
-         [](const SearchState& s, const std::vector<Seen>& seen) {
+         [](const pw::SearchState& s, const std::vector<Seen>& seen) {
              EXPECT_EQ(seen.back().searchHistory, "one\r\nthree\r\ntwo");
              EXPECT_EQ(seen.back().searchText, "one");
              EXPECT_EQ(s.searchHistory, "one\r\nthree\r\ntwo");
@@ -247,12 +169,12 @@ TEST_F(SearchUiTest, Sessions)
          {searchDialog(typed("слово")), searchDialog(typed("x")), searchDialog(typed("СЛОВО")),
           searchDialog(cancelled())},
          2, {}, std::nullopt, {},
-         [](const SearchState&, const std::vector<Seen>& seen) {
+         [](const pw::SearchState&, const std::vector<Seen>& seen) {
              EXPECT_EQ(seen.back().searchHistory, "СЛОВО\r\nx");
          }},
         {"eleven texts: the ten newest are offered, newest first", {"x"}, {{1, 1}, {1, 1}}, elevenSteps, 11, {},
          std::nullopt, {},
-         [eleven](const SearchState& s, const std::vector<Seen>& seen) {
+         [eleven](const pw::SearchState& s, const std::vector<Seen>& seen) {
              EXPECT_EQ(seen.back().searchHistory, eleven.mid(0, 10).join("\r\n"));
              EXPECT_EQ(s.searchHistory, eleven.mid(0, 10).join("\r\n"));
          }},
@@ -267,7 +189,7 @@ TEST_F(SearchUiTest, Sessions)
         {"an empty replacement deletes and is not remembered", {"x<b>y<B>"}, {{1, 1}, {1, 1}},
          {replaceDialog(Acts{"z", "q"}), replaceDialog(Acts{"<b>", ""}), replaceDialog(cancelled())}, 1, {"xy"},
          std::nullopt, {},
-         [](const SearchState& s, const std::vector<Seen>& seen) {
+         [](const pw::SearchState& s, const std::vector<Seen>& seen) {
              EXPECT_EQ(seen.back().title, "Заменить");
              EXPECT_EQ(seen.back().replaceText, "");
              EXPECT_EQ(seen.back().replaceHistory, "q");
@@ -283,7 +205,7 @@ TEST_F(SearchUiTest, Sessions)
         {"cancel changes nothing", {"abc"}, {{2, 1}, {2, 1}},
          {searchDialog(Acts{"b", std::nullopt, {"cbSearchCaseSensitive"}, Acts::Cancel}), forward}, 1, {},
          Sel{{2, 1}, {2, 1}}, {},
-         [](const SearchState& s, const std::vector<Seen>&) {
+         [](const pw::SearchState& s, const std::vector<Seen>&) {
              EXPECT_EQ(s.searchText, "");
              EXPECT_FALSE(s.matchCase);
          }},
@@ -294,7 +216,7 @@ TEST_F(SearchUiTest, Sessions)
                                    "cbSearchSelectedOnly", "rgSearchDirectionBackward"})),
           replaceDialog(Acts{"z", "r"}), searchDialog(cancelled()), replaceDialog(cancelled())},
          2, {}, std::nullopt, {},
-         [](const SearchState&, const std::vector<Seen>& seen) {
+         [](const pw::SearchState&, const std::vector<Seen>& seen) {
              ASSERT_EQ(seen.size(), 4u);
              const Seen& s = seen[2];
              EXPECT_EQ(s.title, "Найти");
@@ -308,7 +230,7 @@ TEST_F(SearchUiTest, Sessions)
          {searchDialog(typed("(abc", {"cbRegularExpression"})), forward, replaceDialog(Acts{"[z-a]", "x", {"cbRegularExpression"}}),
           searchDialog(typed("(abc"))},
          3, {}, Sel{{5, 1}, {9, 1}}, {"\"(abc\": не хватает закрывающей скобки", "\"(abc\"", "\"[z-a]\""},
-         [](const SearchState& s, const std::vector<Seen>&) { EXPECT_EQ(s.searchText, "(abc"); }},
+         [](const pw::SearchState& s, const std::vector<Seen>&) { EXPECT_EQ(s.searchText, "(abc"); }},
         {"a pattern that backtracks without end", {"x", longLine, "aab"}, {{1, 1}, {1, 1}},
          {searchDialog(typed("(a+)+$", {"cbRegularExpression"})), backward,
           replaceDialog(Acts{"(a|aa)+$", "x", {"cbRegularExpression"}}), searchDialog(typed("b"))},
