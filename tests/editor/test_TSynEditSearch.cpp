@@ -387,6 +387,11 @@ TEST(TSynEditSearch, RegexCopyIsConvertedAgainFromTheChange)
     EXPECT_EQ(findAt("end59$"), "(" + endColumn(59, 2) + ",60)");
     EXPECT_EQ(ed.searchReplace("ЙЙЙ", "Q", kAll | SO::EntireScope), 1);
     EXPECT_EQ(findAt("(?<=стро)Q(?=ка 29 😀)"), "(5,30)");
+    ed.undoStep();   // undo and redo change the text as well
+    EXPECT_EQ(findAt("ЙЙЙ"), "(5,30)");
+    ed.redoStep();
+    EXPECT_EQ(ed.searchReplace("ЙЙЙ", QString(), SO::EntireScope), 0);
+    EXPECT_EQ(findAt("строQка"), "(1,30)");
 }
 
 namespace {
