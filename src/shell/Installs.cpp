@@ -3,6 +3,7 @@
 #include "authoring/InsertRunner.h"
 #include "checker/CheckerPanel.h"
 #include "preview/PreviewPage.h"
+#include "search/SearchUi.h"
 #include "shell/FrameContext.h"
 #include "tools/HelpWindow.h"
 #include "tools/PrintCommand.h"
@@ -32,6 +33,7 @@ void installSubsystems(FrameContext& ctx)
 
     // Commands without a window of their own (search, print, help,
     // screenshot, the clipboard page) follow the windows.
+    installSearch(ctx);   // "Найти", "Искать вперед", "Искать назад", "Заменить"
     installPrint(ctx);  // "&Печать", toolbar "Печать", popup "Распечатать страницу"
     installHelp(ctx);   // "&Содержание": the help window
 }

@@ -6,6 +6,8 @@
 // scripted answer that was never asked for.
 #include <gtest/gtest.h>
 
+#include "FakeBeep.h"
+
 #include "platform/services/Services.h"
 #include "FakePrinter.h"
 
@@ -177,5 +179,6 @@ struct FakeServices {
     FakeDialogs dialogs;
     FakeClock clock;
     FakePrinter printer;
-    Services services() { return Services{&clipboard, &launcher, &shell, &dialogs, &clock, &printer}; }
+    FakeBeep beep;
+    Services services() { return Services{&clipboard, &launcher, &shell, &dialogs, &clock, &printer, &beep}; }
 };

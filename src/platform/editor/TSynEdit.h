@@ -11,7 +11,7 @@
 // The change event (changed) is raised exactly once after every edit that
 // the editor records for undo: typing, deleting, cut, paste, undo, redo,
 // replacing. Each keystroke is an undo step of its own. Edits made through
-// QsciScintilla's own calls outside these operations (a search's replace)
+// QsciScintilla's own calls outside these operations (its replace())
 // raise one change event when control returns to the event loop.
 // QsciScintilla's textChanged() comes with changed(); SCN_MODIFIED carries
 // only the notices sent before an edit (SC_MOD_BEFOREINSERT/BEFOREDELETE).
@@ -26,14 +26,17 @@
 #include <QStringList>
 #include <Qsci/qsciscintilla.h>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "DocumentText.h"
+#include "TextSearch.h"
 
 class Clipboard;
 class QPrinter;
 class QTimer;
 class SynLexerAdapter;
+class TextSearchCache;
 namespace lex { class Highlighter; }
 
 class TSynEdit : public QsciScintilla {
@@ -130,6 +133,37 @@ public:
     // highlighter, as a job titled `title`. Throws PwError on failure.
     void print(const QString& title, QPrinter& printer) const;
 
+    // --- search and replace (TextSearch.cpp) -----------------------------
+    void setSearchEngine(SearchEngine engine) { searchEngine_ = engine; }
+    SearchEngine searchEngine() const { return searchEngine_; }
+    // Searches `search` with the options and the current engine, or replaces
+    // it by `replace`. The scope is the whole text, or the selection with
+    // SelectedOnly; the search starts at the caret unless EntireScope.
+    // A find selects the occurrence (caret at its end, at its start when
+    // backwards) and gives 1. Replace-all replaces every occurrence of the
+    // scope as one undo step and one change event and gives their number;
+    // Replace alone replaces the next occurrence. 0: nothing found or an
+    // empty search text, and the text and the selection are left as they are.
+    // Regular expressions: Perl syntax; ^ and $ match at line breaks; \w,
+    // \b and letter case know Cyrillic. The replacement may use $1, \1,
+    // ${1}, ${name}, $& (or $0), \n (a line break), \t, \U, \L, \u, \l, \E,
+    // and \\ or \$ for the character itself. An invalid expression, or one
+    // stopped by the match limit or the time budget, throws SearchError and
+    // changes nothing.
+    int searchReplace(const QString& search, const QString& replace, SearchOptions options);
+    // Longest time one regular-expression search or replace may take.
+    void setSearchTimeBudget(int ms) { searchBudgetMs_ = ms; }
+    int searchTimeBudget() const { return searchBudgetMs_; }
+
+    // Selection ends: the earlier and the later (without a selection both
+    // are the caret).
+    CaretPos selStart() const;
+    CaretPos selEnd() const;
+    void setSelStart(CaretPos p);   // collapses the selection onto p
+    void setSelEnd(CaretPos p);     // selection from its start to p, caret at p
+    CaretPos caretXY() const;
+    void setCaretXY(CaretPos p);    // clamped to the text; no selection left
+
     // QsciScintilla's own copy/cut/paste slots, routed through the clipboard above.
     void cut() override;
     void copy() override;
@@ -172,6 +206,16 @@ private:
     QByteArray toDocumentBreaks(const QString& text) const;
     Clipboard* activeClipboard() const;
     int sciLineCount() const;
+
+    // search (TextSearch.cpp)
+    TextSearchCache& searchCache();
+    long positionOf(CaretPos p) const;
+    CaretPos caretPosAt(long pos) const;
+    void showFound(long anchor, long caret);
+
+    std::shared_ptr<TextSearchCache> searchCache_;
+    SearchEngine searchEngine_ = SearchEngine::Plain;
+    int searchBudgetMs_ = 3000;
 
     QTimer* changeTimer_ = nullptr;
     QStringList completion_;

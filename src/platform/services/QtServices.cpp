@@ -1,5 +1,6 @@
 #include "platform/services/QtServices.h"
 #include "platform/services/QtPrinter.h"
+#include "platform/services/QtBeep.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -207,6 +208,7 @@ Services& qtServices()
     static QtDialogs dialogs;
     static QtClock clock;
     static QtPrinter printer;
-    static Services s{&clipboard, &launcher, &shell, &dialogs, &clock, &printer};
+    static QtBeep beep;
+    static Services s{&clipboard, &launcher, &shell, &dialogs, &clock, &printer, &beep};
     return s;
 }

@@ -83,6 +83,8 @@ public:
     virtual QDateTime now() const = 0;
 };
 
+class Beep;
+
 // The set a window is given.
 struct Services {
     Clipboard* clipboard = nullptr;
@@ -91,4 +93,5 @@ struct Services {
     Dialogs* dialogs = nullptr;
     Clock* clock = nullptr;
     Printer* printer = nullptr;
+    Beep* beep = nullptr;
 };
