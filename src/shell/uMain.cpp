@@ -582,7 +582,7 @@ void TfrmMain::FormCreate()
     lex::HighlighterSet& hs = *highlighters_;
     auto role = [](lex::Highlighter& h, bool keyword) {
         const int i = keyword ? h.keywordAttribute() : h.identifierAttribute();
-        return i >= 0 ? h.attributes()[size_t(i)].name.c_str() : "";
+        return i >= 0 ? h.attributes()[size_t(i)].name : "";
     };
     const ColourKey keys[] = {
         {"HTML", "Tags", &hs.html, "KeyAttri"},        {"HTML", "Ident", &hs.html, "IdentifierAttri"},
@@ -591,8 +591,7 @@ void TfrmMain::FormCreate()
     };
     auto apply = [&](const QString& section, const QString& key, lex::Highlighter& h, const std::string& attr) {
         const int colour = editorIni.readInteger(section, key, 0);
-        if (lex::Attribute* a = h.attribute(attr))
-            a->foreground = colour;
+        SynEdit1->setAttributeForeground(h, attr, colour);
     };
     for (const ColourKey& k : keys)
         apply(QString::fromLatin1(k.section), QString::fromLatin1(k.key), *k.h, k.attr);

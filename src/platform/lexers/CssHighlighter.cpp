@@ -101,16 +101,8 @@ std::size_t wordEnd(const char* p, std::size_t i, std::size_t n)
 } // namespace
 
 CssHighlighter::CssHighlighter()
+    : Highlighter("SynCssSyn1", LexerId::Css, kAttributes, KeyAttri, IdentifierAttri)
 {
-    addAttribute("CommentAttri", colors::Gray);
-    addAttribute("IdentifierAttri");
-    addAttribute("KeyAttri", colors::Navy);
-    addAttribute("NumberAttri", colors::Fuchsia);
-    addAttribute("SpaceAttri");
-    addAttribute("StringAttri", colors::Blue, true);
-    addAttribute("SymbolAttri", colors::Navy, true);
-    addAttribute("UndefPropertyAttri");
-    addAttribute("ValueAttri");
 }
 
 bool CssHighlighter::isProperty(const char* s, std::size_t n)
@@ -118,13 +110,7 @@ bool CssHighlighter::isProperty(const char* s, std::size_t n)
     return properties().find(s, n) != 0;
 }
 
-State CssHighlighter::lexLine(const char* p, std::size_t n, State in, std::vector<Token>& out) const
-{
-    return lexSpan(p, 0, clampLength(n), in, out);
-}
-
-State CssHighlighter::lexSpan(const char* p, std::size_t i, std::size_t n, State in,
-                              std::vector<Token>& out) const
+State CssHighlighter::lex(const char* p, std::size_t i, std::size_t n, State in, std::vector<Token>& out) const
 {
     Emitter emit(out, LexerId::Css);
     bool comment = in & kComment;

@@ -3,9 +3,11 @@
 
 #include "Highlighter.h"
 
+#include <iterator>
+
 namespace lex {
 
-class CssHighlighter : public Highlighter {
+class CssHighlighter final : public Highlighter {
 public:
     enum Attr : std::uint8_t {
         CommentAttri,       // /* ... */ (and the old <!-- --> hiding)
@@ -17,6 +19,12 @@ public:
         SymbolAttri,        // { } : ; , ( ) > + ~ * ...
         UndefPropertyAttri, // property names that are not CSS properties
         ValueAttri,         // words in property values
+        AttrCount
+    };
+    static constexpr AttributeInfo kAttributes[] = {
+        LEX_ATTRIBUTE(CommentAttri), LEX_ATTRIBUTE(IdentifierAttri), LEX_ATTRIBUTE(KeyAttri),
+        LEX_ATTRIBUTE(NumberAttri), LEX_ATTRIBUTE(SpaceAttri), LEX_ATTRIBUTE(StringAttri),
+        LEX_ATTRIBUTE(SymbolAttri), LEX_ATTRIBUTE(UndefPropertyAttri), LEX_ATTRIBUTE(ValueAttri),
     };
 
     // Line state bits (all below 256).
@@ -28,13 +36,13 @@ public:
     static constexpr State kStateMask = 0xFF;
 
     CssHighlighter();
-    const char* name() const override { return "SynCssSyn1"; }
-    LexerId id() const override { return LexerId::Css; }
-    State lexLine(const char* p, std::size_t n, State in, std::vector<Token>& out) const override;
-    State lexSpan(const char* line, std::size_t from, std::size_t to, State in,
-                  std::vector<Token>& out) const override;
 
     static bool isProperty(const char* s, std::size_t n);
+
+protected:
+    State lex(const char* line, std::size_t from, std::size_t to, State in, std::vector<Token>& out) const override;
 };
+static_assert(std::size(CssHighlighter::kAttributes) == CssHighlighter::AttrCount &&
+              inOrder(CssHighlighter::kAttributes));
 
 } // namespace lex

@@ -48,16 +48,8 @@ std::size_t nameEnd(const char* p, std::size_t i, std::size_t n)
 } // namespace
 
 HtmlHighlighter::HtmlHighlighter()
+    : Highlighter("SynHTMLSyn1", LexerId::Html, kAttributes, KeyAttri, IdentifierAttri)
 {
-    addAttribute("AndAttri");
-    addAttribute("CommentAttri", colors::Black, false, true);
-    addAttribute("IdentifierAttri");
-    addAttribute("KeyAttri");
-    addAttribute("SpaceAttri");
-    addAttribute("SymbolAttri", colors::Navy);
-    addAttribute("TextAttri");
-    addAttribute("UndefKeyAttri");
-    addAttribute("ValueAttri");
 }
 
 bool HtmlHighlighter::isHtmlTag(const char* s, std::size_t n)
@@ -65,13 +57,7 @@ bool HtmlHighlighter::isHtmlTag(const char* s, std::size_t n)
     return htmlTags().find(s, n) != 0;
 }
 
-State HtmlHighlighter::lexLine(const char* p, std::size_t n, State in, std::vector<Token>& out) const
-{
-    return lexSpan(p, 0, clampLength(n), in, out);
-}
-
-State HtmlHighlighter::lexSpan(const char* p, std::size_t i, std::size_t n, State in,
-                               std::vector<Token>& out) const
+State HtmlHighlighter::lex(const char* p, std::size_t i, std::size_t n, State in, std::vector<Token>& out) const
 {
     Emitter emit(out, LexerId::Html);
     State st = in & kStateMask;

@@ -3,9 +3,11 @@
 
 #include "Highlighter.h"
 
+#include <iterator>
+
 namespace lex {
 
-class HtmlHighlighter : public Highlighter {
+class HtmlHighlighter final : public Highlighter {
 public:
     // Attribute indices.
     enum Attr : std::uint8_t {
@@ -18,6 +20,12 @@ public:
         TextAttri,       // text between tags
         UndefKeyAttri,   // tag names that are not HTML tags
         ValueAttri,      // attribute values
+        AttrCount
+    };
+    static constexpr AttributeInfo kAttributes[] = {
+        LEX_ATTRIBUTE(AndAttri),   LEX_ATTRIBUTE(CommentAttri), LEX_ATTRIBUTE(IdentifierAttri),
+        LEX_ATTRIBUTE(KeyAttri),   LEX_ATTRIBUTE(SpaceAttri),   LEX_ATTRIBUTE(SymbolAttri),
+        LEX_ATTRIBUTE(TextAttri),  LEX_ATTRIBUTE(UndefKeyAttri), LEX_ATTRIBUTE(ValueAttri),
     };
 
     // Line states (all below 16).
@@ -32,14 +40,14 @@ public:
     static constexpr State kStateMask = 0x7;
 
     HtmlHighlighter();
-    const char* name() const override { return "SynHTMLSyn1"; }
-    LexerId id() const override { return LexerId::Html; }
-    State lexLine(const char* p, std::size_t n, State in, std::vector<Token>& out) const override;
-    State lexSpan(const char* line, std::size_t from, std::size_t to, State in,
-                  std::vector<Token>& out) const override;
 
     // Is this (any case) the name of an HTML element?
     static bool isHtmlTag(const char* s, std::size_t n);
+
+protected:
+    State lex(const char* line, std::size_t from, std::size_t to, State in, std::vector<Token>& out) const override;
 };
+static_assert(std::size(HtmlHighlighter::kAttributes) == HtmlHighlighter::AttrCount &&
+              inOrder(HtmlHighlighter::kAttributes));
 
 } // namespace lex

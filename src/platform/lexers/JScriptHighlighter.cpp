@@ -107,25 +107,11 @@ std::size_t regexEnd(const char* p, std::size_t i, std::size_t n)
 } // namespace
 
 JScriptHighlighter::JScriptHighlighter()
+    : Highlighter("SynJScriptSyn1", LexerId::JScript, kAttributes, KeyAttri, IdentifierAttri)
 {
-    addAttribute("CommentAttri");
-    addAttribute("EventAttri");
-    addAttribute("IdentifierAttri", colors::Black, true);
-    addAttribute("KeyAttri");
-    addAttribute("NonReservedKeyAttri");
-    addAttribute("NumberAttri");
-    addAttribute("SpaceAttri");
-    addAttribute("StringAttri");
-    addAttribute("SymbolAttri", colors::Green, true);
 }
 
-State JScriptHighlighter::lexLine(const char* p, std::size_t n, State in, std::vector<Token>& out) const
-{
-    return lexSpan(p, 0, clampLength(n), in, out);
-}
-
-State JScriptHighlighter::lexSpan(const char* p, std::size_t i, std::size_t n, State in,
-                                  std::vector<Token>& out) const
+State JScriptHighlighter::lex(const char* p, std::size_t i, std::size_t n, State in, std::vector<Token>& out) const
 {
     Emitter emit(out, LexerId::JScript);
     State st = in & kStateMask;

@@ -4,9 +4,11 @@
 
 #include "Highlighter.h"
 
+#include <iterator>
+
 namespace lex {
 
-class JScriptHighlighter : public Highlighter {
+class JScriptHighlighter final : public Highlighter {
 public:
     enum Attr : std::uint8_t {
         CommentAttri,
@@ -18,6 +20,12 @@ public:
         SpaceAttri,
         StringAttri,         // strings, template literals, regular expressions
         SymbolAttri,
+        AttrCount
+    };
+    static constexpr AttributeInfo kAttributes[] = {
+        LEX_ATTRIBUTE(CommentAttri), LEX_ATTRIBUTE(EventAttri), LEX_ATTRIBUTE(IdentifierAttri),
+        LEX_ATTRIBUTE(KeyAttri), LEX_ATTRIBUTE(NonReservedKeyAttri), LEX_ATTRIBUTE(NumberAttri),
+        LEX_ATTRIBUTE(SpaceAttri), LEX_ATTRIBUTE(StringAttri), LEX_ATTRIBUTE(SymbolAttri),
     };
 
     enum LineState : State {
@@ -30,11 +38,11 @@ public:
     static constexpr State kStateMask = 0x7;
 
     JScriptHighlighter();
-    const char* name() const override { return "SynJScriptSyn1"; }
-    LexerId id() const override { return LexerId::JScript; }
-    State lexLine(const char* p, std::size_t n, State in, std::vector<Token>& out) const override;
-    State lexSpan(const char* line, std::size_t from, std::size_t to, State in,
-                  std::vector<Token>& out) const override;
+
+protected:
+    State lex(const char* line, std::size_t from, std::size_t to, State in, std::vector<Token>& out) const override;
 };
+static_assert(std::size(JScriptHighlighter::kAttributes) == JScriptHighlighter::AttrCount &&
+              inOrder(JScriptHighlighter::kAttributes));
 
 } // namespace lex

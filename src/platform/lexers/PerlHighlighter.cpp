@@ -197,15 +197,8 @@ std::size_t scanQuote(const char* p, std::size_t i, std::size_t n, Quote& q, boo
 } // namespace
 
 PerlHighlighter::PerlHighlighter()
+    : Highlighter("SynPerlSyn1", LexerId::Perl, kAttributes, KeyAttri, IdentifierAttri)
 {
-    addAttribute("CommentAttri");
-    addAttribute("IdentifierAttri");
-    addAttribute("KeyAttri");
-    addAttribute("NumberAttri");
-    addAttribute("SpaceAttri");
-    addAttribute("StringAttri");
-    addAttribute("SymbolAttri");
-    addAttribute("VariableAttri");
 }
 
 bool PerlHighlighter::isKeyword(const char* s, std::size_t n)
@@ -213,13 +206,7 @@ bool PerlHighlighter::isKeyword(const char* s, std::size_t n)
     return keywords().find(s, n) != 0;
 }
 
-State PerlHighlighter::lexLine(const char* p, std::size_t n, State in, std::vector<Token>& out) const
-{
-    return lexSpan(p, 0, clampLength(n), in, out);
-}
-
-State PerlHighlighter::lexSpan(const char* p, std::size_t i, std::size_t n, State in,
-                               std::vector<Token>& out) const
+State PerlHighlighter::lex(const char* p, std::size_t i, std::size_t n, State in, std::vector<Token>& out) const
 {
     Emitter emit(out, LexerId::Perl);
     State mode = in & kModeMask;

@@ -5,9 +5,11 @@
 
 #include "Highlighter.h"
 
+#include <iterator>
+
 namespace lex {
 
-class PerlHighlighter : public Highlighter {
+class PerlHighlighter final : public Highlighter {
 public:
     enum Attr : std::uint8_t {
         CommentAttri,  // # ..., POD, __END__ text
@@ -18,6 +20,12 @@ public:
         StringAttri,   // strings, quote-likes, regular expressions, here-documents
         SymbolAttri,
         VariableAttri, // $x @x %x $#x $_ $1
+        AttrCount
+    };
+    static constexpr AttributeInfo kAttributes[] = {
+        LEX_ATTRIBUTE(CommentAttri), LEX_ATTRIBUTE(IdentifierAttri), LEX_ATTRIBUTE(KeyAttri),
+        LEX_ATTRIBUTE(NumberAttri), LEX_ATTRIBUTE(SpaceAttri), LEX_ATTRIBUTE(StringAttri),
+        LEX_ATTRIBUTE(SymbolAttri), LEX_ATTRIBUTE(VariableAttri),
     };
 
     // Line state: mode in bits 0-3. Here-documents keep a hash of their
@@ -38,13 +46,13 @@ public:
     static constexpr State kModeMask = 0xF;
 
     PerlHighlighter();
-    const char* name() const override { return "SynPerlSyn1"; }
-    LexerId id() const override { return LexerId::Perl; }
-    State lexLine(const char* p, std::size_t n, State in, std::vector<Token>& out) const override;
-    State lexSpan(const char* line, std::size_t from, std::size_t to, State in,
-                  std::vector<Token>& out) const override;
 
     static bool isKeyword(const char* s, std::size_t n);
+
+protected:
+    State lex(const char* line, std::size_t from, std::size_t to, State in, std::vector<Token>& out) const override;
 };
+static_assert(std::size(PerlHighlighter::kAttributes) == PerlHighlighter::AttrCount &&
+              inOrder(PerlHighlighter::kAttributes));
 
 } // namespace lex

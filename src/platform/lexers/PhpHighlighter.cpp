@@ -73,16 +73,8 @@ std::size_t stringBody(Ctx& c, std::size_t i, char q, bool interpolate, bool& cl
 } // namespace
 
 PhpHighlighter::PhpHighlighter()
+    : Highlighter("SynPHPSyn1", LexerId::Php, kAttributes, KeyAttri, IdentifierAttri)
 {
-    addAttribute("CommentAttri");
-    addAttribute("IdentifierAttri");
-    addAttribute("KeyAttri");
-    addAttribute("NumberAttri");
-    addAttribute("SpaceAttri");
-    addAttribute("StringAttri");
-    addAttribute("SymbolAttri");
-    addAttribute("TextAttri");
-    addAttribute("VariableAttri");
 }
 
 bool PhpHighlighter::isKeyword(const char* s, std::size_t n)
@@ -90,22 +82,7 @@ bool PhpHighlighter::isKeyword(const char* s, std::size_t n)
     return keywords().find(s, n) != 0;
 }
 
-const Highlighter* PhpHighlighter::resolve(LexerId lexerId) const
-{
-    if (lexerId == LexerId::Php)
-        return this;
-    if (html_ && lexerId == html_->id())
-        return html_;
-    return nullptr;
-}
-
-State PhpHighlighter::lexLine(const char* p, std::size_t n, State in, std::vector<Token>& out) const
-{
-    return lexSpan(p, 0, clampLength(n), in, out);
-}
-
-State PhpHighlighter::lexSpan(const char* p, std::size_t i, std::size_t n, State in,
-                              std::vector<Token>& out) const
+State PhpHighlighter::lex(const char* p, std::size_t i, std::size_t n, State in, std::vector<Token>& out) const
 {
     Emitter emit(out, LexerId::Php);
     Ctx ctx{p, n, emit};

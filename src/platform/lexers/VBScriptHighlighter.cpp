@@ -48,23 +48,11 @@ const KeywordSet& words()
 } // namespace
 
 VBScriptHighlighter::VBScriptHighlighter()
+    : Highlighter("SynVBScriptSyn1", LexerId::VBScript, kAttributes, KeyAttri, IdentifierAttri)
 {
-    addAttribute("CommentAttri");
-    addAttribute("IdentifierAttri");
-    addAttribute("KeyAttri");
-    addAttribute("NumberAttri");
-    addAttribute("SpaceAttri");
-    addAttribute("StringAttri");
-    addAttribute("SymbolAttri");
 }
 
-State VBScriptHighlighter::lexLine(const char* p, std::size_t n, State in, std::vector<Token>& out) const
-{
-    return lexSpan(p, 0, clampLength(n), in, out);
-}
-
-State VBScriptHighlighter::lexSpan(const char* p, std::size_t i, std::size_t n, State,
-                                   std::vector<Token>& out) const
+State VBScriptHighlighter::lex(const char* p, std::size_t i, std::size_t n, State, std::vector<Token>& out) const
 {
     Emitter emit(out, LexerId::VBScript);
     while (i < n) {

@@ -28,29 +28,11 @@ std::size_t until(const char* p, std::size_t i, std::size_t n, const char* lit, 
 } // namespace
 
 XmlHighlighter::XmlHighlighter()
+    : Highlighter("SynXMLSyn1", LexerId::Xml, kAttributes, ElementAttri, AttributeAttri)
 {
-    addAttribute("AttributeAttri");
-    addAttribute("AttributeValueAttri");
-    addAttribute("CDATAAttri");
-    addAttribute("CommentAttri");
-    addAttribute("DocTypeAttri");
-    addAttribute("ElementAttri");
-    addAttribute("EntityRefAttri");
-    addAttribute("NamespaceAttributeAttri");
-    addAttribute("NamespaceAttributeValueAttri");
-    addAttribute("ProcessingInstructionAttri");
-    addAttribute("SpaceAttri");
-    addAttribute("SymbolAttri");
-    addAttribute("TextAttri");
 }
 
-State XmlHighlighter::lexLine(const char* p, std::size_t n, State in, std::vector<Token>& out) const
-{
-    return lexSpan(p, 0, clampLength(n), in, out);
-}
-
-State XmlHighlighter::lexSpan(const char* p, std::size_t i, std::size_t n, State in,
-                              std::vector<Token>& out) const
+State XmlHighlighter::lex(const char* p, std::size_t i, std::size_t n, State in, std::vector<Token>& out) const
 {
     Emitter emit(out, LexerId::Xml);
     State st = in & kStateMask;
