@@ -27,16 +27,20 @@ public:
         LEX_ATTRIBUTE(SymbolAttri), LEX_ATTRIBUTE(UndefPropertyAttri), LEX_ATTRIBUTE(ValueAttri),
     };
 
-    // Line state bits (all below 256).
+    // Line state bits (all below 2^23).
     static constexpr State kComment = 0x1;     // inside /* */
     static constexpr State kValue = 0x2;       // after "property:" until ';' or '}'
     static constexpr State kDecl = 0x4;        // inside a declaration block
     static constexpr State kGroupNext = 0x8;   // the next '{' opens a block of rules (@media ...)
     static constexpr unsigned kDepthShift = 4; // brace depth, 0..15
-    static constexpr State kStateMask = 0xFF;
+    static constexpr unsigned kDeclShift = 8;  // bit k-1: the block at depth k holds declarations
+    static constexpr State kStateMask = 0x7FFFFF;
 
     CssHighlighter();
 
+    // A known property: one of today's CSS properties (and a few of the old
+    // browser-specific ones), any vendor-prefixed name (-webkit-...) and any
+    // custom property (--name).
     static bool isProperty(const char* s, std::size_t n);
 
 protected:

@@ -28,7 +28,9 @@ public:
         LEX_ATTRIBUTE(TextAttri),  LEX_ATTRIBUTE(UndefKeyAttri), LEX_ATTRIBUTE(ValueAttri),
     };
 
-    // Line states (all below 16).
+    // Line state: the mode in bits 0-2; in bits 3-4 the element whose text
+    // is no markup (title or textarea), once its start tag is being read
+    // and while in its text. All below 32.
     enum LineState : State {
         InText = 0,
         InComment = 1,
@@ -36,8 +38,12 @@ public:
         InTagEq = 3,    // after '=': a value follows
         InValueDq = 4,  // inside "..."
         InValueSq = 5,  // inside '...'
+        InRawText = 6,  // the text of a title or textarea: character references only
     };
     static constexpr State kStateMask = 0x7;
+    static constexpr unsigned kElementShift = 3;
+    static constexpr State kElementMask = 0x3;
+    static constexpr State kStateBits = 0x1F;
 
     HtmlHighlighter();
 

@@ -28,14 +28,19 @@ public:
         LEX_ATTRIBUTE(SpaceAttri), LEX_ATTRIBUTE(StringAttri), LEX_ATTRIBUTE(SymbolAttri),
     };
 
+    // Line state: the mode in bits 0-2; the number of template literals
+    // open around the text (0-6) in bits 3-5; for each of them, from the
+    // outermost, 3 bits from bit 6 on: how many braces are open in its
+    // ${...} (0 while in its text).
     enum LineState : State {
         InCode = 0,
         InComment = 1,  // /* ... */
-        InTemplate = 2, // `...`
+        InTemplate = 2, // the text of the innermost template literal
         InStringDq = 3, // "...\ continued on the next line
         InStringSq = 4, // '...\ continued on the next line
     };
     static constexpr State kStateMask = 0x7;
+    static constexpr unsigned kMaxTemplateDepth = 6;
 
     JScriptHighlighter();
 

@@ -29,7 +29,7 @@ public:
     };
 
     // Line state: mode in bits 0-3, here-document terminator hash in bits
-    // 4-23, state of the surrounding HTML in bits 24-27.
+    // 4-23, state of the surrounding HTML in bits 24-28.
     enum Mode : State {
         Outside = 0,
         InCode,

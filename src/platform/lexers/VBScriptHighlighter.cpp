@@ -39,7 +39,13 @@ const KeywordSet& words()
                   "vbnullstring", "vbnullchar", "vbokonly", "vbokcancel", "vbyesno", "vbyesnocancel",
                   "vbyes", "vbno", "vbcancel", "vbok", "vbinformation", "vbcritical", "vbquestion",
                   "vbexclamation", "vbtrue", "vbfalse", "vbobjecterror", "vbbinarycompare",
-                  "vbtextcompare"});
+                  "vbtextcompare", "vbgeneraldate", "vblongdate", "vbshortdate", "vblongtime",
+                  "vbshorttime", "vbabort", "vbretry", "vbignore", "vbabortretryignore",
+                  "vbretrycancel", "vbdefaultbutton1", "vbdefaultbutton2", "vbdefaultbutton3",
+                  "vbusesystem", "vbsunday", "vbmonday", "vbtuesday", "vbwednesday", "vbthursday",
+                  "vbfriday", "vbsaturday", "vbempty", "vbnull", "vbinteger", "vblong", "vbsingle",
+                  "vbdouble", "vbcurrency", "vbdate", "vbstring", "vbobject", "vberror", "vbboolean",
+                  "vbvariant", "vbbyte", "vbarray", "vbformfeed", "vbverticaltab"});
         return s;
     }();
     return set;

@@ -49,8 +49,13 @@ public:
         InValueSq,
         InNsValueDq,
         InNsValueSq,
+        InDocTypeDq,     // a quoted literal of a DOCTYPE: "..." and '...'
+        InDocTypeSq,
+        InSubsetDq,      // a quoted literal inside [ ... ]
+        InSubsetSq,
+        InSubsetComment, // <!-- ... --> inside [ ... ]
     };
-    static constexpr State kStateMask = 0xF;
+    static constexpr State kStateMask = 0x1F;
 
     XmlHighlighter();
 
