@@ -2,6 +2,7 @@
 
 #include "platform/core/IniFile.h"
 #include "platform/lexers/Highlighters.h"
+#include "platform/lexers/StyleTable.h"
 
 namespace pw {
 
@@ -57,24 +58,28 @@ void writeHighlightSwitch(IniFile& editorIni, bool on)
     editorIni.writeBool(kSyntax, kHighlight, on);
 }
 
-void transferColourKeys(IniFile& editorIni, lex::HighlighterSet& highlighters, ColourTransfer direction)
+void transferColourKeys(IniFile& editorIni, const lex::HighlighterSet& highlighters, lex::StyleTable& styles,
+                        ColourTransfer direction)
 {
     for (const ColourKey& k : colourKeys()) {
-        lex::Highlighter* h = highlighters.byId(k.highlighter);
-        std::string name = k.attribute;
-        if (h && k.role != ColourRole::Named) {
-            const int i = k.role == ColourRole::Keyword ? h->keywordAttribute() : h->identifierAttribute();
-            name = i >= 0 ? h->attributes()[size_t(i)].name : std::string();
+        const lex::Highlighter* h = highlighters.byId(k.highlighter);
+        int attr = -1;
+        if (h) {
+            if (k.role == ColourRole::Keyword)
+                attr = h->keywordAttribute();
+            else if (k.role == ColourRole::Identifier)
+                attr = h->identifierAttribute();
+            else
+                attr = h->attributeIndex(k.attribute);
         }
-        lex::Attribute* a = h && !name.empty() ? h->attribute(name) : nullptr;
         const QString section = QLatin1String(k.section);
         const QString key = QLatin1String(k.key);
         if (direction == ColourTransfer::Read) {
             const int colour = editorIni.readInteger(section, key, 0);
-            if (a)
-                a->foreground = colour;
-        } else if (a) {
-            editorIni.writeInteger(section, key, a->foreground);
+            if (attr >= 0)
+                styles.setForeground(k.highlighter, attr, colour);
+        } else if (attr >= 0) {
+            editorIni.writeInteger(section, key, styles.foreground(k.highlighter, attr));
         }
     }
 }

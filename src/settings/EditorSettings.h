@@ -7,7 +7,7 @@
 #include "platform/lexers/Highlighter.h"
 
 class IniFile;
-namespace lex { struct HighlighterSet; }
+namespace lex { struct HighlighterSet; class StyleTable; }
 
 namespace pw {
 
@@ -39,8 +39,10 @@ void writeHighlightSwitch(IniFile& editorIni, bool on);
 
 enum class ColourTransfer { Read, Write };
 // Reads every colour key (default 0, black) into the foreground of its
-// token class, or writes the foregrounds back in table order. A key whose
-// token class the highlighter does not have is read and ignored.
-void transferColourKeys(IniFile& editorIni, lex::HighlighterSet& highlighters, ColourTransfer direction);
+// token class in `styles`, or writes the foregrounds back in table order.
+// The highlighters name the classes. A key whose token class the
+// highlighter does not have is read and ignored.
+void transferColourKeys(IniFile& editorIni, const lex::HighlighterSet& highlighters, lex::StyleTable& styles,
+                        ColourTransfer direction);
 
 } // namespace pw

@@ -237,8 +237,9 @@ void TfrmMain::FormCreate()
 
     IniFile editorIni(programFile(pw::kEditorIniName));
     SynEdit1->enableHighlighter(pw::readHighlightSwitch(editorIni));
-    pw::transferColourKeys(editorIni, *highlighters_, pw::ColourTransfer::Read);
-    SynEdit1->refreshHighlighting();
+    lex::StyleTable styles = SynEdit1->styles();
+    pw::transferColourKeys(editorIni, *highlighters_, styles, pw::ColourTransfer::Read);
+    SynEdit1->setStyles(styles);
 
     const IniFile pagewrite(programFile(pw::kPagewriteIniName));
     const QVector<bool> marks = pw::readDebugKeys(pagewrite);

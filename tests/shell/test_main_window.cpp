@@ -72,10 +72,10 @@ TEST_F(MainWindowTest, NoSettingsFilesGiveDefaults)
 {
     TfrmMain& w = open();
     lex::HighlighterSet& hs = w.highlighters();
-    EXPECT_FALSE(hs.multi.enabled());
+    EXPECT_FALSE(ed()->styles().enabled(lex::LexerId::Multi));
     for (auto* h : {static_cast<lex::Highlighter*>(&hs.html), static_cast<lex::Highlighter*>(&hs.jscript)})
         for (const char* a : {"KeyAttri", "CommentAttri"})
-            EXPECT_EQ(h->attribute(a)->foreground, 0) << h->name() << " " << a;
+            EXPECT_EQ(ed()->attributeForeground(*h, a), 0) << h->name() << " " << a;
     EXPECT_TRUE(act(items::perexod)->isChecked());
     for (ItemId n : {items::simvol, items::script, items::table, items::img})
         EXPECT_FALSE(act(n)->isChecked()) << n;
@@ -89,13 +89,13 @@ TEST_F(MainWindowTest, EditorIniSetsSwitchAndColoursXmlNumberWins)
     writeBytes(prog("Pagewrite.ini"), "[Debug]\r\nActiveLine=0\r\nImage=1\r\n");
     TfrmMain& w = open();
     lex::HighlighterSet& hs = w.highlighters();
-    EXPECT_TRUE(hs.multi.enabled());
-    EXPECT_EQ(hs.html.attribute("KeyAttri")->foreground, 255);
-    EXPECT_EQ(hs.html.attribute("AndAttri")->foreground, 0xFF00);
-    EXPECT_EQ(hs.html.attribute("UndefKeyAttri")->foreground, 0);
-    EXPECT_EQ(hs.jscript.attribute("StringAttri")->foreground, 0xFF0000);
-    EXPECT_EQ(hs.xml.attribute("ElementAttri")->foreground, 32768);
-    EXPECT_EQ(hs.xml.attribute("NamespaceAttributeAttri")->foreground, 8388608);
+    EXPECT_TRUE(ed()->styles().enabled(lex::LexerId::Multi));
+    EXPECT_EQ(ed()->attributeForeground(hs.html, "KeyAttri"), 255);
+    EXPECT_EQ(ed()->attributeForeground(hs.html, "AndAttri"), 0xFF00);
+    EXPECT_EQ(ed()->attributeForeground(hs.html, "UndefKeyAttri"), 0);
+    EXPECT_EQ(ed()->attributeForeground(hs.jscript, "StringAttri"), 0xFF0000);
+    EXPECT_EQ(ed()->attributeForeground(hs.xml, "ElementAttri"), 32768);
+    EXPECT_EQ(ed()->attributeForeground(hs.xml, "NamespaceAttributeAttri"), 8388608);
     EXPECT_FALSE(act(items::perexod)->isChecked());
     EXPECT_TRUE(act(items::img)->isChecked());
 }

@@ -75,8 +75,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
         pdfPath = dir.filePath(QStringLiteral("out.pdf"));
         printer.route = pdf::output(pdfPath);
-        set.html.attribute("KeyAttri")->foreground = lex::colors::Red;
-        set.php.attribute("KeyAttri")->foreground = lex::colors::Green;
+        editor.setAttributeForeground(set.html, "KeyAttri", lex::colors::Red);
+        editor.setAttributeForeground(set.php, "KeyAttri", lex::colors::Green);
         editor.setHighlighter(&set.html);
     }
 

@@ -706,7 +706,7 @@ void TSynEdit::setActiveLineColor(std::optional<QColor> color)
 
 // --- highlighting ----------------------------------------------------------
 
-void TSynEdit::setHighlighter(lex::Highlighter* h)
+void TSynEdit::setHighlighter(const lex::Highlighter* h)
 {
     highlighter_ = h;
     adapter_->setHighlighter(h);
@@ -715,8 +715,43 @@ void TSynEdit::setHighlighter(lex::Highlighter* h)
 void TSynEdit::enableHighlighter(bool on)
 {
     if (highlighter_)
-        highlighter_->setEnabled(on);
-    refreshHighlighting();
+        adapter_->setEnabled(highlighter_->id(), on);
+}
+
+bool TSynEdit::highlighterEnabled() const
+{
+    return highlighter_ && adapter_->styles().enabled(highlighter_->id());
+}
+
+const lex::StyleTable& TSynEdit::styles() const
+{
+    return adapter_->styles();
+}
+
+void TSynEdit::setStyles(const lex::StyleTable& styles)
+{
+    adapter_->setStyles(styles);
+}
+
+bool TSynEdit::setAttributeForeground(const lex::Highlighter& h, std::string_view attrName, lex::Color colour)
+{
+    const int attr = h.attributeIndex(attrName);
+    if (attr < 0)
+        return false;
+    lex::Style s = adapter_->styles().style(h.id(), attr);
+    s.foreground = colour;
+    adapter_->setStyle(h.id(), attr, s);
+    return true;
+}
+
+std::optional<lex::Color> TSynEdit::attributeForeground(const lex::Highlighter& h, std::string_view attrName) const
+{
+    return adapter_->styles().foreground(h, attrName);
+}
+
+void TSynEdit::setAttributeStyle(lex::LexerId lexer, int attr, const lex::Style& style)
+{
+    adapter_->setStyle(lexer, attr, style);
 }
 
 void TSynEdit::refreshHighlighting()

@@ -28,9 +28,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "DocumentText.h"
 #include "TextSearch.h"
+#include "StyleTable.h"
 
 class Clipboard;
 class QPrinter;
@@ -112,11 +114,24 @@ public:
     std::optional<QColor> activeLineColor() const { return activeLine_; }
 
     // --- highlighting ----------------------------------------------------
-    // The highlighter colours at once; a disabled one shows plain text.
-    void setHighlighter(lex::Highlighter* h);
-    lex::Highlighter* highlighter() const { return highlighter_; }
+    // The highlighter colours at once; a disabled one shows plain text. The
+    // highlighter is not owned.
+    void setHighlighter(const lex::Highlighter* h);
+    const lex::Highlighter* highlighter() const { return highlighter_; }
     void enableHighlighter(bool on);         // switch of the current highlighter
-    // Call after changing attributes or switches of any highlighter.
+    bool highlighterEnabled() const;         // its state (false without one)
+
+    // The editor's style table: the style of every attribute of every
+    // highlighter (in use or not) and every highlighter's switch.
+    const lex::StyleTable& styles() const;
+    void setStyles(const lex::StyleTable& styles);   // shown at once
+    // The foreground of attribute `attrName` of `h` (e.g. hs.html,
+    // "KeyAttri"), shown at once; false, and nothing changed, when `h` has
+    // no such attribute. Reading gives nullopt for such a name.
+    bool setAttributeForeground(const lex::Highlighter& h, std::string_view attrName, lex::Color colour);
+    std::optional<lex::Color> attributeForeground(const lex::Highlighter& h, std::string_view attrName) const;
+    void setAttributeStyle(lex::LexerId lexer, int attr, const lex::Style& style);   // shown at once
+    // Applies the whole style table again and colours the text anew.
     void refreshHighlighting();
 
     // --- completion list -------------------------------------------------
@@ -225,7 +240,7 @@ private:
     bool lastModified_ = false, lastOverwrite_ = false;
 
     Clipboard* clipboard_ = nullptr;
-    lex::Highlighter* highlighter_ = nullptr;
+    const lex::Highlighter* highlighter_ = nullptr;
     SynLexerAdapter* adapter_ = nullptr;
     std::optional<QColor> activeLine_;
     TextEncoding encoding_ = TextEncoding::Cp1251;

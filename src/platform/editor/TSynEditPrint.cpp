@@ -57,6 +57,7 @@ TSynEditPrint::~TSynEditPrint() = default;
 void TSynEditPrint::setSynEdit(const TSynEdit& editor)
 {
     adapter_->setBaseFont(editor.adapter_->baseFont());
+    adapter_->setStyles(editor.styles());
     adapter_->setHighlighter(editor.highlighter());
     doc_->setTabWidth(editor.tabWidth());
     doc_->setText(editor.text());
