@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/services/Services.h"
+#include "FakeGraphicsDialogs.h"
 
 #include <QDateTime>
 #include <QList>
@@ -175,5 +176,6 @@ struct FakeServices {
     FakeShell shell;
     FakeDialogs dialogs;
     FakeClock clock;
-    Services services() { return Services{&clipboard, &launcher, &shell, &dialogs, &clock}; }
+    FakeGraphicsDialogs graphics;
+    Services services() { return Services{&clipboard, &launcher, &shell, &dialogs, &clock, &graphics}; }
 };

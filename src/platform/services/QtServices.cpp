@@ -1,4 +1,5 @@
 #include "platform/services/QtServices.h"
+#include "platform/services/QtGraphicsDialogs.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -205,6 +206,7 @@ Services& qtServices()
     static QtShell shell;
     static QtDialogs dialogs;
     static QtClock clock;
-    static Services s{&clipboard, &launcher, &shell, &dialogs, &clock};
+    static QtGraphicsDialogs graphics;
+    static Services s{&clipboard, &launcher, &shell, &dialogs, &clock, &graphics};
     return s;
 }

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <functional>
 
+class GraphicsDialogs; // GraphicsDialogs.h
+
 // The system clipboard, used as a session of open, empty, set items, close.
 // Each step returns false on failure, with lastError() holding the system's
 // error code (0 when it reports none).
@@ -88,4 +90,5 @@ struct Services {
     Shell* shell = nullptr;
     Dialogs* dialogs = nullptr;
     Clock* clock = nullptr;
+    GraphicsDialogs* graphics = nullptr;
 };

@@ -1,0 +1,76 @@
+#pragma once
+// What the wizard windows share: what they are given, the direct writes
+// into the main editor, and the window frame with its control builders.
+#include "platform/services/Services.h"
+
+#include <QDialog>
+#include <QRect>
+#include <functional>
+#include <optional>
+
+class QAbstractButton;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class TSynEdit;
+class UpDown;
+
+// The dependencies of a wizard. The editor and the services must outlive it.
+struct WizardContext {
+    TSynEdit* editor = nullptr;  // the main editor, SynEdit1
+    Services services;
+    // Marks the document modified and refreshes the caret panel.
+    std::function<void()> directWriteStatusUpdate;
+    // Runs a command; a PwError it raises ends it and shows the error box.
+    std::function<void(const std::function<void()>&)> run;
+};
+
+// InsertString: the text into the caret line at the caret column; an empty
+// document gets it as its first line. No undo step, no change event, the
+// caret stays before the text.
+void insertIntoCaretLine(TSynEdit& editor, const QString& text);
+// The lines after the last line, written in one pass.
+void appendLinesAtEnd(TSynEdit& editor, const QStringList& lines);
+
+// A fixed-size modeless tool window, created once and only hidden when
+// closed. Centred on the screen at its first show, unless it has a place.
+class WizardWindow : public QDialog {
+    Q_OBJECT
+public:
+    WizardWindow(WizardContext context, const QString& name, const QString& title, QSize client,
+                 QWidget* parent);
+
+    // Shows the window; one already shown comes to the front.
+    void present();
+
+protected:
+    // The screen position of the window's design instead of the centre.
+    void setDesignPosition(QPoint topLeft) { designPosition_ = topLeft; }
+    // Runs a handler through the context's error path.
+    void runCommand(const std::function<void()>& handler);
+    void onClick(QAbstractButton* button, std::function<void()> handler);
+
+    QLabel* addLabel(const QString& name, const QString& text, QRect r);
+    // A text field; its label (if any) becomes its buddy and names it.
+    QLineEdit* addEdit(const QString& name, const QString& text, QRect r, QLabel* label);
+    // A text field with an up-down at its right edge, both within r.
+    QLineEdit* addNumberEdit(const QString& name, const QString& text, QRect r, QLabel* label,
+                             const QString& upDownName, int minimum, int maximum, UpDown** upDown);
+    QCheckBox* addCheckBox(const QString& name, const QString& text, QRect r);
+    QPushButton* addButton(const QString& name, const QString& text, QRect r);
+    // The single-choice list of the three alignments, the first selected.
+    QListWidget* addAlignmentList(const QString& name, QRect r, QLabel* label);
+
+    void showEvent(QShowEvent* e) override;
+
+    WizardContext ctx_;
+
+private:
+    std::optional<QPoint> designPosition_;
+    bool placed_ = false;
+};
+
+// The selected row of a single-choice list, -1 when none is selected.
+int selectedRow(const QListWidget* list);

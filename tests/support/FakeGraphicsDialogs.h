@@ -1,0 +1,64 @@
+#pragma once
+// A strict fake of the colour and picture dialogs and the picture windows:
+// each dialog plays back a scripted answer, and a dialog or window that the
+// test did not expect fails it.
+#include "platform/services/GraphicsDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <deque>
+#include <optional>
+
+class FakeGraphicsDialogs : public GraphicsDialogs {
+public:
+    // Answers in order; nullopt / an empty path: the user cancels.
+    std::deque<std::optional<quint32>> colorAnswers;
+    std::deque<QString> pictureAnswers;
+    // How many property and viewer windows the test expects to open.
+    int propertiesExpected = 0;
+    int viewsExpected = 0;
+
+    QList<quint32> colorInitials;  // the colour each colour dialog opened on
+    QStringList pictureFilters;    // the filter of each picture dialog
+    QStringList propertiesShown;   // the paths of the property windows
+    QStringList viewsShown;        // the paths of the viewers
+
+    std::optional<quint32> chooseColor(quint32 initial) override
+    {
+        colorInitials << initial;
+        if (colorAnswers.empty()) {
+            ADD_FAILURE() << "unexpected colour dialog";
+            return std::nullopt;
+        }
+        const std::optional<quint32> a = colorAnswers.front();
+        colorAnswers.pop_front();
+        return a;
+    }
+    QString openPicture(const QString& filter) override
+    {
+        pictureFilters << filter;
+        if (pictureAnswers.empty()) {
+            ADD_FAILURE() << "unexpected picture dialog";
+            return QString();
+        }
+        const QString a = pictureAnswers.front();
+        pictureAnswers.pop_front();
+        return a;
+    }
+    void showProperties(const QString& path) override
+    {
+        propertiesShown << path;
+        if (propertiesShown.size() > propertiesExpected)
+            ADD_FAILURE() << "unexpected properties window for " << path.toStdString();
+    }
+    void viewFullScreen(const QString& path) override
+    {
+        viewsShown << path;
+        if (viewsShown.size() > viewsExpected)
+            ADD_FAILURE() << "unexpected viewer for " << path.toStdString();
+    }
+
+    // Every scripted answer used.
+    bool drained() const { return colorAnswers.empty() && pictureAnswers.empty(); }
+};
