@@ -75,8 +75,9 @@ void expectNamedAndLabelled(QWidget* window)
 {
     for (QLabel* l : window->findChildren<QLabel*>()) {
         EXPECT_FALSE(l->objectName().isEmpty()) << l->text().toStdString();
-        if (l->parentWidget() == window)
+        if (l->parentWidget() == window) {
             EXPECT_NE(l->buddy(), nullptr) << l->objectName().toStdString();
+        }
     }
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (w->objectName().startsWith(QLatin1String("qt_")) || w->parentWidget()->objectName().startsWith(QLatin1String("qt_")))
