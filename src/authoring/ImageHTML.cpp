@@ -135,9 +135,7 @@ void TForm1::TBXItem3Click()
 void TForm1::TBXItem5Click()
 {
     InsertString(imageTag({Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), LabeledEdit2->text()}));
-    if (ctx_.directWriteStatusUpdate)
-        ctx_.directWriteStatusUpdate();
-    hide();
+    finishWrite();
 }
 
 void TForm1::TBXItem4Click()

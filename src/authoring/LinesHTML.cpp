@@ -61,9 +61,7 @@ void TForm3::FormCreate()
 void TForm3::Button1Click()
 {
     InsertString(lineTag(Edit1->text(), Edit2->text(), selectedRow(ListBox1), CheckBox1->isChecked()));
-    if (ctx_.directWriteStatusUpdate)
-        ctx_.directWriteStatusUpdate();
-    hide();
+    finishWrite();
 }
 
 void TForm3::Button2Click()

@@ -2,8 +2,6 @@
 
 #include "authoring/ListMarkup.h"
 
-#include "PwError.h"
-
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -104,13 +102,7 @@ void TForm9::RadioButtonClick(int index)
 
 void TForm9::Button1Click()
 {
-    const WizardLines out = listLines(opening_, closing_, Edit1->text(), Edit2->text());
-    appendLinesAtEnd(*ctx_.editor, out.lines);
-    if (!out.error.isEmpty())
-        throw PwError(out.error);
-    if (ctx_.directWriteStatusUpdate)
-        ctx_.directWriteStatusUpdate();
-    hide();
+    appendThenFinish(listLines(opening_, closing_, Edit1->text(), Edit2->text()));
 }
 
 void TForm9::Button2Click()

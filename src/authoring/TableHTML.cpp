@@ -2,8 +2,6 @@
 
 #include "authoring/TableMarkup.h"
 
-#include "PwError.h"
-
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -123,13 +121,7 @@ void TForm10::Button3Click()
     f.bgColor = Edit7->text();
     f.spacing = Edit8->text();
     f.padding = Edit9->text();
-    const WizardLines out = tableLines(f);
-    appendLinesAtEnd(*ctx_.editor, out.lines);
-    if (!out.error.isEmpty())
-        throw PwError(out.error);
-    if (ctx_.directWriteStatusUpdate)
-        ctx_.directWriteStatusUpdate();
-    hide();
+    appendThenFinish(tableLines(f));
 }
 
 void TForm10::Button4Click()

@@ -3,6 +3,9 @@
 #include "authoring/ClipboardPut.h"
 #include "authoring/MarkupParts.h"
 #include "authoring/UpDownWidget.h"
+#include "authoring/WizardLines.h"
+
+#include "PwError.h"
 
 #include "TSynEdit.h"
 
@@ -49,6 +52,21 @@ void WizardWindow::present()
     show();
     raise();
     activateWindow();
+}
+
+void WizardWindow::finishWrite()
+{
+    if (ctx_.directWriteStatusUpdate)
+        ctx_.directWriteStatusUpdate();
+    hide();
+}
+
+void WizardWindow::appendThenFinish(const WizardLines& out)
+{
+    appendLinesAtEnd(*ctx_.editor, out.lines);
+    if (!out.error.isEmpty())
+        throw PwError(out.error);
+    finishWrite();
 }
 
 void WizardWindow::runCommand(const std::function<void()>& handler)

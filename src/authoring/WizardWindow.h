@@ -16,6 +16,7 @@ class QListWidget;
 class QPushButton;
 class TSynEdit;
 class UpDown;
+struct WizardLines;
 
 // The dependencies of a wizard. The editor and the services must outlive it.
 struct WizardContext {
@@ -48,6 +49,10 @@ public:
 protected:
     // The screen position of the window's design instead of the centre.
     void setDesignPosition(QPoint topLeft) { designPosition_ = topLeft; }
+    // After a write into the editor: the direct-write status update, then hide.
+    void finishWrite();
+    // Appends the lines; raises their error after them, or finishes the write.
+    void appendThenFinish(const WizardLines& out);
     // Runs a handler through the context's error path.
     void runCommand(const std::function<void()>& handler);
     void onClick(QAbstractButton* button, std::function<void()> handler);

@@ -9,6 +9,7 @@
 #include "platform/services/PicturePreviewWidget.h"
 #include "platform/services/PictureViewerWindow.h"
 #include "platform/services/QtGraphicsDialogs.h"
+#include "ScopedCurrentDir.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -91,10 +92,9 @@ TEST(FileProperties, Rows)
 
 TEST(FilePropertiesWindow, ShowsTheFileAndNothingForAMissingOne)
 {
-    QTemporaryDir dir;
-    picture(dir, "pic.png", QSize(3, 2));
-    const QString previous = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const ScopedCurrentDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QImage(QSize(3, 2), QImage::Format_RGB32).save(dir.path("pic.png")));
 
     // A relative path is taken from the current directory.
     QPointer<FilePropertiesWindow> w = FilePropertiesWindow::open("pic.png");
@@ -109,7 +109,7 @@ TEST(FilePropertiesWindow, ShowsTheFileAndNothingForAMissingOne)
     }
     ASSERT_EQ(values.size(), 5);
     EXPECT_EQ(values[0], QStringLiteral("pic.png"));
-    EXPECT_EQ(values[1], QDir::toNativeSeparators(QFileInfo(dir.path()).absoluteFilePath()));
+    EXPECT_EQ(values[1], QDir::toNativeSeparators(dir.folder()));
     EXPECT_TRUE(values[2].endsWith(QStringLiteral("байт")) || values[2].endsWith(QStringLiteral("байта")));
     EXPECT_EQ(values[4], QStringLiteral("3 × 2 точек"));
 
@@ -119,10 +119,7 @@ TEST(FilePropertiesWindow, ShowsTheFileAndNothingForAMissingOne)
     EXPECT_FALSE(w);
 
     // A text file has no picture size; a missing file shows no window.
-    QFile text(dir.filePath("notes.txt"));
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("abc");
-    text.close();
+    ASSERT_FALSE(dir.file("notes.txt", "abc").isEmpty());
     FileFacts facts;
     ASSERT_TRUE(FilePropertiesWindow::readFacts("notes.txt", facts));
     EXPECT_FALSE(facts.pixels.isValid());
@@ -131,7 +128,6 @@ TEST(FilePropertiesWindow, ShowsTheFileAndNothingForAMissingOne)
     EXPECT_EQ(FilePropertiesWindow::open("missing.png"), nullptr);
     EXPECT_EQ(FilePropertiesWindow::open(QString()), nullptr);
     EXPECT_EQ(topLevelNames(), before);
-    QDir::setCurrent(previous);
 }
 
 TEST(PictureViewerWindow, FullScreenClosedByEscOrAClick)

@@ -9,11 +9,9 @@
 #include "authoring/PictureFilter.h"
 #include "authoring/TableMarkup.h"
 #include "authoring/WholeNumber.h"
+#include "ScopedCurrentDir.h"
 
-#include <QDir>
-#include <QFile>
 #include <QImageReader>
-#include <QTemporaryDir>
 
 void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -277,17 +275,13 @@ TEST(ImageWizardState, PickedFlagAndPathField)
 
 TEST(ImageWizardState, ViewerPathResolvesAgainstTheCurrentDirectory)
 {
-    QTemporaryDir dir;
-    QFile f(dir.filePath("pic.png"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
-    const QString previous = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(dir.path()));
-    EXPECT_EQ(viewerPath("pic.png"), QFileInfo(dir.filePath("pic.png")).absoluteFilePath());
+    const ScopedCurrentDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_FALSE(dir.file("pic.png").isEmpty());
+    EXPECT_EQ(viewerPath("pic.png"), dir.path("pic.png"));
     EXPECT_EQ(viewerPath("missing.png"), QString());
     EXPECT_EQ(viewerPath("."), QString()); // a folder is no picture
     EXPECT_EQ(viewerPath(""), QString());
-    QDir::setCurrent(previous);
 }
 
 TEST(PictureFilter, AllFormatsTogetherFirst)

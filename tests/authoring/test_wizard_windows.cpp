@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeGraphicsDialogs.h"
+#include "ScopedCurrentDir.h"
 #include "PwError.h"
 #include "TSynEdit.h"
 #include "authoring/ColorInsertUi.h"
@@ -14,15 +15,12 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -228,12 +226,9 @@ TEST_F(Wizards, ImageWizardPickedFlagAndCheckBox)
 
 TEST_F(Wizards, ImageWizardPropertiesAndView)
 {
-    QTemporaryDir dir;
-    QFile f(dir.filePath("pic.png"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
-    const QString previous = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const ScopedCurrentDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_FALSE(dir.file("pic.png").isEmpty());
 
     TForm1 w(context());
     graphics.propertiesExpected = 1;
@@ -243,11 +238,10 @@ TEST_F(Wizards, ImageWizardPropertiesAndView)
     w.TBXItem3->trigger();
     w.Edit1->setText(QStringLiteral("missing.png"));
     w.TBXItem3->trigger();
-    QDir::setCurrent(previous);
 
     // Properties get the text unchanged; the viewer the file, or nothing when it does not exist.
     EXPECT_EQ(graphics.propertiesShown, QStringList({"pic.png"}));
-    EXPECT_EQ(graphics.viewsShown, QStringList({QFileInfo(dir.filePath("pic.png")).absoluteFilePath(), QString()}));
+    EXPECT_EQ(graphics.viewsShown, QStringList({dir.path("pic.png"), QString()}));
 }
 
 TEST_F(Wizards, ImageWizardLoadsTheTagAtTheCaret)
