@@ -47,7 +47,7 @@ TForm9::TForm9(WizardContext context, QWidget* parent)
         r->setObjectName(t.radioButton);
         r->setAccessibleName(t.caption);
         const int row = t.numbered ? left++ : right++;
-        r->setGeometry(t.numbered ? 16 : kColumn2, 48 + 24 * row, 200, 20);
+        r->setGeometry(t.numbered ? 16 : kColumn2, 48 + 24 * row, t.numbered ? kColumn2 - 20 : GroupBox1->width() - kColumn2 - 8, 20);
         const int index = int(radioButtons.size());
         connect(r, &QRadioButton::toggled, this, [this, index](bool on) {
             if (on)

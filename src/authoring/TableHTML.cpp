@@ -12,10 +12,10 @@ namespace {
 constexpr int kClientWidth = 405;
 constexpr int kClientHeight = 442;
 constexpr int kMargin = 8;
-constexpr int kLabelWidth = 170;
+constexpr int kLabelWidth = 164;
 constexpr int kFieldX = kMargin + kLabelWidth + 6;
-constexpr int kFieldWidth = 110;
-constexpr int kSideX = kFieldX + kFieldWidth + 10;
+constexpr int kFieldWidth = 96;
+constexpr int kSideX = kFieldX + kFieldWidth + 8;
 constexpr int kSideWidth = kClientWidth - kMargin - kSideX;
 constexpr int kEditHeight = 21;
 constexpr int kButtonWidth = 75;
@@ -50,18 +50,18 @@ TForm10::TForm10(WizardContext context, QWidget* parent)
     };
 
     Edit1 = number("Edit1", "1", "Количество строк:", 12, "UpDown1", 1, &UpDown1);
-    Edit2 = number("Edit2", "1", "Количество столбцов:", 42, "UpDown2", 1, &UpDown2);
-    ListBox1 = addAlignmentList(QStringLiteral("ListBox1"), QRect(kFieldX, 72, kClientWidth - kMargin - kFieldX, 58),
-                                label("Выравнивание:", 72));
-    Edit3 = number("Edit3", "100", "Ширина таблицы:", 142, "UpDown3", 0, &UpDown3);
-    CheckBox1 = percent("CheckBox1", Edit3, 142);
-    Edit4 = number("Edit4", "100", "Высота таблицы:", 172, "UpDown4", 0, &UpDown4);
-    CheckBox2 = percent("CheckBox2", Edit4, 172);
-    Edit5 = number("Edit5", "1", "Толщина рамки:", 202, "UpDown5", 0, &UpDown5);
-    Edit6 = colour("Edit6", "Цвет рамки:", 234, "Button1", &Button1);
-    Edit7 = colour("Edit7", "Цвет фона:", 266, "Button2", &Button2);
-    Edit8 = number("Edit8", "0", "Между рамками:", 298, "UpDown6", 0, &UpDown6);
-    Edit9 = number("Edit9", "0", "Между рамкой и текстом:", 328, "UpDown7", 0, &UpDown7);
+    Edit2 = number("Edit2", "1", "Количество столбцов:", 44, "UpDown2", 1, &UpDown2);
+    ListBox1 = addAlignmentList(QStringLiteral("ListBox1"), QRect(kFieldX, 76, kClientWidth - kMargin - kFieldX, 58),
+                                label("Выравнивание:", 76));
+    Edit3 = number("Edit3", "100", "Ширина таблицы:", 146, "UpDown3", 0, &UpDown3);
+    CheckBox1 = percent("CheckBox1", Edit3, 146);
+    Edit4 = number("Edit4", "100", "Высота таблицы:", 178, "UpDown4", 0, &UpDown4);
+    CheckBox2 = percent("CheckBox2", Edit4, 178);
+    Edit5 = number("Edit5", "1", "Толщина рамки:", 210, "UpDown5", 0, &UpDown5);
+    Edit6 = colour("Edit6", "Цвет рамки:", 242, "Button1", &Button1);
+    Edit7 = colour("Edit7", "Цвет фона:", 274, "Button2", &Button2);
+    Edit8 = number("Edit8", "0", "Между рамками:", 306, "UpDown6", 0, &UpDown6);
+    Edit9 = number("Edit9", "0", "Между рамкой и текстом:", 338, "UpDown7", 0, &UpDown7);
 
     const int buttonsY = kClientHeight - kMargin - kButtonHeight - 8;
     Button4 = addButton(QStringLiteral("Button4"), QStringLiteral("Отмена"),
