@@ -7,13 +7,15 @@
 
 #include <QApplication>
 
-#include "TSynEdit.h"
+#include "platform/editor/TSynEdit.h"
 #include "authoring/TableHTML.h"
 #include "authoring/TableMarkup.h"
 #include "authoring/WizardWindow.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+
+using namespace pw;
 
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include "platform/services/GraphicsDialogs.h"
 
+namespace pw {
+
 QString colorText(quint32 value)
 {
     return QStringLiteral("#%1%2%3")
@@ -18,3 +20,5 @@ std::optional<quint32> ColorDialogMemory::execute(GraphicsDialogs& dialogs)
         color_ = *chosen & 0xFFFFFF;
     return chosen ? std::optional<quint32>(color_) : std::nullopt;
 }
+
+} // namespace pw

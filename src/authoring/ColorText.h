@@ -7,6 +7,8 @@
 
 class GraphicsDialogs;
 
+namespace pw {
+
 // "#RRGGBB" in upper-case hexadecimal.
 QString colorText(quint32 value);
 
@@ -22,3 +24,5 @@ public:
 private:
     quint32 color_ = 0;
 };
+
+} // namespace pw

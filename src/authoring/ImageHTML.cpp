@@ -1,10 +1,12 @@
 #include "authoring/ImageHTML.h"
 
+#include "authoring/EditorWrites.h"
 #include "authoring/PictureFilter.h"
 #include "authoring/UpDownWidget.h"
+#include "platform/editor/TSynEdit.h"
 #include "platform/services/GraphicsDialogs.h"
-
-#include "TSynEdit.h"
+#include "shell/FrameContext.h"
+#include "shell/Items.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -14,6 +16,8 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+
+using namespace pw;
 
 namespace {
 constexpr int kClientWidth = 393;
@@ -155,5 +159,12 @@ void TForm1::Edit1Change()
 
 void TForm1::InsertString(const QString& text)
 {
-    insertIntoCaretLine(*ctx_.editor, text);
+    ::InsertString(*ctx_.editor, text);
+}
+
+void installImageWizard(FrameContext& ctx)
+{
+    auto* w = new TForm1(wizardContext(ctx), &ctx.window);
+    for (ItemId id : {items::TBXItem72, items::TBXItem81})
+        ctx.actions.on(id, [w] { w->present(); });
 }

@@ -28,7 +28,7 @@ public:
     UpDown* UpDown3 = nullptr;
     QLineEdit* LabeledEdit2 = nullptr;
 
-    const ImageWizardState& state() const { return state_; }
+    const pw::ImageWizardState& state() const { return state_; }
 
     void TBXItem1Click();
     void TBXItem2Click();
@@ -41,8 +41,13 @@ public:
     void InsertString(const QString& text);
 
 private:
-    void applyControls(const ImageControls& c);
-    ImageControls controls() const;
+    void applyControls(const pw::ImageControls& c);
+    pw::ImageControls controls() const;
 
-    ImageWizardState state_;
+    pw::ImageWizardState state_;
 };
+
+// Creates the image wizard once, hidden, over the main window, and installs its
+// openers: "Мастер изображений" (TBXItem72) and the
+// standard toolbar's "Picture" (TBXItem81).
+void installImageWizard(FrameContext& ctx);

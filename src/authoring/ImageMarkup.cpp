@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+namespace pw {
+
 QString imageTag(const ImageTagFields& f)
 {
     return QStringLiteral("<img src = \"") + f.path + QLatin1Char('"')
@@ -46,3 +48,5 @@ QString viewerPath(const QString& pathField)
     const QFileInfo fi(pathField);
     return fi.isFile() ? fi.absoluteFilePath() : QString();
 }
+
+} // namespace pw

@@ -2,6 +2,8 @@
 // The image wizard's tag and the state it keeps beside its fields.
 #include <QString>
 
+namespace pw {
+
 struct ImageTagFields {
     QString path;   // Edit1
     QString width;  // Edit2
@@ -51,3 +53,5 @@ private:
 // The file the viewer is started with: the path field's text resolved
 // against the current directory, or empty when no such file exists.
 QString viewerPath(const QString& pathField);
+
+} // namespace pw

@@ -2,6 +2,8 @@
 
 #include "authoring/MarkupParts.h"
 
+namespace pw {
+
 QString lineTag(const QString& size, const QString& width, int alignment, bool noShade)
 {
     static const char* const kAlign[] = {" align = left ", " align = center ", " align = right "};
@@ -10,3 +12,5 @@ QString lineTag(const QString& size, const QString& width, int alignment, bool n
         + optionalAttribute(QStringLiteral("width"), width)
         + optionalAttribute(QStringLiteral("size"), size) + align + QStringLiteral(">");
 }
+
+} // namespace pw

@@ -1,12 +1,17 @@
 #include "authoring/LinesHTML.h"
 
+#include "authoring/EditorWrites.h"
 #include "authoring/LineMarkup.h"
+#include "shell/FrameContext.h"
+#include "shell/Items.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+
+using namespace pw;
 
 namespace {
 constexpr int kClientWidth = 256;
@@ -71,5 +76,12 @@ void TForm3::Button2Click()
 
 void TForm3::InsertString(const QString& text)
 {
-    insertIntoCaretLine(*ctx_.editor, text);
+    ::InsertString(*ctx_.editor, text);
+}
+
+void installLineWizard(FrameContext& ctx)
+{
+    auto* w = new TForm3(wizardContext(ctx), &ctx.window);
+    for (ItemId id : {items::TBXItem77, items::TBXItem80})
+        ctx.actions.on(id, [w] { w->present(); });
 }

@@ -23,3 +23,8 @@ public:
     // The text into the main editor's caret line at the caret column.
     void InsertString(const QString& text);
 };
+
+// Creates the line wizard once, hidden, over the main window, and installs its
+// openers: "Мастер линий" (TBXItem77) and the standard
+// toolbar's "Line" (TBXItem80).
+void installLineWizard(FrameContext& ctx);

@@ -2,6 +2,8 @@
 
 #include "authoring/WholeNumber.h"
 
+namespace pw {
+
 const QVector<ListType>& listTypes()
 {
     static const QVector<ListType> types = {
@@ -48,3 +50,5 @@ WizardLines listLines(const QString& opening, const QString& closing, const QStr
     out.lines << closing;
     return out;
 }
+
+} // namespace pw

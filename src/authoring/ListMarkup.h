@@ -5,6 +5,8 @@
 
 #include <QVector>
 
+namespace pw {
+
 struct ListType {
     QString radioButton; // RadioButton1 ... RadioButton8
     QString caption;
@@ -25,3 +27,5 @@ QString listOpeningLine(const QString& opening, const QString& start);
 // the conversion error; a count too large to build leaves no line at all.
 WizardLines listLines(const QString& opening, const QString& closing, const QString& countText,
                       const QString& startText);
+
+} // namespace pw

@@ -1,5 +1,7 @@
 #include "authoring/MarkupParts.h"
 
+namespace pw {
+
 QString optionalAttribute(const QString& name, const QString& value)
 {
     if (value == QLatin1String("0"))
@@ -13,3 +15,5 @@ const QStringList& alignmentItems()
                                       QStringLiteral("По правому краю")};
     return items;
 }
+
+} // namespace pw

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+namespace pw {
+
 namespace {
 // The name an alias is listed under.
 QString canonical(const QString& format)
@@ -42,3 +44,5 @@ QString pictureFilter(const QList<QByteArray>& formats)
         entries << QStringLiteral("Изображения %1 (%2)").arg(names[i].toUpper(), patterns[i].join(QLatin1Char(' ')));
     return entries.join(QStringLiteral(";;"));
 }
+
+} // namespace pw

@@ -1,12 +1,16 @@
 #include "authoring/SpisokHTML.h"
 
 #include "authoring/ListMarkup.h"
+#include "shell/FrameContext.h"
+#include "shell/Items.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+
+using namespace pw;
 
 namespace {
 constexpr int kClientWidth = 469;
@@ -108,4 +112,11 @@ void TForm9::Button1Click()
 void TForm9::Button2Click()
 {
     hide();
+}
+
+void installListWizard(FrameContext& ctx)
+{
+    auto* w = new TForm9(wizardContext(ctx), &ctx.window);
+    for (ItemId id : {items::TBXItem106, items::TBXItem109})
+        ctx.actions.on(id, [w] { w->present(); });
 }

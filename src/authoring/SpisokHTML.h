@@ -39,3 +39,8 @@ private:
     QString opening_;
     QString closing_;
 };
+
+// Creates the list wizard once, hidden, over the main window, and installs its
+// openers: "Мастер списков" (TBXItem106) and the standard
+// toolbar's "Мастер списков" (TBXItem109).
+void installListWizard(FrameContext& ctx);

@@ -1,12 +1,16 @@
 #include "authoring/TableHTML.h"
 
 #include "authoring/TableMarkup.h"
+#include "shell/FrameContext.h"
+#include "shell/Items.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+
+using namespace pw;
 
 namespace {
 constexpr int kClientWidth = 405;
@@ -127,4 +131,11 @@ void TForm10::Button3Click()
 void TForm10::Button4Click()
 {
     hide();
+}
+
+void installTableWizard(FrameContext& ctx)
+{
+    auto* w = new TForm10(wizardContext(ctx), &ctx.window);
+    for (ItemId id : {items::TBXItem107, items::TBXItem108})
+        ctx.actions.on(id, [w] { w->present(); });
 }

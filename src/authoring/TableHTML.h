@@ -33,7 +33,7 @@ public:
     QPushButton* Button3 = nullptr;
     QPushButton* Button4 = nullptr;
     // The wizard's colour dialog, shared by both "Выбрать".
-    ColorDialogMemory ColorDialog1;
+    pw::ColorDialogMemory ColorDialog1;
 
     // The alignment piece used by the last "ОК".
     const QString& alignPiece() const { return alignPiece_; }
@@ -49,3 +49,8 @@ private:
 
     QString alignPiece_;
 };
+
+// Creates the table wizard once, hidden, over the main window, and installs its
+// openers: "Мастер таблиц" (TBXItem107) and the standard
+// toolbar's "Table" (TBXItem108).
+void installTableWizard(FrameContext& ctx);

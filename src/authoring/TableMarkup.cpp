@@ -2,6 +2,8 @@
 
 #include "authoring/WholeNumber.h"
 
+namespace pw {
+
 QString tableAlignPiece(int index)
 {
     static const char* const kAlign[] = {" align = \"left\"", " align = \"center\"", " align = \"right\""};
@@ -69,3 +71,5 @@ WizardLines tableLines(const TableFields& f)
     out.lines << QStringLiteral("</table>");
     return out;
 }
+
+} // namespace pw

@@ -3,6 +3,8 @@
 // rows of numbered cells and the closing tag.
 #include "authoring/WizardLines.h"
 
+namespace pw {
+
 struct TableFields {
     QString rows;        // Edit1
     QString columns;     // Edit2
@@ -32,3 +34,5 @@ QString tableTag(const TableFields& f);
 // table tag for R, after the first "<tr>" for K), with the conversion
 // error; counts too large to build leave no line at all.
 WizardLines tableLines(const TableFields& f);
+
+} // namespace pw

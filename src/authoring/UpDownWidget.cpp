@@ -12,7 +12,7 @@
 UpDown::UpDown(QLineEdit* associate, int minimum, int maximum, QWidget* parent)
     : QWidget(parent), associate_(associate), minimum_(minimum), maximum_(maximum), position_(minimum)
 {
-    const std::optional<int> start = wholeNumber(associate->text());
+    const std::optional<int> start = pw::wholeNumber(associate->text());
     if (start)
         position_ = std::clamp(*start, minimum_, maximum_);
 
@@ -37,7 +37,7 @@ UpDown::UpDown(QLineEdit* associate, int minimum, int maximum, QWidget* parent)
 
 void UpDown::stepBy(int steps)
 {
-    const std::optional<int> typed = wholeNumber(associate_->text());
+    const std::optional<int> typed = pw::wholeNumber(associate_->text());
     const long long from = typed ? std::clamp(*typed, minimum_, maximum_) : position_;
     position_ = static_cast<int>(std::clamp<long long>(from + steps, minimum_, maximum_));
     associate_->setText(QString::number(position_));

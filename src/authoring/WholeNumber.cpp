@@ -2,6 +2,8 @@
 
 #include <limits>
 
+namespace pw {
+
 std::optional<int> wholeNumber(const QString& text)
 {
     const QString t = text.trimmed();
@@ -36,3 +38,5 @@ QString notAnIntegerText(const QString& text)
 {
     return QStringLiteral("'%1' is not a valid integer value").arg(text);
 }
+
+} // namespace pw

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace pw {
+
 struct WizardLines {
     QStringList lines; // appended in this order
     QString error;     // when not empty: raised once the lines are appended
@@ -13,3 +15,5 @@ struct WizardLines {
 // refused before anything is written: its text could not be built in memory
 // or would leave the editor unusable.
 inline constexpr long long kMaxWizardLines = 2'000'000;
+
+} // namespace pw

@@ -1,13 +1,14 @@
 #include "authoring/WizardWindow.h"
 
-#include "authoring/ClipboardPut.h"
+#include "authoring/EditorWrites.h"
 #include "authoring/MarkupParts.h"
 #include "authoring/UpDownWidget.h"
 #include "authoring/WizardLines.h"
 
-#include "PwError.h"
+#include "platform/core/PwError.h"
 
-#include "TSynEdit.h"
+#include "platform/editor/TSynEdit.h"
+#include "shell/FrameContext.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -17,22 +18,14 @@
 #include <QPushButton>
 #include <QScreen>
 
-void insertIntoCaretLine(TSynEdit& editor, const QString& text)
+WizardContext wizardContext(FrameContext& ctx)
 {
-    const int line = editor.caretY();
-    const QString result = insertIntoLine(editor.getLine(line - 1), editor.caretX(), text);
-    if (editor.lineCount() == 0)
-        editor.addLine(result);
-    else
-        editor.putLine(line - 1, result);
-}
-
-void appendLinesAtEnd(TSynEdit& editor, const QStringList& lines)
-{
-    if (lines.isEmpty())
-        return;
-    // One write: the editor splits the text at its line breaks.
-    editor.addLine(lines.join(QLatin1Char('\n')));
+    WizardContext c;
+    c.editor = &ctx.editor;
+    c.services = ctx.services;
+    c.directWriteStatusUpdate = [&ctx] { ctx.directWriteStatusUpdate(); };
+    c.run = [&ctx](const std::function<void()>& command) { ctx.run(command); };
+    return c;
 }
 
 WizardWindow::WizardWindow(WizardContext context, const QString& name, const QString& title,
@@ -61,9 +54,9 @@ void WizardWindow::finishWrite()
     hide();
 }
 
-void WizardWindow::appendThenFinish(const WizardLines& out)
+void WizardWindow::appendThenFinish(const pw::WizardLines& out)
 {
-    appendLinesAtEnd(*ctx_.editor, out.lines);
+    appendLines(*ctx_.editor, out.lines);
     if (!out.error.isEmpty())
         throw PwError(out.error);
     finishWrite();
@@ -140,7 +133,7 @@ QListWidget* WizardWindow::addAlignmentList(const QString& name, QRect r, QLabel
     list->setObjectName(name);
     list->setGeometry(r);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->addItems(alignmentItems());
+    list->addItems(pw::alignmentItems());
     if (label) {
         label->setBuddy(list);
         list->setAccessibleName(label->text().remove(QLatin1Char(':')));

@@ -15,8 +15,9 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class TSynEdit;
+class FrameContext;
 class UpDown;
-struct WizardLines;
+namespace pw { struct WizardLines; }
 
 // The dependencies of a wizard. The editor and the services must outlive it.
 struct WizardContext {
@@ -28,12 +29,9 @@ struct WizardContext {
     std::function<void(const std::function<void()>&)> run;
 };
 
-// InsertString: the text into the caret line at the caret column; an empty
-// document gets it as its first line. No undo step, no change event, the
-// caret stays before the text.
-void insertIntoCaretLine(TSynEdit& editor, const QString& text);
-// The lines after the last line, written in one pass.
-void appendLinesAtEnd(TSynEdit& editor, const QStringList& lines);
+// The main window's editor, services, status update and error path. The
+// frame context must outlive the wizards made with it.
+WizardContext wizardContext(FrameContext& ctx);
 
 // A fixed-size modeless tool window, created once and only hidden when
 // closed. Centred on the screen at its first show, unless it has a place.
@@ -52,7 +50,7 @@ protected:
     // After a write into the editor: the direct-write status update, then hide.
     void finishWrite();
     // Appends the lines; raises their error after them, or finishes the write.
-    void appendThenFinish(const WizardLines& out);
+    void appendThenFinish(const pw::WizardLines& out);
     // Runs a handler through the context's error path.
     void runCommand(const std::function<void()>& handler);
     void onClick(QAbstractButton* button, std::function<void()> handler);

@@ -10,11 +10,11 @@
 #include "platform/services/PictureViewerWindow.h"
 #include "platform/services/QtGraphicsDialogs.h"
 #include "ScopedCurrentDir.h"
+#include "TestFiles.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QListView>
@@ -119,7 +119,7 @@ TEST(FilePropertiesWindow, ShowsTheFileAndNothingForAMissingOne)
     EXPECT_FALSE(w);
 
     // A text file has no picture size; a missing file shows no window.
-    ASSERT_FALSE(dir.file("notes.txt", "abc").isEmpty());
+    writeBytes(dir.path("notes.txt"), "abc");
     FileFacts facts;
     ASSERT_TRUE(FilePropertiesWindow::readFacts("notes.txt", facts));
     EXPECT_FALSE(facts.pixels.isValid());
@@ -168,11 +168,8 @@ TEST(PicturePreview, ScaledIntoItsBox)
     p.showFile(picture(dir, "small.png", QSize(10, 12)));
     EXPECT_EQ(p.picture()->pixmap().size(), QSize(10, 12));
 
-    QFile text(dir.filePath("notes.txt"));
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("no picture");
-    text.close();
-    p.showFile(text.fileName());
+    writeBytes(dir.filePath("notes.txt"), "no picture");
+    p.showFile(dir.filePath("notes.txt"));
     EXPECT_TRUE(p.picture()->pixmap().isNull());
     EXPECT_EQ(p.caption()->text(), QString());
 }
@@ -201,7 +198,7 @@ TEST(QtGraphicsDialogs, PictureDialogWithFilterAndPreview)
     QTemporaryDir dir;
     const QString path = picture(dir, "pic.png", QSize(40, 30));
     QtGraphicsDialogs g;
-    const QString filter = pictureFilter(QImageReader::supportedImageFormats());
+    const QString filter = pw::pictureFilter(QImageReader::supportedImageFormats());
 
     QString firstFilter, selectedFilter;
     QString previewCaption;

@@ -10,10 +10,12 @@
 #include "authoring/TableMarkup.h"
 #include "authoring/WholeNumber.h"
 #include "ScopedCurrentDir.h"
+#include "TestFiles.h"
 
-#include <QImageReader>
 
 void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+using namespace pw;
 
 TEST(ImageTag, PieceRules)
 {
@@ -277,7 +279,7 @@ TEST(ImageWizardState, ViewerPathResolvesAgainstTheCurrentDirectory)
 {
     const ScopedCurrentDir dir;
     ASSERT_TRUE(dir.isValid());
-    ASSERT_FALSE(dir.file("pic.png").isEmpty());
+    writeBytes(dir.path("pic.png"), "");
     EXPECT_EQ(viewerPath("pic.png"), dir.path("pic.png"));
     EXPECT_EQ(viewerPath("missing.png"), QString());
     EXPECT_EQ(viewerPath("."), QString()); // a folder is no picture
@@ -290,12 +292,6 @@ TEST(PictureFilter, AllFormatsTogetherFirst)
               QStringLiteral("Все изображения (*.bmp *.gif *.jpeg *.jpg *.png *.tif *.tiff);;"
                              "Изображения BMP (*.bmp);;Изображения GIF (*.gif);;Изображения JPEG (*.jpeg *.jpg);;"
                              "Изображения PNG (*.png);;Изображения TIFF (*.tif *.tiff)"));
-
-    // Every format the platform reads is in the first entry.
-    const QList<QByteArray> formats = QImageReader::supportedImageFormats();
-    const QString first = pictureFilter(formats).section(QStringLiteral(";;"), 0, 0);
-    for (const QByteArray& f : formats)
-        EXPECT_TRUE(first.contains(QStringLiteral("*.") + QString::fromLatin1(f) + QLatin1Char(' '))
-                    || first.endsWith(QStringLiteral("*.") + QString::fromLatin1(f) + QLatin1Char(')')))
-            << f.constData();
+    // Upper-case names and repeats count once.
+    EXPECT_EQ(pictureFilter({"PNG", "png", ""}), QStringLiteral("Все изображения (*.png);;Изображения PNG (*.png)"));
 }

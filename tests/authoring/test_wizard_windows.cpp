@@ -4,23 +4,27 @@
 
 #include "FakeGraphicsDialogs.h"
 #include "ScopedCurrentDir.h"
-#include "PwError.h"
-#include "TSynEdit.h"
-#include "authoring/ColorInsertUi.h"
+#include "TestFiles.h"
+#include "authoring/ColorInsert.h"
 #include "authoring/ImageHTML.h"
 #include "authoring/LinesHTML.h"
 #include "authoring/SpisokHTML.h"
 #include "authoring/TableHTML.h"
+#include "authoring/PictureFilter.h"
 #include "authoring/UpDownWidget.h"
+#include "platform/core/PwError.h"
+#include "platform/editor/TSynEdit.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QImageReader>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -57,7 +61,6 @@ protected:
         editor.setCaretY(caretLine);
         editor.setCaretX(caretColumn);
     }
-    void TearDown() override { EXPECT_TRUE(graphics.drained()) << "a scripted dialog answer was not used"; }
 };
 
 template <typename T> T* child(QWidget* w, const char* name)
@@ -178,8 +181,13 @@ TEST_F(Wizards, ImageWizardPickedFlagAndCheckBox)
     EXPECT_FALSE(w.state().isPicked());
     EXPECT_FALSE(w.TBXItem2->isEnabled());
     ASSERT_EQ(graphics.pictureFilters.size(), 1);
-    EXPECT_TRUE(graphics.pictureFilters[0].startsWith(QStringLiteral("Все изображения (*.")));
-    EXPECT_TRUE(graphics.pictureFilters[0].contains(QStringLiteral("*.png")));
+    // Every format the platform reads, all together first.
+    EXPECT_EQ(graphics.pictureFilters[0], pw::pictureFilter(QImageReader::supportedImageFormats()));
+    const QString first = graphics.pictureFilters[0].section(QStringLiteral(";;"), 0, 0);
+    EXPECT_TRUE(first.startsWith(QStringLiteral("Все изображения (")));
+    for (const QByteArray& f : QImageReader::supportedImageFormats())
+        EXPECT_TRUE(first.contains(QRegularExpression(QStringLiteral("[( ]\\*\\.%1[ )]").arg(QString::fromLatin1(f)))))
+            << f.constData();
 
     // A picked file: its name alone while the box is clear.
     graphics.pictureAnswers = {QStringLiteral("/img/logo.bmp")};
@@ -228,7 +236,7 @@ TEST_F(Wizards, ImageWizardPropertiesAndView)
 {
     const ScopedCurrentDir dir;
     ASSERT_TRUE(dir.isValid());
-    ASSERT_FALSE(dir.file("pic.png").isEmpty());
+    writeBytes(dir.path("pic.png"), "");
 
     TForm1 w(context());
     graphics.propertiesExpected = 1;

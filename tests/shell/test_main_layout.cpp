@@ -166,9 +166,6 @@ TEST_F(MainLayoutTest, PlaceholdersStayDisabledUntilAnInstallEnablesThem)
 {
     open();
     const ItemId placeholders[] = {
-        items::TBXItem72, items::TBXItem77, items::TBXItem78, items::TBXItem106, items::TBXItem107,   // wizards
-        items::TBXItem81, items::TBXItem80, items::TBXItem79, items::TBXItem109, items::TBXItem108,
-        items::TBXItem120,                                                                           // colour
         items::TBXItem115, items::TBXItem114, items::TBXItem113, items::TBXItem112, items::TBXItem82,  // search
         items::TBXItem84, items::TBXItem85, items::TBXItem83, items::TBXItem119, items::TBXItem118,
         items::TBXItem117, items::TBXItem116,

@@ -1,7 +1,8 @@
 #pragma once
 // A strict fake of the colour and picture dialogs and the picture windows:
-// each dialog plays back a scripted answer, and a dialog or window that the
-// test did not expect fails it.
+// each dialog plays back a scripted answer; a dialog or window the test did
+// not expect fails it, and so does a scripted answer or an expected window
+// that never came.
 #include "platform/services/GraphicsDialogs.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,14 @@ public:
     QStringList pictureFilters;    // the filter of each picture dialog
     QStringList propertiesShown;   // the paths of the property windows
     QStringList viewsShown;        // the paths of the viewers
+
+    ~FakeGraphicsDialogs() override
+    {
+        EXPECT_TRUE(colorAnswers.empty()) << colorAnswers.size() << " colour dialog answer(s) never asked for";
+        EXPECT_TRUE(pictureAnswers.empty()) << pictureAnswers.size() << " picture dialog answer(s) never asked for";
+        EXPECT_GE(propertiesShown.size(), propertiesExpected) << "expected properties window never opened";
+        EXPECT_GE(viewsShown.size(), viewsExpected) << "expected viewer never opened";
+    }
 
     std::optional<quint32> chooseColor(quint32 initial) override
     {
@@ -58,7 +67,4 @@ public:
         if (viewsShown.size() > viewsExpected)
             ADD_FAILURE() << "unexpected viewer for " << path.toStdString();
     }
-
-    // Every scripted answer used.
-    bool drained() const { return colorAnswers.empty() && pictureAnswers.empty(); }
 };

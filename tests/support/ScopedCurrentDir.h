@@ -1,9 +1,7 @@
 #pragma once
-// A fresh temporary directory that is the current directory for the scope,
-// with empty files made in it on request; the previous one comes back at
-// the end, also when a test fails half-way.
+// A fresh temporary directory that is the current directory for the scope;
+// the previous one comes back at the end, also when a test fails half-way.
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -18,14 +16,6 @@ public:
     // The absolute path of a name in the directory.
     QString path(const QString& name) const { return QFileInfo(dir_.filePath(name)).absoluteFilePath(); }
     QString folder() const { return QFileInfo(dir_.path()).absoluteFilePath(); }
-    // Makes a file holding bytes; its absolute path, empty when it could not be written.
-    QString file(const QString& name, const QByteArray& bytes = QByteArray()) const
-    {
-        QFile f(dir_.filePath(name));
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            return QString();
-        return path(name);
-    }
 
 private:
     QString previous_;

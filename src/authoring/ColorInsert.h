@@ -13,9 +13,14 @@ public:
     // status update follows; a cancel does nothing.
     void run();
 
-    const ColorDialogMemory& dialog() const { return ColorDialog1; }
+    const pw::ColorDialogMemory& dialog() const { return ColorDialog1; }
 
 private:
     WizardContext ctx_;
-    ColorDialogMemory ColorDialog1;
+    pw::ColorDialogMemory ColorDialog1;
 };
+
+// Installs the colour insert on its three openers: "Мастер цветов" of
+// "&Вставка" (TBXItem78), the standard toolbar's "Color" (TBXItem79) and
+// "Мастер цветов" of the editor's popup (TBXItem120).
+void installColorInsert(FrameContext& ctx);
