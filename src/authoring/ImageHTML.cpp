@@ -164,7 +164,5 @@ void TForm1::InsertString(const QString& text)
 
 void installImageWizard(FrameContext& ctx)
 {
-    auto* w = new TForm1(wizardContext(ctx), &ctx.window);
-    for (ItemId id : {items::TBXItem72, items::TBXItem81})
-        ctx.actions.on(id, [w] { w->present(); });
+    installOpeners(ctx, new TForm1(wizardContext(ctx), &ctx.window), {items::TBXItem72, items::TBXItem81});
 }

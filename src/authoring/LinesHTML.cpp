@@ -81,7 +81,5 @@ void TForm3::InsertString(const QString& text)
 
 void installLineWizard(FrameContext& ctx)
 {
-    auto* w = new TForm3(wizardContext(ctx), &ctx.window);
-    for (ItemId id : {items::TBXItem77, items::TBXItem80})
-        ctx.actions.on(id, [w] { w->present(); });
+    installOpeners(ctx, new TForm3(wizardContext(ctx), &ctx.window), {items::TBXItem77, items::TBXItem80});
 }

@@ -116,7 +116,5 @@ void TForm9::Button2Click()
 
 void installListWizard(FrameContext& ctx)
 {
-    auto* w = new TForm9(wizardContext(ctx), &ctx.window);
-    for (ItemId id : {items::TBXItem106, items::TBXItem109})
-        ctx.actions.on(id, [w] { w->present(); });
+    installOpeners(ctx, new TForm9(wizardContext(ctx), &ctx.window), {items::TBXItem106, items::TBXItem109});
 }

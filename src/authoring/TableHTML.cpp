@@ -135,7 +135,5 @@ void TForm10::Button4Click()
 
 void installTableWizard(FrameContext& ctx)
 {
-    auto* w = new TForm10(wizardContext(ctx), &ctx.window);
-    for (ItemId id : {items::TBXItem107, items::TBXItem108})
-        ctx.actions.on(id, [w] { w->present(); });
+    installOpeners(ctx, new TForm10(wizardContext(ctx), &ctx.window), {items::TBXItem107, items::TBXItem108});
 }

@@ -9,6 +9,7 @@
 
 #include "platform/editor/TSynEdit.h"
 #include "shell/FrameContext.h"
+#include "shell/Items.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -154,6 +155,12 @@ void WizardWindow::showEvent(QShowEvent* e)
         }
     }
     QDialog::showEvent(e);
+}
+
+void installOpeners(FrameContext& ctx, WizardWindow* window, std::initializer_list<ItemId> openers)
+{
+    for (ItemId id : openers)
+        ctx.actions.on(id, [window] { window->present(); });
 }
 
 int selectedRow(const QListWidget* list)

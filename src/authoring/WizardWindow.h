@@ -4,6 +4,7 @@
 #include "platform/services/Services.h"
 
 #include <QDialog>
+#include <initializer_list>
 #include <QRect>
 #include <functional>
 #include <optional>
@@ -16,6 +17,7 @@ class QListWidget;
 class QPushButton;
 class TSynEdit;
 class FrameContext;
+struct ItemId;
 class UpDown;
 namespace pw { struct WizardLines; }
 
@@ -74,6 +76,9 @@ private:
     std::optional<QPoint> designPosition_;
     bool placed_ = false;
 };
+
+// Each opener shows the window, or brings it to the front when shown.
+void installOpeners(FrameContext& ctx, WizardWindow* window, std::initializer_list<ItemId> openers);
 
 // The selected row of a single-choice list, -1 when none is selected.
 int selectedRow(const QListWidget* list);
