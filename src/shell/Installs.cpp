@@ -9,6 +9,8 @@
 #include "checker/CheckerPanel.h"
 #include "preview/PreviewPage.h"
 #include "shell/FrameContext.h"
+#include "tools/HelpWindow.h"
+#include "tools/PrintCommand.h"
 #include "tools/ScriptsHTML.h"
 
 // One line per subsystem. The windows come in their creation order; a new
@@ -36,4 +38,6 @@ void installSubsystems(FrameContext& ctx)
 
     // Commands without a window of their own (search, print, help,
     // screenshot, the clipboard page) follow the windows.
+    installPrint(ctx);  // "&Печать", toolbar "Печать", popup "Распечатать страницу"
+    installHelp(ctx);   // "&Содержание": the help window
 }

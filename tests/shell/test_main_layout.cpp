@@ -169,9 +169,8 @@ TEST_F(MainLayoutTest, PlaceholdersStayDisabledUntilAnInstallEnablesThem)
         items::TBXItem115, items::TBXItem114, items::TBXItem113, items::TBXItem112, items::TBXItem82,  // search
         items::TBXItem84, items::TBXItem85, items::TBXItem83, items::TBXItem119, items::TBXItem118,
         items::TBXItem117, items::TBXItem116,
-        items::TBXItem110, items::TBXItem73, items::TBXItem111,                                      // print
         items::TBXItem88, items::TBXItem145, items::TBXItem151,                    // options, To-Do, utilities
-        items::TBXItem1, items::TBXItem7, items::TBXItem91, items::TBXItem150,     // About, help, screenshot
+        items::TBXItem1, items::TBXItem7, items::TBXItem150,                       // About, screenshot
     };
     for (ItemId id : placeholders) {
         EXPECT_FALSE(win->actions().installed(id)) << id;

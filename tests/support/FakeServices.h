@@ -8,6 +8,7 @@
 
 #include "platform/services/Services.h"
 #include "FakeGraphicsDialogs.h"
+#include "FakePrinter.h"
 
 #include <QDateTime>
 #include <QList>
@@ -176,6 +177,7 @@ struct FakeServices {
     FakeShell shell;
     FakeDialogs dialogs;
     FakeClock clock;
+    FakePrinter printer;
     FakeGraphicsDialogs graphics;
-    Services services() { return Services{&clipboard, &launcher, &shell, &dialogs, &clock, &graphics}; }
+    Services services() { return Services{&clipboard, &launcher, &shell, &dialogs, &clock, &printer, &graphics}; }
 };

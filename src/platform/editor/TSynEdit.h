@@ -31,6 +31,7 @@
 #include "DocumentText.h"
 
 class Clipboard;
+class QPrinter;
 class QTimer;
 class SynLexerAdapter;
 namespace lex { class Highlighter; }
@@ -123,6 +124,12 @@ public:
     QStringList completionList() const { return completion_; }
     void showCompletion();
 
+    // --- printing (TSynEditPrint.cpp) -------------------------------------
+    // The whole text, whatever the selection, on `printer` (already pointed
+    // at its destination) with this editor's font, tab width and
+    // highlighter, as a job titled `title`. Throws PwError on failure.
+    void print(const QString& title, QPrinter& printer) const;
+
     // QsciScintilla's own copy/cut/paste slots, routed through the clipboard above.
     void cut() override;
     void copy() override;
@@ -146,6 +153,7 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
+    friend class TSynEditPrint;   // reads the base font of the highlighter adapter
     void onModified(int position, int modificationType, const char* text, int length,
                     int linesAdded, int line, int foldNow, int foldPrev, int token,
                     int annotationLinesAdded);

@@ -1,5 +1,6 @@
 #include "platform/services/QtServices.h"
 #include "platform/services/QtGraphicsDialogs.h"
+#include "platform/services/QtPrinter.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -206,7 +207,8 @@ Services& qtServices()
     static QtShell shell;
     static QtDialogs dialogs;
     static QtClock clock;
+    static QtPrinter printer;
     static QtGraphicsDialogs graphics;
-    static Services s{&clipboard, &launcher, &shell, &dialogs, &clock, &graphics};
+    static Services s{&clipboard, &launcher, &shell, &dialogs, &clock, &printer, &graphics};
     return s;
 }

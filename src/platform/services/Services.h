@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "Printer.h"
+
 class GraphicsDialogs; // GraphicsDialogs.h
 
 // The system clipboard, used as a session of open, empty, set items, close.
@@ -90,5 +92,6 @@ struct Services {
     Shell* shell = nullptr;
     Dialogs* dialogs = nullptr;
     Clock* clock = nullptr;
+    Printer* printer = nullptr;
     GraphicsDialogs* graphics = nullptr;
 };
