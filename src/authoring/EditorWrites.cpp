@@ -15,8 +15,10 @@ void InsertString(TSynEdit& editor, const QString& text)
 
 void appendLines(TSynEdit& editor, const QStringList& lines)
 {
-    for (const QString& l : lines)
-        editor.addLine(l);
+    if (lines.isEmpty())
+        return;
+    // One write for all of them: the editor splits the text at its breaks.
+    editor.addLine(lines.join(QLatin1Char('\n')));
 }
 
 void snippetTransfer(TSynEdit& editor, Clipboard& clipboard, const QString& plain, const QString& html)

@@ -1,6 +1,11 @@
 #include "shell/Installs.h"
 
+#include "authoring/ColorInsert.h"
+#include "authoring/ImageHTML.h"
 #include "authoring/InsertRunner.h"
+#include "authoring/LinesHTML.h"
+#include "authoring/SpisokHTML.h"
+#include "authoring/TableHTML.h"
 #include "checker/CheckerPanel.h"
 #include "preview/PreviewPage.h"
 #include "search/SearchUi.h"
@@ -19,15 +24,16 @@ void installSubsystems(FrameContext& ctx)
     installPreview(ctx);  // TabSheet2, "Просмотр", view in browser
     installChecker(ctx);  // Panel1: run, clear, options, problem list
     installInserts(ctx);  // "Шаблоны", "&Вставка" rows that write text, "Стили"
+    installColorInsert(ctx); // "Мастер цветов", over the window's colour dialog
 
     // The other windows, each created once, hidden, parent ctx.window:
     // TForm2   About
-    // TForm1   image wizard
-    // TForm3   line wizard
+    installImageWizard(ctx); // TForm1 image wizard
+    installLineWizard(ctx);  // TForm3 line wizard
     installScripts(ctx); // TForm5 script collection
     // TForm7   options
-    // TForm9   list wizard
-    // TForm10  table wizard
+    installListWizard(ctx);  // TForm9 list wizard
+    installTableWizard(ctx); // TForm10 table wizard
     // TForm12  To-Do list
     // TForm13  utilities
 

@@ -166,9 +166,6 @@ TEST_F(MainLayoutTest, PlaceholdersStayDisabledUntilAnInstallEnablesThem)
 {
     open();
     const ItemId placeholders[] = {
-        items::TBXItem72, items::TBXItem77, items::TBXItem78, items::TBXItem106, items::TBXItem107,   // wizards
-        items::TBXItem81, items::TBXItem80, items::TBXItem79, items::TBXItem109, items::TBXItem108,
-        items::TBXItem120,                                                                           // colour
         items::TBXItem88, items::TBXItem145, items::TBXItem151,                    // options, To-Do, utilities
         items::TBXItem1, items::TBXItem7, items::TBXItem150,                       // About, screenshot
     };

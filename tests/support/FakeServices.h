@@ -9,6 +9,7 @@
 #include "FakeBeep.h"
 
 #include "platform/services/Services.h"
+#include "FakeGraphicsDialogs.h"
 #include "FakePrinter.h"
 
 #include <QDateTime>
@@ -180,5 +181,18 @@ struct FakeServices {
     FakeClock clock;
     FakePrinter printer;
     FakeBeep beep;
-    Services services() { return Services{&clipboard, &launcher, &shell, &dialogs, &clock, &printer, &beep}; }
+    FakeGraphicsDialogs graphics;
+    Services services()
+    {
+        Services s;
+        s.clipboard = &clipboard;
+        s.launcher = &launcher;
+        s.shell = &shell;
+        s.dialogs = &dialogs;
+        s.clock = &clock;
+        s.printer = &printer;
+        s.beep = &beep;
+        s.graphics = &graphics;
+        return s;
+    }
 };

@@ -1,4 +1,5 @@
 #include "platform/services/QtServices.h"
+#include "platform/services/QtGraphicsDialogs.h"
 #include "platform/services/QtPrinter.h"
 #include "platform/services/QtBeep.h"
 
@@ -209,6 +210,18 @@ Services& qtServices()
     static QtClock clock;
     static QtPrinter printer;
     static QtBeep beep;
-    static Services s{&clipboard, &launcher, &shell, &dialogs, &clock, &printer, &beep};
+    static QtGraphicsDialogs graphics;
+    static Services s = [] {
+        Services r;
+        r.clipboard = &clipboard;
+        r.launcher = &launcher;
+        r.shell = &shell;
+        r.dialogs = &dialogs;
+        r.clock = &clock;
+        r.printer = &printer;
+        r.beep = &beep;
+        r.graphics = &graphics;
+        return r;
+    }();
     return s;
 }

@@ -10,6 +10,8 @@
 
 #include "Printer.h"
 
+class GraphicsDialogs; // GraphicsDialogs.h
+
 // The system clipboard, used as a session of open, empty, set items, close.
 // Each step returns false on failure, with lastError() holding the system's
 // error code (0 when it reports none).
@@ -94,4 +96,5 @@ struct Services {
     Clock* clock = nullptr;
     Printer* printer = nullptr;
     Beep* beep = nullptr;
+    GraphicsDialogs* graphics = nullptr;
 };
