@@ -1,5 +1,6 @@
 #include "PwError.h"
 #include "tools/RtfReader.h"
+#include "RtfRunText.h"
 
 #include <gtest/gtest.h>
 
@@ -259,18 +260,6 @@ RtfFormat fmt(std::initializer_list<const char*> flags, int halfPoints = 0, int 
     f.color = color;
     f.font = font;
     return f;
-}
-
-std::string describe(const QList<RtfRun>& runs)
-{
-    std::string out;
-    for (const RtfRun& r : runs) {
-        const RtfFormat& f = r.format;
-        out += "[" + r.text.toStdString() + "|" + (f.bold ? "b" : "") + (f.italic ? "i" : "")
-            + (f.underline ? "u" : "") + (f.strikeOut ? "s" : "") + " fs" + std::to_string(f.halfPoints)
-            + " cf" + std::to_string(f.color) + " f'" + f.font.toStdString() + "']";
-    }
-    return out;
 }
 
 struct RunsCase {

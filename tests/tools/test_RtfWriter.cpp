@@ -1,5 +1,6 @@
 #include "PwError.h"
 #include "tools/RtfReader.h"
+#include "RtfRunText.h"
 #include "tools/RtfWriter.h"
 
 #include <gtest/gtest.h>
@@ -30,18 +31,6 @@ RtfFormat bold()
 RtfRun run(const char* utf8, RtfFormat f = {})
 {
     return RtfRun{QString::fromUtf8(utf8), f};
-}
-
-std::string describe(const QList<RtfRun>& runs)
-{
-    std::string out;
-    for (const RtfRun& r : runs) {
-        const RtfFormat& f = r.format;
-        out += "[" + r.text.toStdString() + "|" + (f.bold ? "b" : "") + (f.italic ? "i" : "")
-            + (f.underline ? "u" : "") + (f.strikeOut ? "s" : "") + " fs" + std::to_string(f.halfPoints)
-            + " cf" + std::to_string(f.color) + " f'" + f.font.toStdString() + "']";
-    }
-    return out;
 }
 
 // Writing, reading back and writing again gives the same bytes, and the
