@@ -29,7 +29,7 @@ struct Env {
     {
         setProgramDir(dir.path());
         QDir(dir.path()).mkdir("scripts");
-        for (const char* n : {"CP.txt", "AC.txt", "scripts/scripts.dat"}) {
+        for (const char* n : {"CP.txt", "AC.txt", "scripts/scripts.dat", "editor.tdl", "plugins.dat"}) {
             QFile f(dir.filePath(n));
             f.open(QIODevice::WriteOnly);
             f.write("<a>\r\n");

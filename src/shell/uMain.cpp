@@ -1,11 +1,11 @@
 #include "shell/uMain.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -133,11 +133,7 @@ void TfrmMain::buildPages()
     bareLayout(TabSheet2);
     TabSheet3 = new QWidget;
     TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
-    auto* clipboardView = new QPlainTextEdit;
-    clipboardView->setObjectName(QStringLiteral("ClipboardViewer1"));
-    clipboardView->setAccessibleName(QStringLiteral("Буфер обмена"));
-    clipboardView->setReadOnly(true);
-    bareLayout(TabSheet3)->addWidget(clipboardView);
+    bareLayout(TabSheet3);
     PageControl1->addTab(TabSheet1, QStringLiteral("Редактор"));
     PageControl1->addTab(TabSheet2, QStringLiteral("Просмотр"));
     PageControl1->addTab(TabSheet3, QStringLiteral("Буфер обмена"));

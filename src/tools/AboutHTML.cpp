@@ -1,4 +1,4 @@
-#include "AboutHTML.h"
+#include "tools/AboutHTML.h"
 
 #include "platform/services/Services.h"
 #include "platform/services/SystemInfo.h"
@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+
+using namespace pw;
 
 namespace {
 // The client area of a window whose outer size is 536 x 457 with the usual

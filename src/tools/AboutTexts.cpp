@@ -3,6 +3,8 @@
 #include <QList>
 #include <QRegularExpression>
 
+namespace pw {
+
 QString osVersionText(const OsVersion& v)
 {
     if (!v.build)
@@ -141,3 +143,5 @@ QString memoryText(quint64 totalBytes, const QString& thousandsSeparator)
         digits.insert(i, thousandsSeparator);
     return digits + QStringLiteral(" KB");
 }
+
+} // namespace pw

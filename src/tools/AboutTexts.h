@@ -4,6 +4,8 @@
 #include <QString>
 #include <optional>
 
+namespace pw {
+
 // The parts of the operating-system text.
 struct OsVersion {
     QString name;
@@ -42,3 +44,5 @@ QString osReleaseName(const QByteArray& osRelease);
 // the separator between them, then " KB"; 0 gives only " KB":
 // 536870912 -> "524,288 KB".
 QString memoryText(quint64 totalBytes, const QString& thousandsSeparator);
+
+} // namespace pw

@@ -1,5 +1,7 @@
 #include "tools/ClipboardView.h"
 
+namespace pw {
+
 namespace {
 QString normalised(const QString& format)
 {
@@ -63,3 +65,5 @@ QString clipboardUnknownText()
 {
     return QStringLiteral("Cannot display. Data in Clipboard is in an unknown format.");
 }
+
+} // namespace pw

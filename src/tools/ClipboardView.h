@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace pw {
+
 enum class ClipboardViewKind {
     Empty,    // nothing on the clipboard
     Text,     // plain text
@@ -31,3 +33,5 @@ QString clipboardUnknownText();
 // The code page a text format names: 0 none (plain "text/plain"), 65001
 // UTF-8, 1251, 866; -1 when it is not a text format the page reads.
 int clipboardTextCodePage(const QString& format);
+
+} // namespace pw

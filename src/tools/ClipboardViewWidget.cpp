@@ -1,6 +1,6 @@
 #include "tools/ClipboardViewWidget.h"
 
-#include "CodePage.h"
+#include "platform/core/CodePage.h"
 #include "platform/services/ClipboardWatch.h"
 
 #include <QFontDatabase>
@@ -9,6 +9,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
+
+using namespace pw;
 
 namespace {
 // "Terminal" where it is installed, else the system's fixed font.

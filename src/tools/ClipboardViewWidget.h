@@ -21,7 +21,7 @@ public:
     // Shows the current contents at once; the watch must outlive the viewer.
     explicit TClipboardViewer(ClipboardWatch& watch, QWidget* parent = nullptr);
 
-    ClipboardViewKind viewKind() const { return kind_; }
+    pw::ClipboardViewKind viewKind() const { return kind_; }
     // The text on show (Empty, Text, OemText, Unknown); empty for a picture.
     QString shownText() const;
     // The picture on show; null unless the view is Picture.
@@ -40,6 +40,6 @@ private:
     QPlainTextEdit* text_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QLabel* pictureLabel_ = nullptr;
-    ClipboardViewKind kind_ = ClipboardViewKind::Empty;
+    pw::ClipboardViewKind kind_ = pw::ClipboardViewKind::Empty;
     QImage picture_;
 };

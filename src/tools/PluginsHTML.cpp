@@ -1,6 +1,6 @@
-#include "PluginsHTML.h"
+#include "tools/PluginsHTML.h"
 
-#include "PwError.h"
+#include "platform/core/PwError.h"
 #include "platform/services/ProgramStarter.h"
 #include "platform/services/Services.h"
 #include "tools/Utilities.h"
@@ -8,6 +8,8 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+
+using namespace pw;
 
 namespace {
 constexpr int kClientWidth = 449;

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+using namespace pw;
+
 QTextCharFormat charFormatOf(const RtfFormat& f)
 {
     QTextCharFormat c;

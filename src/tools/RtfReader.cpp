@@ -1,13 +1,15 @@
-#include "RtfReader.h"
+#include "tools/RtfReader.h"
 
-#include "CodePage.h"
-#include "PwError.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/PwError.h"
 
 #include <QByteArrayView>
 #include <algorithm>
 #include <QHash>
 #include <QSet>
 #include <vector>
+
+namespace pw {
 
 namespace {
 
@@ -538,3 +540,5 @@ int clampRtfHalfPoints(long long halfPoints)
 {
     return int(std::clamp<long long>(halfPoints, 2, 3276));
 }
+
+} // namespace pw

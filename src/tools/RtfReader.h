@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+namespace pw {
+
 // Character formatting of a run. A field at its default leaves the look to
 // the box that shows the text (its own font, size and colour).
 struct RtfFormat {
@@ -60,3 +62,5 @@ bool looksLikeRtf(const QByteArray& bytes);
 int clampRtfHalfPoints(long long halfPoints);
 
 constexpr int kMaxRtfGroupDepth = 256;
+
+} // namespace pw

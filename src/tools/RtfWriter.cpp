@@ -1,8 +1,10 @@
 #include "tools/RtfWriter.h"
 
-#include "CodePage.h"
+#include "platform/core/CodePage.h"
 
 #include <QStringList>
+
+namespace pw {
 
 namespace {
 
@@ -167,3 +169,5 @@ QByteArray runsToRtf(const QList<RtfRun>& input, const QString& defaultFont)
     out += "}\r\n";
     return out;
 }
+
+} // namespace pw

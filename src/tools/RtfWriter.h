@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+namespace pw {
+
 // The document: code page 1251 header (\ansicpg1251, Russian as the default
 // language), a font table whose first font, also the default (\deff0), is
 // defaultFont, a colour table of the colours used, then the runs. A run in
@@ -27,3 +29,5 @@ QByteArray runsToRtf(const QList<RtfRun>& runs, const QString& defaultFont);
 // (any negative colour is none); empty runs go and adjacent runs of one
 // format are merged.
 QList<RtfRun> normalizedRtfRuns(const QList<RtfRun>& runs, const QString& defaultFont);
+
+} // namespace pw

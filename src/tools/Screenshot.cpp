@@ -1,10 +1,12 @@
 #include "tools/Screenshot.h"
 
-#include "ProgramDir.h"
-#include "PwError.h"
+#include "platform/core/ProgramDir.h"
+#include "platform/core/PwError.h"
 #include "platform/services/ScreenCapture.h"
 #include "platform/services/Services.h"
 #include "tools/ToolFiles.h"
+
+namespace pw {
 
 QString screenshotFileName(const QDateTime& at)
 {
@@ -29,3 +31,5 @@ QString takeScreenshot(ScreenCapture& screen, const Clock& clock)
     writeWholeFile(path, bmp);
     return path;
 }
+
+} // namespace pw

@@ -7,6 +7,8 @@
 class Clock;
 class ScreenCapture;
 
+namespace pw {
+
 // hour "_" minute "_" second "__" day "_" month "_" year ".bmp", every
 // number without leading zeros: 9_5_7__3_3_2006.bmp.
 QString screenshotFileName(const QDateTime& at);
@@ -17,3 +19,5 @@ QString screenshotFileName(const QDateTime& at);
 // written, throws PwError with the file-creation error text, and nothing is
 // saved. A screen that cannot be read throws PwError too.
 QString takeScreenshot(ScreenCapture& screen, const Clock& clock);
+
+} // namespace pw

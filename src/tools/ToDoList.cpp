@@ -1,12 +1,14 @@
 #include "tools/ToDoList.h"
 
-#include "CodePage.h"
-#include "DocumentText.h"
-#include "ProgramDir.h"
-#include "PwError.h"
-#include "TextFile.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/DocumentText.h"
+#include "platform/core/ProgramDir.h"
+#include "platform/core/PwError.h"
+#include "platform/core/TextFile.h"
 #include "tools/RtfWriter.h"
 #include "tools/ToolFiles.h"
+
+namespace pw {
 
 QString twoDigits(int value)
 {
@@ -61,3 +63,5 @@ void writeToDoFile(const QString& path, const QList<RtfRun>& runs, const QString
 {
     writeWholeFile(path, runsToRtf(runs, defaultFont));
 }
+
+} // namespace pw

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QTime>
 
+namespace pw {
+
 // A value below 10 with a leading "0": 5 -> "05", 12 -> "12".
 QString twoDigits(int value);
 // day "." month "." year, e.g. "07.03.2006"; the year in full.
@@ -34,3 +36,5 @@ QList<RtfRun> readToDoFile(const QString& path);
 // The runs as Rich Text Format in place of the file; throws PwError with the
 // file-creation error text when it cannot be written.
 void writeToDoFile(const QString& path, const QList<RtfRun>& runs, const QString& defaultFont);
+
+} // namespace pw

@@ -1,10 +1,12 @@
 #include "tools/ToolFiles.h"
 
-#include "PwError.h"
+#include "platform/core/PwError.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+
+namespace pw {
 
 QString fileCreateError(const QString& path, const QString& reason)
 {
@@ -40,3 +42,5 @@ void writeWholeFile(const QString& path, const QByteArray& bytes)
     if (!file.commit())
         throw PwError(fileCreateError(path, file.errorString()));
 }
+
+} // namespace pw

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace pw {
+
 // "Cannot create file "<full path>". <reason>"
 QString fileCreateError(const QString& path, const QString& reason);
 
@@ -12,3 +14,5 @@ QString fileCreateError(const QString& path, const QString& reason);
 // an existing target keeps its permissions. Throws PwError(fileCreateError)
 // otherwise, with the target left as it was.
 void writeWholeFile(const QString& path, const QByteArray& bytes);
+
+} // namespace pw

@@ -1,11 +1,13 @@
 #include "tools/Utilities.h"
 
-#include "CodePage.h"
-#include "IniFile.h"
-#include "ProgramDir.h"
-#include "PwError.h"
-#include "TextFile.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/ProgramDir.h"
+#include "platform/core/PwError.h"
+#include "platform/core/TextFile.h"
 #include "tools/ToolFiles.h"
+
+namespace pw {
 
 namespace {
 const QString kExeKey = QStringLiteral("exe");
@@ -73,3 +75,5 @@ QString utilityProgram(const QString& settingsPath, const QString& entry)
 {
     return IniFile(settingsPath).readString(entry, kExeKey, QString());
 }
+
+} // namespace pw

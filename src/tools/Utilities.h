@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace pw {
+
 // The file-name part of the path (no folders) up to its first ".", or the
 // whole file-name part when it holds none: D:\Tools\ftp.client.exe -> ftp.
 QString utilityEntryName(const QString& programPath);
@@ -30,3 +32,5 @@ void storeUtilityProgram(const QString& settingsPath, const QString& entry, cons
 void forgetUtilityProgram(const QString& settingsPath, const QString& entry);
 // Empty when none is stored.
 QString utilityProgram(const QString& settingsPath, const QString& entry);
+
+} // namespace pw

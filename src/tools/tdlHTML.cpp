@@ -1,6 +1,6 @@
-#include "tdlHTML.h"
+#include "tools/tdlHTML.h"
 
-#include "PwError.h"
+#include "platform/core/PwError.h"
 #include "authoring/ClipboardPut.h"
 #include "platform/services/Services.h"
 #include "tools/QtRichText.h"
@@ -18,6 +18,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+using namespace pw;
 
 namespace {
 constexpr int kClientWidth = 688;

@@ -5,11 +5,11 @@
 
 #include <string>
 
-inline std::string describe(const QList<RtfRun>& runs)
+inline std::string describe(const QList<pw::RtfRun>& runs)
 {
     std::string out;
-    for (const RtfRun& r : runs) {
-        const RtfFormat& f = r.format;
+    for (const pw::RtfRun& r : runs) {
+        const pw::RtfFormat& f = r.format;
         out += "[" + r.text.toStdString() + "|" + (f.bold ? "b" : "") + (f.italic ? "i" : "")
             + (f.underline ? "u" : "") + (f.strikeOut ? "s" : "") + " fs" + std::to_string(f.halfPoints)
             + " cf" + std::to_string(f.color) + " f'" + f.font.toStdString() + "']";

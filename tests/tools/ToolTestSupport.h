@@ -1,10 +1,11 @@
 #pragma once
 // Helpers of the tool window tests: a private program directory, files in
 // it, and the command runner that records the errors a window shows.
-#include "CodePage.h"
-#include "ProgramDir.h"
-#include "PwError.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/ProgramDir.h"
+#include "platform/core/PwError.h"
 #include "tools/ToolCommand.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -20,22 +21,6 @@
 
 // Readable failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
-inline void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-inline QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
 
 // The program directory of one test, with the errors its commands raised.
 class ToolTest : public ::testing::Test {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace pw;
+
 void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 // The three forms, from the Windows version information.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace pw;
+
 namespace {
 const char* kindName(ClipboardViewKind k)
 {

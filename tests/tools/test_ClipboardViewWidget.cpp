@@ -17,6 +17,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+using namespace pw;
+
 namespace {
 
 QImage picture(int w, int h)

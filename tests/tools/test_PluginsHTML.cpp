@@ -2,7 +2,7 @@
 
 #include "FakeServices.h"
 #include "FakeToolServices.h"
-#include "IniFile.h"
+#include "platform/core/IniFile.h"
 #include "platform/services/QtProgramStarter.h"
 #include "tools/PluginsHTML.h"
 #include "tools/Utilities.h"
@@ -14,6 +14,8 @@
 #include <QTest>
 
 #include <memory>
+
+using namespace pw;
 
 namespace {
 

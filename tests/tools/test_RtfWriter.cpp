@@ -1,4 +1,4 @@
-#include "PwError.h"
+#include "platform/core/PwError.h"
 #include "tools/RtfReader.h"
 #include "RtfRunText.h"
 #include "tools/RtfWriter.h"
@@ -7,6 +7,8 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+
+using namespace pw;
 
 void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 

@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QtEndian>
 
+using namespace pw;
+
 TEST(ScreenshotName, NumbersWithoutLeadingZeros)
 {
     const std::pair<QDateTime, const char*> cases[] = {

@@ -6,6 +6,8 @@
 #include "tools/ToDoList.h"
 #include "tools/Utilities.h"
 
+using namespace pw;
+
 namespace {
 QString shipped(const QString& name)
 {

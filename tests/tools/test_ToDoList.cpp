@@ -8,6 +8,8 @@
 
 #include <sys/mount.h>
 
+using namespace pw;
+
 namespace {
 const QString kFont = QStringLiteral("Courier New");
 

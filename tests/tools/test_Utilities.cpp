@@ -1,7 +1,9 @@
 #include "ToolTestSupport.h"
 
-#include "IniFile.h"
+#include "platform/core/IniFile.h"
 #include "tools/Utilities.h"
+
+using namespace pw;
 
 TEST(UtilityEntryName, IsTheFileNameUpToItsFirstDot)
 {

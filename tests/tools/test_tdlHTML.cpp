@@ -18,6 +18,8 @@
 
 #include <memory>
 
+using namespace pw;
+
 namespace {
 
 class ToDoWindow : public ToolTest {

@@ -3,17 +3,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-QtClipboardWatch::QtClipboardWatch()
-{
-    if (QClipboard* cb = QGuiApplication::clipboard()) {
-        connect(cb, &QClipboard::dataChanged, this, [this] {
-            // A handler may add another; go by index.
-            for (size_t i = 0; i < handlers_.size(); ++i)
-                handlers_[i]();
-        });
-    }
-}
-
 const QMimeData* QtClipboardWatch::contents() const
 {
     QClipboard* cb = QGuiApplication::clipboard();
@@ -23,4 +12,14 @@ const QMimeData* QtClipboardWatch::contents() const
 void QtClipboardWatch::onChange(std::function<void()> changed)
 {
     handlers_.push_back(std::move(changed));
+    if (joined_)
+        return;
+    if (QClipboard* cb = QGuiApplication::clipboard()) {
+        joined_ = true;
+        connect(cb, &QClipboard::dataChanged, this, [this] {
+            // A handler may add another; go by index.
+            for (size_t i = 0; i < handlers_.size(); ++i)
+                handlers_[i]();
+        });
+    }
 }

@@ -53,8 +53,9 @@ public:
 class Shell {
 public:
     virtual ~Shell() = default;
-    // The default action of the target's file type (open it with the
-    // associated program); not waited for, result ignored.
+    // The default action of the target: a file opens with the program
+    // associated with its type, an address with a scheme (http:, mailto:)
+    // with the program for that scheme; not waited for, result ignored.
     virtual void openDefault(const QString& target) = 0;
 };
 
@@ -86,6 +87,10 @@ public:
 };
 
 class Beep;
+class SystemInfo;      // platform/services/SystemInfo.h
+class ScreenCapture;   // platform/services/ScreenCapture.h
+class ProgramStarter;  // platform/services/ProgramStarter.h
+class ClipboardWatch;  // platform/services/ClipboardWatch.h
 
 // The set a window is given.
 struct Services {
@@ -97,4 +102,8 @@ struct Services {
     Printer* printer = nullptr;
     Beep* beep = nullptr;
     GraphicsDialogs* graphics = nullptr;
+    SystemInfo* systemInfo = nullptr;
+    ScreenCapture* screenCapture = nullptr;
+    ProgramStarter* programStarter = nullptr;
+    ClipboardWatch* clipboardWatch = nullptr;
 };
