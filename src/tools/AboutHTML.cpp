@@ -3,15 +3,14 @@
 #include "platform/services/Services.h"
 #include "platform/services/SystemInfo.h"
 #include "tools/AboutTexts.h"
+#include "tools/WindowPlacement.h"
 
 #include <QEnterEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 
 using namespace pw;
 
@@ -196,11 +195,7 @@ void TForm2::showEvent(QShowEvent* e)
 {
     if (!centred_) {
         centred_ = true;
-        if (QScreen* s = QGuiApplication::primaryScreen()) {
-            QRect r = frameGeometry();
-            r.moveCenter(s->availableGeometry().center());
-            move(r.topLeft());
-        }
+        centreOnPrimaryScreen(*this);
     }
     QDialog::showEvent(e);
 }
