@@ -1,7 +1,7 @@
 #pragma once
 // Fakes of the tools' platform services: system information, screen
-// capture, program start and the clipboard watch. A call nobody scripted
-// fails the test.
+// capture, program start and the clipboard watch. A capture or start
+// nobody scripted fails the test, and so does a scripted one never asked for.
 #include "platform/services/ClipboardWatch.h"
 #include "platform/services/ProgramStarter.h"
 #include "platform/services/ScreenCapture.h"
@@ -39,6 +39,11 @@ public:
     std::deque<QByteArray> captures;
     int calls = 0;
 
+    ~FakeScreenCapture() override
+    {
+        EXPECT_TRUE(captures.empty()) << captures.size() << " screen capture(s) never asked for";
+    }
+
     QByteArray primaryScreenBmp() override
     {
         ++calls;
@@ -61,6 +66,11 @@ public:
     // One answer per expected start.
     std::deque<Answer> answers;
     QStringList started;  // every program asked for, in order
+
+    ~FakeProgramStarter() override
+    {
+        EXPECT_TRUE(answers.empty()) << answers.size() << " program start(s) never asked for";
+    }
 
     bool start(const QString& program, QString* why) override
     {

@@ -23,8 +23,6 @@ class UtilitiesWindow : public ToolTest {
 protected:
     void TearDown() override
     {
-        EXPECT_TRUE(fake.dialogs.openAnswers.empty()) << "a scripted file dialog was not shown";
-        EXPECT_TRUE(starter.answers.empty()) << "a scripted start did not happen";
         form_.reset();
         ToolTest::TearDown();
     }
