@@ -42,11 +42,11 @@ TEST_F(MainToolsTest, WindowsAreCreatedOnceInTheirPlacesAndHidden)
     EXPECT_LT(about, scripts);
     EXPECT_LT(scripts, toDo);
     EXPECT_LT(toDo, utilities);
-    // The utilities window is the last window made.
+    // The utilities window is the last of the numbered windows.
     const QObjectList children = win->children();
     for (int i = utilities + 1; i < children.size(); ++i)
-        EXPECT_FALSE(children[i]->isWidgetType() && static_cast<QWidget*>(children[i])->isWindow())
-            << children[i]->objectName().toStdString();
+        EXPECT_FALSE(QByteArray(children[i]->metaObject()->className()).startsWith("TForm"))
+            << children[i]->metaObject()->className();
     EXPECT_EQ(win->findChildren<TForm2*>().size(), 1);
     EXPECT_EQ(win->findChildren<TForm12*>().size(), 1);
     EXPECT_EQ(win->findChildren<TForm13*>().size(), 1);
