@@ -42,8 +42,12 @@ TEST_F(MainToolsTest, WindowsAreCreatedOnceInTheirPlacesAndHidden)
     EXPECT_LT(about, scripts);
     EXPECT_LT(scripts, toDo);
     EXPECT_LT(toDo, utilities);
-    // The utilities window is the last of the numbered windows.
+    // The About window is the first of the numbered windows, the utilities
+    // window the last.
     const QObjectList children = win->children();
+    for (int i = 0; i < about; ++i)
+        EXPECT_FALSE(QByteArray(children[i]->metaObject()->className()).startsWith("TForm"))
+            << children[i]->metaObject()->className();
     for (int i = utilities + 1; i < children.size(); ++i)
         EXPECT_FALSE(QByteArray(children[i]->metaObject()->className()).startsWith("TForm"))
             << children[i]->metaObject()->className();
