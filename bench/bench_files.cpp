@@ -102,6 +102,18 @@ void BM_KeystrokeAndPreviewAsSave50MB(benchmark::State& state)
 }
 BENCHMARK(BM_KeystrokeAndPreviewAsSave50MB)->Unit(benchmark::kMillisecond);
 
+// Keystroke, then the preview file rewritten as the scratch file it is
+// (in place, no flush to the disk, no rename).
+void BM_KeystrokeAndScratchPreview50MB(benchmark::State& state)
+{
+    Typing t;
+    for (auto _ : state) {
+        t.keystroke();
+        t.ed.saveToScratchFile(t.preview);
+    }
+}
+BENCHMARK(BM_KeystrokeAndScratchPreview50MB)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)

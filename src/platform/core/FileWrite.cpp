@@ -367,15 +367,21 @@ WriteMethod writeFileAtomic(const QString& path, const Parts& parts, const Atomi
 void writeScratchFile(const QString& path, const Parts& parts)
 {
     const QString reported = QFileInfo(path).absoluteFilePath();
-    Fd fd(::open(native(reported).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+    // No O_TRUNC: overwriting the pages already cached is cheaper than
+    // freeing and refilling them; the end is cut off after the write.
+    Fd fd(::open(native(reported).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!fd.valid())
         throw FileWriteError(reported, errno);
     struct stat st {};
-    if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
-        && (st.st_mode & 07777) != 0600 && ::fchmod(fd.get(), 0600) != 0)
+    if (::fstat(fd.get(), &st) != 0)
         throw FileWriteError(reported, errno);
-    if (const int e = writeParts(fd.get(), parts))
+    const bool regular = S_ISREG(st.st_mode);
+    if (regular && st.st_uid == ::geteuid() && (st.st_mode & 07777) != 0600 && ::fchmod(fd.get(), 0600) != 0)
+        throw FileWriteError(reported, errno);
+    if (const int e = writeParts(fd.get(), parts, regular ? 0 : -1))
         throw FileWriteError(reported, e);
+    if (regular && ::ftruncate(fd.get(), totalSize(parts)) != 0)
+        throw FileWriteError(reported, errno);
     if (const int e = fd.close())
         throw FileWriteError(reported, e);
 }
