@@ -90,29 +90,22 @@ void BM_Keystroke50MB(benchmark::State& state)
 }
 BENCHMARK(BM_Keystroke50MB)->Unit(benchmark::kMillisecond);
 
-// Keystroke, then the preview file rewritten as a saved document is (written
-// beside, flushed to the disk, renamed).
-void BM_KeystrokeAndPreviewAsSave50MB(benchmark::State& state)
+// Keystroke, then the preview file rewritten: as a saved document is
+// (written beside, flushed to the disk, renamed), or as the scratch file it
+// is (in place, no flush to the disk, no rename).
+void BM_KeystrokeAndPreview50MB(benchmark::State& state, bool scratch)
 {
     Typing t;
     for (auto _ : state) {
         t.keystroke();
-        t.ed.saveToFile(t.preview);
+        if (scratch)
+            t.ed.saveToScratchFile(t.preview);
+        else
+            t.ed.saveToFile(t.preview);
     }
 }
-BENCHMARK(BM_KeystrokeAndPreviewAsSave50MB)->Unit(benchmark::kMillisecond);
-
-// Keystroke, then the preview file rewritten as the scratch file it is
-// (in place, no flush to the disk, no rename).
-void BM_KeystrokeAndScratchPreview50MB(benchmark::State& state)
-{
-    Typing t;
-    for (auto _ : state) {
-        t.keystroke();
-        t.ed.saveToScratchFile(t.preview);
-    }
-}
-BENCHMARK(BM_KeystrokeAndScratchPreview50MB)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KeystrokeAndPreview50MB, as_save, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KeystrokeAndPreview50MB, scratch, true)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
