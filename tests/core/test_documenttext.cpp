@@ -274,8 +274,9 @@ TEST(DocumentText, DeclarationNamesWhereItsCharsetIs)
         SCOPED_TRACE(c.bytes.constData());
         const CharsetDeclaration d = findCharsetDeclaration(c.bytes);
         EXPECT_EQ(d.charset, c.charset);
-        if (c.charset != DeclaredCharset::None)
+        if (c.charset != DeclaredCharset::None) {
             EXPECT_EQ(c.bytes.mid(d.begin, d.end - d.begin), c.name);
+        }
     }
     EXPECT_EQ(charsetForName(" Unicode-1-1-UTF-8 "), DeclaredCharset::Utf8);
     EXPECT_EQ(charsetForName("utf-16"), DeclaredCharset::Other);

@@ -298,8 +298,9 @@ TEST_F(FileWriteTest, FullFileSystemKeepsTheOldFile)
             const QString page = fs.filePath("page.htm");
             const QByteArray oldBytes = pageOf(size, 1);
             writeAll(page, oldBytes);
-            if (linked)
+            if (linked) {
                 ASSERT_EQ(::link(nameOf(page).constData(), nameOf(fs.filePath("twin.htm")).constData()), 0);
+            }
             fs.fill();
 
             // Larger by more than a page: a write in place needs new blocks too.
@@ -327,8 +328,9 @@ TEST_F(FileWriteTest, FileSizeLimitKeepsTheOldFile)
             const QString page = dir.filePath("page.htm");
             const QByteArray oldBytes = pageOf(size, 1);
             writeAll(page, oldBytes);
-            if (linked)
+            if (linked) {
                 ASSERT_EQ(::link(nameOf(page).constData(), nameOf(dir.filePath("twin.htm")).constData()), 0);
+            }
             Outcome o;
             {
                 FileSizeLimit limit(rlim_t(size / 2));
