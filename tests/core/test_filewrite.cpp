@@ -89,18 +89,18 @@ TEST_F(FileWriteTest, SavePathsKeepOwnerModeAndLinks)
         SCOPED_TRACE("a new file");
         const QString p = file("new.htm");
         EXPECT_EQ(writeFileAtomic(p, newBytes, options_), WriteMethod::Created);
-        EXPECT_EQ(readAll(p), newBytes);
+        EXPECT_EQ(readBytes(p), newBytes);
         EXPECT_EQ(statOf(p).st_mode & 07777, 0666u & ~0022u);    // the test runs with umask 022
     }
     {
         SCOPED_TRACE("an ordinary file is replaced by rename");
         const QString p = file("page.htm");
-        writeAll(p, oldBytes);
+        writeBytes(p, oldBytes);
         ASSERT_EQ(::chmod(nameOf(p).constData(), 0640), 0);
         const struct stat before = statOf(p);
         EXPECT_EQ(writeFileAtomic(p, newBytes, options_), WriteMethod::Replaced);
         const struct stat after = statOf(p);
-        EXPECT_EQ(readAll(p), newBytes);
+        EXPECT_EQ(readBytes(p), newBytes);
         EXPECT_NE(after.st_ino, before.st_ino);
         EXPECT_EQ(after.st_mode & 07777, 0640u);
         EXPECT_EQ(after.st_uid, before.st_uid);
@@ -111,7 +111,7 @@ TEST_F(FileWriteTest, SavePathsKeepOwnerModeAndLinks)
         SCOPED_TRACE("a hard link is written in place and stays a link");
         const QString p = file("linked.htm");
         const QString other = file("other-name.htm");
-        writeAll(p, oldBytes);
+        writeBytes(p, oldBytes);
         ASSERT_EQ(::chmod(nameOf(p).constData(), 0604), 0);
         ASSERT_EQ(::link(nameOf(p).constData(), nameOf(other).constData()), 0);
         const struct stat before = statOf(p);
@@ -120,17 +120,17 @@ TEST_F(FileWriteTest, SavePathsKeepOwnerModeAndLinks)
         EXPECT_EQ(after.st_ino, before.st_ino);
         EXPECT_EQ(after.st_nlink, 2u);
         EXPECT_EQ(after.st_mode & 07777, 0604u);
-        EXPECT_EQ(readAll(other), newBytes);
+        EXPECT_EQ(readBytes(other), newBytes);
         // Shorter contents shrink the file.
         EXPECT_EQ(writeFileAtomic(other, QByteArrayView("short"), options_), WriteMethod::InPlace);
-        EXPECT_EQ(readAll(p), QByteArray("short"));
+        EXPECT_EQ(readBytes(p), QByteArray("short"));
         EXPECT_EQ(backups(), QStringList());    // removed after success
     }
     {
         SCOPED_TRACE("a symbolic link is written through");
         ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("real")));
         const QString target = file("real/target.htm");
-        writeAll(target, oldBytes);
+        writeBytes(target, oldBytes);
         ASSERT_EQ(::chmod(nameOf(target).constData(), 0600), 0);
         // a relative link to a relative link
         ASSERT_EQ(::symlink("real/target.htm", nameOf(file("link1.htm")).constData()), 0);
@@ -138,7 +138,7 @@ TEST_F(FileWriteTest, SavePathsKeepOwnerModeAndLinks)
         writeFileAtomic(file("link2.htm"), newBytes, options_);
         EXPECT_TRUE(QFileInfo(file("link2.htm")).isSymLink());
         EXPECT_TRUE(QFileInfo(file("link1.htm")).isSymLink());
-        EXPECT_EQ(readAll(target), newBytes);
+        EXPECT_EQ(readBytes(target), newBytes);
         EXPECT_EQ(statOf(target).st_mode & 07777, 0600u);
         EXPECT_EQ(entries(file("real")), QStringList({"target.htm"}));
     }
@@ -147,17 +147,17 @@ TEST_F(FileWriteTest, SavePathsKeepOwnerModeAndLinks)
         ASSERT_EQ(::symlink("real/later.htm", nameOf(file("dangling.htm")).constData()), 0);
         EXPECT_EQ(writeFileAtomic(file("dangling.htm"), newBytes, options_), WriteMethod::Created);
         EXPECT_TRUE(QFileInfo(file("dangling.htm")).isSymLink());
-        EXPECT_EQ(readAll(file("real/later.htm")), newBytes);
+        EXPECT_EQ(readBytes(file("real/later.htm")), newBytes);
     }
     {
         SCOPED_TRACE("an extended attribute keeps the file in place");
         const QString p = file("tagged.htm");
-        writeAll(p, oldBytes);
+        writeBytes(p, oldBytes);
         if (::setxattr(nameOf(p).constData(), "user.pw-test", "1", 1, 0) == 0) {
             EXPECT_EQ(writeFileAtomic(p, newBytes, options_), WriteMethod::InPlace);
             char value[4] = {};
             EXPECT_EQ(::getxattr(nameOf(p).constData(), "user.pw-test", value, sizeof value), 1);
-            EXPECT_EQ(readAll(p), newBytes);
+            EXPECT_EQ(readBytes(p), newBytes);
         }
     }
     // No temporary file is left anywhere.
@@ -170,12 +170,12 @@ TEST_F(FileWriteTest, ForeignOwnerKeptByRoot)
     if (!isRoot())
         GTEST_SKIP() << "needs root to give a file to another user";
     const QString p = file("foreign.htm");
-    writeAll(p, "old");
+    writeBytes(p, "old");
     ASSERT_EQ(::chown(nameOf(p).constData(), 12345, 23456), 0);
     ASSERT_EQ(::chmod(nameOf(p).constData(), 0664), 0);
     EXPECT_EQ(writeFileAtomic(p, QByteArrayView("new bytes"), options_), WriteMethod::Replaced);
     const struct stat st = statOf(p);
-    EXPECT_EQ(readAll(p), QByteArray("new bytes"));
+    EXPECT_EQ(readBytes(p), QByteArray("new bytes"));
     EXPECT_EQ(st.st_uid, 12345u);
     EXPECT_EQ(st.st_gid, 23456u);
     EXPECT_EQ(st.st_mode & 07777, 0664u);
@@ -197,14 +197,14 @@ TEST_F(FileWriteTest, WritesOfAnOrdinaryUser)
     ASSERT_EQ(::chmod(nameOf(locked).constData(), 0755), 0);              // root's: nobody may not
 
     const QString foreign = shared + "/root-owned.htm";
-    writeAll(foreign, "root's old text");
+    writeBytes(foreign, "root's old text");
     ASSERT_EQ(::chmod(nameOf(foreign).constData(), 0666), 0);
     const QString inLocked = locked + "/nobody-owned.htm";
-    writeAll(inLocked, "nobody's old text");
+    writeBytes(inLocked, "nobody's old text");
     ASSERT_EQ(::chown(nameOf(inLocked).constData(), kNobody, kNobody), 0);
     ASSERT_EQ(::chmod(nameOf(inLocked).constData(), 0644), 0);
     const QString readOnly = shared + "/read-only.htm";
-    writeAll(readOnly, "keep me");
+    writeBytes(readOnly, "keep me");
     ASSERT_EQ(::chown(nameOf(readOnly).constData(), kNobody, kNobody), 0);
     ASSERT_EQ(::chmod(nameOf(readOnly).constData(), 0444), 0);
     const struct stat foreignBefore = statOf(foreign);
@@ -224,7 +224,7 @@ TEST_F(FileWriteTest, WritesOfAnOrdinaryUser)
     // The rename would give root's file to nobody: written in place.
     EXPECT_EQ(code(foreign, "nobody's new text"), 1);
     struct stat st = statOf(foreign);
-    EXPECT_EQ(readAll(foreign), QByteArray("nobody's new text"));
+    EXPECT_EQ(readBytes(foreign), QByteArray("nobody's new text"));
     EXPECT_EQ(st.st_uid, 0u);
     EXPECT_EQ(st.st_gid, 0u);
     EXPECT_EQ(st.st_mode & 07777, 0666u);
@@ -233,7 +233,7 @@ TEST_F(FileWriteTest, WritesOfAnOrdinaryUser)
     // No new file may be made in the folder: written in place.
     EXPECT_EQ(code(inLocked, "nobody's new text, longer than before"), 1);
     st = statOf(inLocked);
-    EXPECT_EQ(readAll(inLocked), QByteArray("nobody's new text, longer than before"));
+    EXPECT_EQ(readBytes(inLocked), QByteArray("nobody's new text, longer than before"));
     EXPECT_EQ(st.st_uid, kNobody);
     EXPECT_EQ(st.st_mode & 07777, 0644u);
     EXPECT_EQ(st.st_ino, lockedBefore.st_ino);
@@ -241,7 +241,7 @@ TEST_F(FileWriteTest, WritesOfAnOrdinaryUser)
 
     // A read-only file stays unwritten, although its folder would allow a rename.
     EXPECT_EQ(code(readOnly, "lost"), 100 + EACCES);
-    EXPECT_EQ(readAll(readOnly), QByteArray("keep me"));
+    EXPECT_EQ(readBytes(readOnly), QByteArray("keep me"));
 
     // A new file in a folder nobody may not write: refused.
     EXPECT_EQ(code(locked + "/new.htm", "x"), 100 + EACCES);
@@ -275,11 +275,11 @@ TEST_F(FileWriteTest, RefusedTargets)
     EXPECT_TRUE(QFileInfo(file("folder")).isDir());
 
     // Leaving an existing file alone.
-    writeAll(file("mine.ini"), "user's");
+    writeBytes(file("mine.ini"), "user's");
     AtomicWriteOptions keep = options_;
     keep.noReplace = true;
     EXPECT_EQ(attempt(file("mine.ini"), "shipped", keep).code, EEXIST);
-    EXPECT_EQ(readAll(file("mine.ini")), QByteArray("user's"));
+    EXPECT_EQ(readBytes(file("mine.ini")), QByteArray("user's"));
     EXPECT_EQ(writeFileAtomic(file("fresh.ini"), QByteArrayView("shipped"), keep), WriteMethod::Created);
 }
 
@@ -297,7 +297,7 @@ TEST_F(FileWriteTest, FullFileSystemKeepsTheOldFile)
             ASSERT_TRUE(fs.mounted());
             const QString page = fs.filePath("page.htm");
             const QByteArray oldBytes = pageOf(size, 1);
-            writeAll(page, oldBytes);
+            writeBytes(page, oldBytes);
             if (linked) {
                 ASSERT_EQ(::link(nameOf(page).constData(), nameOf(fs.filePath("twin.htm")).constData()), 0);
             }
@@ -308,7 +308,7 @@ TEST_F(FileWriteTest, FullFileSystemKeepsTheOldFile)
             EXPECT_EQ(o.code, ENOSPC);
             EXPECT_EQ(o.message, QStringLiteral("На устройстве не осталось свободного места"));
             EXPECT_EQ(o.backup, QString());
-            EXPECT_EQ(readAll(page), oldBytes);
+            EXPECT_EQ(readBytes(page), oldBytes);
             EXPECT_EQ(statOf(page).st_nlink, linked ? 2u : 1u);
             QStringList expected = {"filler", "page.htm"};
             if (linked)
@@ -327,7 +327,7 @@ TEST_F(FileWriteTest, FileSizeLimitKeepsTheOldFile)
             QTemporaryDir dir;
             const QString page = dir.filePath("page.htm");
             const QByteArray oldBytes = pageOf(size, 1);
-            writeAll(page, oldBytes);
+            writeBytes(page, oldBytes);
             if (linked) {
                 ASSERT_EQ(::link(nameOf(page).constData(), nameOf(dir.filePath("twin.htm")).constData()), 0);
             }
@@ -339,7 +339,7 @@ TEST_F(FileWriteTest, FileSizeLimitKeepsTheOldFile)
             }
             EXPECT_EQ(o.code, EFBIG);
             EXPECT_EQ(o.message, systemErrorText(EFBIG));
-            EXPECT_EQ(readAll(page), oldBytes);
+            EXPECT_EQ(readBytes(page), oldBytes);
             EXPECT_EQ(entries(dir.path()), linked ? QStringList({"page.htm", "twin.htm"}) : QStringList({"page.htm"}));
             EXPECT_EQ(backups(), QStringList());
         }
@@ -352,7 +352,7 @@ TEST_F(FileWriteTest, FailedWriteInPlaceNamesTheBackup)
 {
     const QString page = file("page.htm");
     const QByteArray oldBytes = pageOf(300000, 1);
-    writeAll(page, oldBytes);
+    writeBytes(page, oldBytes);
     ASSERT_EQ(::link(nameOf(page).constData(), nameOf(file("twin.htm")).constData()), 0);
 
     pwriteFault.failAfter = 1000;
@@ -362,39 +362,39 @@ TEST_F(FileWriteTest, FailedWriteInPlaceNamesTheBackup)
     ASSERT_EQ(backups().size(), 1);
     EXPECT_EQ(o.backup, backupDir_ + QLatin1Char('/') + backups().first());
     EXPECT_TRUE(backups().first().startsWith(QStringLiteral("page.htm~")));
-    EXPECT_EQ(readAll(o.backup), oldBytes);
+    EXPECT_EQ(readBytes(o.backup), oldBytes);
     EXPECT_EQ(statOf(o.backup).st_mode & 07777, 0600u);
     EXPECT_EQ(o.message, systemErrorText(EIO) + QStringLiteral(". Прежнее содержимое файла сохранено в \"%1\".").arg(o.backup));
     EXPECT_EQ(statOf(backupDir_).st_mode & 07777, 0700u);
 
     // A backup that cannot be made stops the save before the file changes.
-    writeAll(page, oldBytes);
+    writeBytes(page, oldBytes);
     AtomicWriteOptions nowhere = options_;
     nowhere.backupDir = file("twin.htm") + QStringLiteral("/backup");
     const Outcome refused = attempt(page, pageOf(1000, 3), nowhere);
     EXPECT_EQ(refused.code, ENOTDIR);
     EXPECT_EQ(refused.backup, QString());
-    EXPECT_EQ(readAll(page), oldBytes);
+    EXPECT_EQ(readBytes(page), oldBytes);
 }
 
 TEST_F(FileWriteTest, ScratchFileIsPrivateAndWrittenInPlace)
 {
     const QString p = file("temp.htm");
     writeScratchFile(p, ByteParts{QByteArrayView("first "), QByteArrayView("text")});
-    EXPECT_EQ(readAll(p), QByteArray("first text"));
+    EXPECT_EQ(readBytes(p), QByteArray("first text"));
     EXPECT_EQ(statOf(p).st_mode & 07777, 0600u);
     const ino_t inode = statOf(p).st_ino;
 
     // An existing file of ours gets the private mode back; same inode.
     ASSERT_EQ(::chmod(nameOf(p).constData(), 0644), 0);
     writeScratchFile(p, QByteArrayView("second"));
-    EXPECT_EQ(readAll(p), QByteArray("second"));
+    EXPECT_EQ(readBytes(p), QByteArray("second"));
     EXPECT_EQ(statOf(p).st_mode & 07777, 0600u);
     EXPECT_EQ(statOf(p).st_ino, inode);
 
     // A link put in its place is refused; its target stays untouched.
     const QString victim = file("victim.txt");
-    writeAll(victim, "precious");
+    writeBytes(victim, "precious");
     ASSERT_TRUE(QFile::remove(p));
     ASSERT_EQ(::symlink(nameOf(victim).constData(), nameOf(p).constData()), 0);
     try {
@@ -404,7 +404,7 @@ TEST_F(FileWriteTest, ScratchFileIsPrivateAndWrittenInPlace)
         EXPECT_EQ(e.code(), ELOOP);
         EXPECT_EQ(e.path(), p);
     }
-    EXPECT_EQ(readAll(victim), QByteArray("precious"));
+    EXPECT_EQ(readBytes(victim), QByteArray("precious"));
 
     // Errors carry the system's reason.
     try {
@@ -425,7 +425,7 @@ TEST_F(FileWriteTest, StampFollowsSizeAndTime)
 {
     const QString p = file("page.htm");
     EXPECT_FALSE(FileStamp::of(p).exists);
-    writeAll(p, "12345");
+    writeBytes(p, "12345");
     const FileStamp first = FileStamp::of(p);
     EXPECT_TRUE(first.exists);
     EXPECT_EQ(first.size, 5);
@@ -438,7 +438,7 @@ TEST_F(FileWriteTest, StampFollowsSizeAndTime)
     EXPECT_NE(touched, first);
     EXPECT_EQ(touched.mtimeNs, qint64(1000000000) * 1000000000);
 
-    writeAll(p, "123456");
+    writeBytes(p, "123456");
     ASSERT_EQ(::utimes(nameOf(p).constData(), times), 0);
     EXPECT_NE(FileStamp::of(p), touched);    // same time, another size
 }

@@ -22,20 +22,20 @@ void layOutInstallation(const QString& dir, bool marker)
     ASSERT_TRUE(d.mkpath(QStringLiteral("scripts")));
     ASSERT_TRUE(d.mkpath(QStringLiteral("Screenshots")));
     for (const char* program : {"Pagewrite", "tidy"}) {
-        writeAll(d.filePath(program), "\x7f" "ELF program");
+        writeBytes(d.filePath(program), "\x7f" "ELF program");
         ASSERT_EQ(::chmod(nameOf(d.filePath(program)).constData(), 0755), 0);
     }
-    writeAll(d.filePath("editor.ini"), "[Syntax]\r\nHighlight=1\r\n");
-    writeAll(d.filePath("CP.txt"), "<a>\r\n");
-    writeAll(d.filePath("AC.txt"), "[a]\r\n");
-    writeAll(d.filePath("splash.bmp"), "BM picture");
-    writeAll(d.filePath("styles/standart.jsl"), "<html>");
-    writeAll(d.filePath("scripts/scripts.dat"), "one\r\n");
-    writeAll(d.filePath("scripts/one.jsl"), "<script>");
-    writeAll(d.filePath("Screenshots/someone's shot.bmp"), "BM");
-    writeAll(d.filePath("temp.htm"), "a preview of the builder's");
+    writeBytes(d.filePath("editor.ini"), "[Syntax]\r\nHighlight=1\r\n");
+    writeBytes(d.filePath("CP.txt"), "<a>\r\n");
+    writeBytes(d.filePath("AC.txt"), "[a]\r\n");
+    writeBytes(d.filePath("splash.bmp"), "BM picture");
+    writeBytes(d.filePath("styles/standart.jsl"), "<html>");
+    writeBytes(d.filePath("scripts/scripts.dat"), "one\r\n");
+    writeBytes(d.filePath("scripts/one.jsl"), "<script>");
+    writeBytes(d.filePath("Screenshots/someone's shot.bmp"), "BM");
+    writeBytes(d.filePath("temp.htm"), "a preview of the builder's");
     if (marker)
-        writeAll(d.filePath(QLatin1String(kInstalledMarker)), "");
+        writeBytes(d.filePath(QLatin1String(kInstalledMarker)), "");
 }
 
 // Environment variables set for the scope of a test.
@@ -107,22 +107,22 @@ TEST(ProgramDir, SeedingCopiesTheShippedDataOnly)
                                           "styles"}));
     EXPECT_EQ(entries(data + "/Screenshots"), QStringList());
     EXPECT_EQ(entries(data + "/scripts"), QStringList({"one.jsl", "scripts.dat"}));
-    EXPECT_EQ(readAll(data + "/styles/standart.jsl"), QByteArray("<html>"));
-    EXPECT_EQ(readAll(data + "/editor.ini"), QByteArray("[Syntax]\r\nHighlight=1\r\n"));
+    EXPECT_EQ(readBytes(data + "/styles/standart.jsl"), QByteArray("<html>"));
+    EXPECT_EQ(readBytes(data + "/editor.ini"), QByteArray("[Syntax]\r\nHighlight=1\r\n"));
 
     // The user's own files are never overwritten; what is missing comes back.
-    writeAll(data + "/editor.ini", "[Syntax]\r\nHighlight=0\r\n");
-    writeAll(data + "/Pagewrite.ini", "[User]\r\nName=Author\r\n");
+    writeBytes(data + "/editor.ini", "[Syntax]\r\nHighlight=0\r\n");
+    writeBytes(data + "/Pagewrite.ini", "[User]\r\nName=Author\r\n");
     ASSERT_TRUE(QFile::remove(data + "/CP.txt"));
-    writeAll(install.filePath("styles/new.jsl"), "<new>");
+    writeBytes(install.filePath("styles/new.jsl"), "<new>");
     seedDataDir(install.path(), data);
-    EXPECT_EQ(readAll(data + "/editor.ini"), QByteArray("[Syntax]\r\nHighlight=0\r\n"));
-    EXPECT_EQ(readAll(data + "/Pagewrite.ini"), QByteArray("[User]\r\nName=Author\r\n"));
-    EXPECT_EQ(readAll(data + "/CP.txt"), QByteArray("<a>\r\n"));
-    EXPECT_EQ(readAll(data + "/styles/new.jsl"), QByteArray("<new>"));
+    EXPECT_EQ(readBytes(data + "/editor.ini"), QByteArray("[Syntax]\r\nHighlight=0\r\n"));
+    EXPECT_EQ(readBytes(data + "/Pagewrite.ini"), QByteArray("[User]\r\nName=Author\r\n"));
+    EXPECT_EQ(readBytes(data + "/CP.txt"), QByteArray("<a>\r\n"));
+    EXPECT_EQ(readBytes(data + "/styles/new.jsl"), QByteArray("<new>"));
 
     // A per-user directory that cannot be made is an error naming it.
-    writeAll(home.filePath(QStringLiteral("plain-file")), "");
+    writeBytes(home.filePath(QStringLiteral("plain-file")), "");
     try {
         seedDataDir(install.path(), home.filePath(QStringLiteral("plain-file/pagewright")));
         ADD_FAILURE() << "no error";
@@ -148,7 +148,7 @@ TEST(ProgramDir, InstalledCopyNamesDataFilesInThePerUserDirectory)
     EXPECT_EQ(programInstallDir(), install.path());
     EXPECT_EQ(checkerProgram(), install.path() + "/tidy");
     // Settled on the first use: seeded already.
-    EXPECT_EQ(readAll(programFile(QStringLiteral("CP.txt"))), QByteArray("<a>\r\n"));
+    EXPECT_EQ(readBytes(programFile(QStringLiteral("CP.txt"))), QByteArray("<a>\r\n"));
     EXPECT_TRUE(QFileInfo(programFile(QStringLiteral("Screenshots"))).isDir());
 
     // The same program from a folder without the marker works in place.
@@ -170,7 +170,7 @@ TEST(ProgramDir, PrepareReportsAPerUserDirectoryThatCannotBeMade)
 {
     QTemporaryDir install, home;
     layOutInstallation(install.path(), true);
-    writeAll(home.filePath(QStringLiteral("file")), "");
+    writeBytes(home.filePath(QStringLiteral("file")), "");
     EnvGuard xdg("XDG_DATA_HOME", nameOf(home.filePath(QStringLiteral("file"))));
     setProgramInstallDir(install.path());
     const auto reset = qScopeGuard([] { setProgramInstallDir(QString()); });

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "../core/FileTestSupport.h"
+#include "FileTestSupport.h"
 #include "EditorTestSupport.h"
 #include "SystemError.h"
 
@@ -52,13 +52,13 @@ TEST(TSynEditFiles, SaveOnAFullDiskKeepsThePageAndNamesTheCause)
         ASSERT_TRUE(fs.mounted());
         const QString page = fs.filePath("page.htm");
         const QByteArray oldBytes = pageOf(size, 1);
-        writeAll(page, oldBytes);
+        writeBytes(page, oldBytes);
         fs.fill();
         TSynEdit ed;
         ed.setLines({QString::fromLatin1(pageOf(size, 2))});
         EXPECT_EQ(saveError(ed, page),
                   QStringLiteral("Cannot create file \"%1\". На устройстве не осталось свободного места").arg(shown(page)));
-        EXPECT_EQ(readAll(page), oldBytes);
+        EXPECT_EQ(readBytes(page), oldBytes);
         EXPECT_EQ(entries(fs.path()), QStringList({"filler", "page.htm"}));
     }
 }
@@ -70,7 +70,7 @@ TEST(TSynEditFiles, SaveBeyondAFileSizeLimitKeepsThePage)
         QTemporaryDir dir;
         const QString page = dir.filePath("page.htm");
         const QByteArray oldBytes = pageOf(size, 1);
-        writeAll(page, oldBytes);
+        writeBytes(page, oldBytes);
         TSynEdit ed;
         ed.setLines({QString::fromLatin1(pageOf(size, 2))});
         QString message;
@@ -80,7 +80,7 @@ TEST(TSynEditFiles, SaveBeyondAFileSizeLimitKeepsThePage)
             message = saveError(ed, page);
         }
         EXPECT_EQ(message, QStringLiteral("Cannot create file \"%1\". %2").arg(shown(page), systemErrorText(EFBIG)));
-        EXPECT_EQ(readAll(page), oldBytes);
+        EXPECT_EQ(readBytes(page), oldBytes);
         EXPECT_EQ(entries(dir.path()), QStringList({"page.htm"}));
     }
 }
@@ -92,11 +92,11 @@ TEST(TSynEditFiles, SaveKeepsLinksAndMode)
     ed.setLines({"new"});
 
     const QString linked = dir.filePath("linked.htm");
-    writeAll(linked, "old");
+    writeBytes(linked, "old");
     ASSERT_EQ(::chmod(nameOf(linked).constData(), 0640), 0);
     ASSERT_EQ(::link(nameOf(linked).constData(), nameOf(dir.filePath("twin.htm")).constData()), 0);
     ed.saveToFile(linked);
-    EXPECT_EQ(readAll(dir.filePath("twin.htm")), QByteArray("new\r\n"));
+    EXPECT_EQ(readBytes(dir.filePath("twin.htm")), QByteArray("new\r\n"));
     EXPECT_EQ(statOf(linked).st_nlink, 2u);
     EXPECT_EQ(statOf(linked).st_mode & 07777, 0640u);
 
@@ -104,7 +104,7 @@ TEST(TSynEditFiles, SaveKeepsLinksAndMode)
     ed.setLines({"through the link"});
     ed.saveToFile(dir.filePath("link.htm"));
     EXPECT_TRUE(QFileInfo(dir.filePath("link.htm")).isSymLink());
-    EXPECT_EQ(readAll(linked), QByteArray("through the link\r\n"));
+    EXPECT_EQ(readBytes(linked), QByteArray("through the link\r\n"));
     EXPECT_EQ(entries(dir.path()), QStringList({"link.htm", "linked.htm", "twin.htm"}));    // no temporary left
 }
 
@@ -114,14 +114,14 @@ TEST(TSynEditFiles, SaveKeepsAForeignOwner)
         GTEST_SKIP() << "needs root to give a file to another user";
     QTemporaryDir dir;
     const QString foreign = dir.filePath("foreign.htm");
-    writeAll(foreign, "old");
+    writeBytes(foreign, "old");
     ASSERT_EQ(::chown(nameOf(foreign).constData(), 4321, 4321), 0);
     TSynEdit ed;
     ed.setLines({"new"});
     ed.saveToFile(foreign);
     EXPECT_EQ(statOf(foreign).st_uid, 4321u);
     EXPECT_EQ(statOf(foreign).st_gid, 4321u);
-    EXPECT_EQ(readAll(foreign), QByteArray("new\r\n"));
+    EXPECT_EQ(readBytes(foreign), QByteArray("new\r\n"));
 }
 
 // The save writes the editor's buffer as it stands, wherever an edit left
@@ -150,16 +150,16 @@ TEST(TSynEditFiles, SavedBytesAreRightWhereverTheBufferWasEdited)
         SCOPED_TRACE(c.name);
         const QString in = dir.filePath("in.htm");
         const QString out = dir.filePath("out.htm");
-        writeAll(in, c.file);
+        writeBytes(in, c.file);
         TSynEdit ed;
         ed.loadFromFile(in);
         insertAt(ed, c.at, c.insert);
         if (c.removeAgain)
             ed.SendScintilla(Sci::SCI_DELETERANGE, static_cast<unsigned long>(c.at), static_cast<long>(c.insert.size()));
         ed.saveToFile(out);
-        EXPECT_EQ(readAll(out), c.saved);
+        EXPECT_EQ(readBytes(out), c.saved);
         ed.saveToScratchFile(out);
-        EXPECT_EQ(readAll(out), c.saved);
+        EXPECT_EQ(readBytes(out), c.saved);
     }
 }
 
@@ -170,7 +170,7 @@ TEST(TSynEditFiles, ScratchFileIsPrivateAndLeavesNoStamp)
     TSynEdit ed;
     ed.setLines({"<p>Жук \u2605</p>"});
     ed.saveToScratchFile(preview);
-    EXPECT_EQ(readAll(preview), QByteArray("<p>\xc6\xf3\xea &#9733;</p>\r\n"));
+    EXPECT_EQ(readBytes(preview), QByteArray("<p>\xc6\xf3\xea &#9733;</p>\r\n"));
     EXPECT_EQ(statOf(preview).st_mode & 07777, 0600u);
     EXPECT_FALSE(ed.knownStamp(preview).exists);
 
@@ -187,14 +187,14 @@ TEST(TSynEditFiles, StampRememberedAtLoadAndEverySave)
 {
     QTemporaryDir dir;
     const QString page = dir.filePath("page.htm");
-    writeAll(page, "<p>one</p>\r\n");
+    writeBytes(page, "<p>one</p>\r\n");
     TSynEdit ed;
     EXPECT_FALSE(ed.changedOnDisk(page));     // never loaded: nothing to compare
     ed.loadFromFile(page);
     EXPECT_EQ(ed.knownStamp(page), FileStamp::of(page));
     EXPECT_FALSE(ed.changedOnDisk(page));
 
-    writeAll(page, "<p>another program's</p>\r\n");
+    writeBytes(page, "<p>another program's</p>\r\n");
     EXPECT_TRUE(ed.changedOnDisk(page));
     ed.saveToFile(page);
     EXPECT_FALSE(ed.changedOnDisk(page));
@@ -237,11 +237,11 @@ TEST(TSynEditFiles, AsciiPageSavesTextInItsDeclaredCharset)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.head.constData());
         const QString page = dir.filePath("page.htm");
-        writeAll(page, c.head);
+        writeBytes(page, c.head);
         TSynEdit ed;
         ed.loadFromFile(page);
         insertAt(ed, long(c.head.size()), "Ж");
         ed.saveToFile(page);
-        EXPECT_EQ(readAll(page), c.saved);
+        EXPECT_EQ(readBytes(page), c.saved);
     }
 }

@@ -142,6 +142,7 @@ public:
     QStringList errors;
     QStringList openTitles, saveTitles, openFilters, saveFilters, saveDirs, saveSuffixes;
     QStringList openSuffixes;
+    QList<bool> openExistingOnly;
 
     ~FakeDialogs() override
     {
@@ -151,9 +152,11 @@ public:
         EXPECT_TRUE(questionAnswers.empty()) << questionAnswers.size() << " question answer(s) never asked for";
     }
 
-    QString openFile(const QString& title, const QString& filter, const QString&, const QString& suffix) override
+    QString openFile(const QString& title, const QString& filter, const QString&, const QString& suffix,
+                     bool existingOnly = true) override
     {
         openSuffixes << suffix;
+        openExistingOnly << existingOnly;
         openTitles << title;
         openFilters << filter;
         return next(openAnswers, "open dialog", title);

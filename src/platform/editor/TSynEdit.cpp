@@ -692,6 +692,33 @@ void TSynEdit::pasteFromClipboard()
     });
 }
 
+void TSynEdit::replaceRange(long from, long to, const QString& text)
+{
+    const long len = SendScintilla(SCI_GETLENGTH);
+    from = std::clamp(from, 0L, len);
+    to = std::clamp(to, from, len);
+    const QByteArray bytes = toDocumentBreaks(text);
+    runEdit([&] {
+        UndoStep step(this);
+        SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), to);
+        SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.constData());
+    });
+}
+
+QByteArray TSynEdit::textBytes(long from, long to) const
+{
+    const long len = SendScintilla(SCI_GETLENGTH);
+    from = std::clamp(from, 0L, len);
+    to = std::clamp(to, from, len);
+    if (from == to)
+        return QByteArray();
+    // A copy of the range that leaves the buffer's gap where it is.
+    QByteArray out(to - from + 1, '\0');
+    SendScintilla(SCI_GETTEXTRANGE, from, to, out.data());
+    out.chop(1);
+    return out;
+}
+
 void TSynEdit::cut()
 {
     cutToClipboard();

@@ -117,6 +117,11 @@ public:
     void cutToClipboard();
     void copyToClipboard();
     void pasteFromClipboard();  // plain text at the caret, replacing the selection; one undo step
+    // The text between two positions (UTF-8 byte offsets, as textBytes
+    // counts them) replaced as one undo step; raises the change event.
+    void replaceRange(long from, long to, const QString& text);
+    // The text's UTF-8 bytes [from, to), clamped to the text.
+    QByteArray textBytes(long from, long to) const;
     bool canUndo() const;
     bool canRedo() const;
     void undoStep();

@@ -1,7 +1,9 @@
 #pragma once
-// Shared pieces of the file tests: whole-file helpers, a small full file
+// Shared pieces of the file tests: a file's status, a small full file
 // system, a file-size limit, and running a step as another user.
 #include <gtest/gtest.h>
+
+#include "TestFiles.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -24,21 +26,6 @@ namespace filetest {
 inline QByteArray nameOf(const QString& path)
 {
     return QFile::encodeName(path);
-}
-
-inline void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-inline QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return f.readAll();
 }
 
 inline struct stat statOf(const QString& path)
