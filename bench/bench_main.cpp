@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "BenchPages.h"
 #include "platform/core/ProgramDir.h"
@@ -57,15 +58,23 @@ void keystroke(TfrmMain& w)
     QApplication::sendEvent(w.SynEdit1, &press);
 }
 
-void BM_KeystrokeWithPreviewRewrite(benchmark::State& state, const char* size)
+// The window over a page, shown, the caret in the middle of the page.
+std::unique_ptr<TfrmMain> windowInTheMiddleOf(const std::string& page)
 {
     env();
-    const std::string page = benchPage(size);
-    TfrmMain w(qtServices(), {QString::fromStdString(page), "1"});
-    installSubsystems(w.context());
-    w.show();
+    auto w = std::make_unique<TfrmMain>(qtServices(), QStringList{QString::fromStdString(page), "1"});
+    installSubsystems(w->context());
+    w->show();
     QApplication::processEvents();
-    w.SynEdit1->setCaretY(w.SynEdit1->lineCount() / 2);
+    w->SynEdit1->setCaretY(w->SynEdit1->lineCount() / 2);
+    return w;
+}
+
+void BM_KeystrokeWithPreviewRewrite(benchmark::State& state, const char* size)
+{
+    const std::string page = benchPage(size);
+    const auto window = windowInTheMiddleOf(page);
+    TfrmMain& w = *window;
     for (auto _ : state) {
         keystroke(w);
         QApplication::processEvents();
@@ -77,12 +86,8 @@ void BM_KeystrokeWithPreviewRewrite(benchmark::State& state, const char* size)
 // A keystroke and the preview write a pause in typing brings.
 void BM_KeystrokeAndPreviewAtPause50MB(benchmark::State& state)
 {
-    env();
-    TfrmMain w(qtServices(), {QString::fromStdString(benchPage("50m")), "1"});
-    installSubsystems(w.context());
-    w.show();
-    QApplication::processEvents();
-    w.SynEdit1->setCaretY(w.SynEdit1->lineCount() / 2);
+    const auto window = windowInTheMiddleOf(benchPage("50m"));
+    TfrmMain& w = *window;
     for (auto _ : state) {
         keystroke(w);
         w.context().previewFile.flush();
