@@ -5,7 +5,8 @@
 #include <QPointer>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEngineView>
+
+#include "preview/WebEngine.h"
 
 namespace {
 bool& engineEnabled()
@@ -34,9 +35,8 @@ void TWebBrowser::navigate(const QString& path)
     ++navigations_;
     if (engineEnabled()) {
         if (!view_) {
-            view_ = new QWebEngineView(this);
-            view_->setObjectName(QStringLiteral("WebView"));
-            layout_->addWidget(view_);
+            view_ = web::engine().createView(this, {});
+            layout_->addWidget(view_->widget());
         }
         view_->load(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
     }

@@ -5,12 +5,12 @@
 #include <QWidget>
 #include <functional>
 
-class QWebEngineView;
 class QVBoxLayout;
+namespace web { class View; }
 
 // WebBrowser1: shows a local file; keeps showing it until the next navigation.
-// The web engine is created on the first navigation, so a session that never
-// previews never starts it.
+// The web engine is loaded and started on the first navigation, so a session
+// that never previews never loads it.
 class TWebBrowser : public QWidget {
     Q_OBJECT
 public:
@@ -18,7 +18,7 @@ public:
     void navigate(const QString& path);
     QString lastTarget() const { return lastTarget_; }
     int navigationCount() const { return navigations_; }
-    QWebEngineView* view() const { return view_; }
+    web::View* view() const { return view_; }
     // Tests switch the engine off; navigation is then only recorded.
     static void setEngineEnabled(bool on);
 
@@ -27,7 +27,7 @@ signals:
 
 private:
     QVBoxLayout* layout_ = nullptr;
-    QWebEngineView* view_ = nullptr;
+    web::View* view_ = nullptr;
     QString lastTarget_;
     int navigations_ = 0;
 };

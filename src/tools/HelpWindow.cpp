@@ -1,8 +1,6 @@
 #include "tools/HelpWindow.h"
 
 #include <QAction>
-#include <QBuffer>
-#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -14,16 +12,10 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
-#include <QWebEngineHistory>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineUrlRequestJob>
-#include <QWebEngineUrlScheme>
-#include <QWebEngineUrlSchemeHandler>
-#include <QWebEngineView>
 
 #include "platform/core/ProgramDir.h"
 #include "platform/core/PwError.h"
+#include "preview/WebEngine.h"
 #include "shell/FrameContext.h"
 #include "tools/HelpFile.h"
 
@@ -65,64 +57,11 @@ QString pageOf(const QString& topic)
     return topic.section(QLatin1Char('#'), 0, 0);
 }
 
-// The web view with a context menu of the help's own.
-class HelpView : public QWebEngineView {
-public:
-    using QWebEngineView::QWebEngineView;
-
-protected:
-    void contextMenuEvent(QContextMenuEvent* e) override
-    {
-        QMenu menu(this);
-        menu.setObjectName(QStringLiteral("HelpViewMenu"));
-        QAction* back = menu.addAction(QStringLiteral("Назад"), this, &QWebEngineView::back);
-        back->setEnabled(history()->canGoBack());
-        QAction* forward = menu.addAction(QStringLiteral("Вперед"), this, &QWebEngineView::forward);
-        forward->setEnabled(history()->canGoForward());
-        menu.addSeparator();
-        QAction* copy = menu.addAction(QStringLiteral("Копировать"), this,
-                                       [this] { triggerPageAction(QWebEnginePage::Copy); });
-        copy->setEnabled(hasSelection());
-        menu.addAction(QStringLiteral("Выделить все"), this, [this] { triggerPageAction(QWebEnginePage::SelectAll); });
-        menu.exec(e->globalPos());
-    }
-};
-
 } // namespace
-
-// Serves the objects of the open help file.
-class HelpSchemeHandler : public QWebEngineUrlSchemeHandler {
-public:
-    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
-    void setFile(std::shared_ptr<pw::HelpFile> file) { file_ = std::move(file); }
-
-    void requestStarted(QWebEngineUrlRequestJob* job) override
-    {
-        const QUrl url = job->requestUrl();
-        std::optional<QByteArray> data;
-        if (file_ && url.host() == QLatin1String(kHost))
-            data = file_->read(url.path());
-        if (!data) {
-            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-            return;
-        }
-        auto* buffer = new QBuffer(job);
-        buffer->setData(*data);
-        job->reply(mimeType(url.path()), buffer);
-    }
-
-private:
-    std::shared_ptr<pw::HelpFile> file_;
-};
 
 void THelpWindow::registerScheme()
 {
-    if (QWebEngineUrlScheme::schemeByName(kScheme).name() == kScheme)
-        return;
-    QWebEngineUrlScheme scheme(kScheme);
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme);
-    QWebEngineUrlScheme::registerScheme(scheme);
+    web::declareScheme({kScheme, true, web::Scheme::Secure | web::Scheme::Local});
 }
 
 void THelpWindow::setEngineEnabled(bool on)
@@ -194,10 +133,9 @@ THelpWindow::THelpWindow(QWidget* parent) : QMainWindow(parent)
 
 THelpWindow::~THelpWindow()
 {
-    // The page goes before its profile.
-    delete view_;
-    view_ = nullptr;
-    delete profile_;
+    // The view's handlers reach into this window: it goes first.
+    if (view_)
+        delete view_->widget();
 }
 
 void THelpWindow::ensureView()
@@ -205,17 +143,45 @@ void THelpWindow::ensureView()
     if (view_ || !engineEnabled())
         return;
     registerScheme();
-    profile_ = new QWebEngineProfile(this);   // off the record: nothing is stored
-    handler_ = new HelpSchemeHandler(profile_);
-    profile_->installUrlSchemeHandler(kScheme, handler_);
-    view_ = new HelpView(pageLayout_->parentWidget());
-    view_->setObjectName(QStringLiteral("HelpView"));
-    view_->setAccessibleName(QStringLiteral("Страница справки"));
-    view_->setPage(new QWebEnginePage(profile_, view_));
-    pageLayout_->addWidget(view_);
-    connect(view_, &QWebEngineView::urlChanged, this, &THelpWindow::onUrlChanged);
-    connect(view_, &QWebEngineView::loadFinished, this, [this] { updateActions(); });
-    handler_->setFile(file_);
+    web::ViewOptions options;
+    options.privateProfile = true;
+    // Serves the objects of the open help file.
+    options.handlers.emplace_back(kScheme, [served = served_](const QUrl& url) -> std::optional<web::Reply> {
+        const std::shared_ptr<pw::HelpFile> file = *served;
+        if (!file || url.host() != QLatin1String(kHost))
+            return std::nullopt;
+        std::optional<QByteArray> data = file->read(url.path());
+        if (!data)
+            return std::nullopt;
+        return web::Reply{std::move(*data), mimeType(url.path())};
+    });
+    options.contextMenu = [this](const QPoint& p) { showViewMenu(p); };
+    view_ = web::engine().createView(pageLayout_->parentWidget(), std::move(options));
+    QWidget* w = view_->widget();
+    w->setObjectName(QStringLiteral("HelpView"));
+    w->setAccessibleName(QStringLiteral("Страница справки"));
+    pageLayout_->addWidget(w);
+    view_->onUrlChanged([this](const QUrl& url) { onUrlChanged(url); });
+    view_->onLoadFinished([this](bool ok) {
+        updateActions();
+        emit loadFinished(ok);
+    });
+}
+
+// The view's context menu, the help's own.
+void THelpWindow::showViewMenu(const QPoint& globalPos)
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("HelpViewMenu"));
+    QAction* back = menu.addAction(QStringLiteral("Назад"), this, [this] { view_->back(); });
+    back->setEnabled(view_->canGoBack());
+    QAction* forward = menu.addAction(QStringLiteral("Вперед"), this, [this] { view_->forward(); });
+    forward->setEnabled(view_->canGoForward());
+    menu.addSeparator();
+    QAction* copy = menu.addAction(QStringLiteral("Копировать"), this, [this] { view_->copySelection(); });
+    copy->setEnabled(view_->hasSelection());
+    menu.addAction(QStringLiteral("Выделить все"), this, [this] { view_->selectAll(); });
+    menu.exec(globalPos);
 }
 
 bool THelpWindow::openFile(const QString& path)
@@ -224,8 +190,7 @@ bool THelpWindow::openFile(const QString& path)
     if (!file)
         return false;
     file_ = std::move(file);
-    if (handler_)
-        handler_->setFile(file_);
+    *served_ = file_;
     topics_ = file_->contents();
     setWindowTitle(file_->title().isEmpty() ? QStringLiteral("Справка") : file_->title());
     fillTree();
@@ -281,7 +246,7 @@ void THelpWindow::showTopic(const QString& local)
     current_ = absoluteTopic(local);
     ensureView();
     if (view_)
-        view_->setUrl(topicUrl(current_));
+        view_->load(topicUrl(current_));
     selectTopicItem(current_);
     updateActions();
     emit topicShown(current_);
@@ -333,8 +298,8 @@ void THelpWindow::selectTopicItem(const QString& local)
 
 void THelpWindow::updateActions()
 {
-    back_->setEnabled(view_ && view_->history()->canGoBack());
-    forward_->setEnabled(view_ && view_->history()->canGoForward());
+    back_->setEnabled(view_ && view_->canGoBack());
+    forward_->setEnabled(view_ && view_->canGoForward());
     home_->setEnabled(file_ != nullptr);
 }
 

@@ -10,22 +10,21 @@
 #include "tools/HelpContents.h"
 
 class FrameContext;
-class HelpSchemeHandler;
 class QAction;
+class QPoint;
 class QTreeWidget;
 class QTreeWidgetItem;
-class QWebEngineProfile;
-class QWebEngineView;
 class QVBoxLayout;
 namespace pw { class HelpFile; }
+namespace web { class View; }
 
 class THelpWindow : public QMainWindow {
     Q_OBJECT
 public:
     static constexpr const char* kScheme = "pwhelp";
 
-    // Makes the scheme known to the web engine; call once at start-up,
-    // before any web engine object exists.
+    // Makes the scheme known to the web engine; call at start-up, before
+    // the engine is first used.
     static void registerScheme();
     // Tests switch the engine off; topics are then only recorded.
     static void setEngineEnabled(bool on);
@@ -47,7 +46,9 @@ public:
     static QUrl topicUrl(const QString& local);
 
     QTreeWidget* contents() const { return tree_; }
-    QWebEngineView* view() const { return view_; }
+    // The page's view, made at the first page shown (nullptr before, and
+    // with the engine switched off).
+    web::View* view() const { return view_; }
     QAction* backAction() const { return back_; }
     QAction* forwardAction() const { return forward_; }
     QAction* homeAction() const { return home_; }
@@ -55,9 +56,12 @@ public:
 signals:
     // After every page shown, by any means; the path inside the file.
     void topicShown(const QString& local);
+    // The view finished loading a page.
+    void loadFinished(bool ok);
 
 private:
     void ensureView();
+    void showViewMenu(const QPoint& globalPos);
     void fillTree();
     void onCurrentItemChanged(QTreeWidgetItem* item);
     void onUrlChanged(const QUrl& url);
@@ -69,9 +73,9 @@ private:
     QString current_;
     QTreeWidget* tree_ = nullptr;
     QVBoxLayout* pageLayout_ = nullptr;
-    QWebEngineView* view_ = nullptr;
-    QWebEngineProfile* profile_ = nullptr;
-    HelpSchemeHandler* handler_ = nullptr;
+    web::View* view_ = nullptr;
+    // The file the view's scheme handler serves; shared with the handler.
+    std::shared_ptr<std::shared_ptr<pw::HelpFile>> served_ = std::make_shared<std::shared_ptr<pw::HelpFile>>();
     QAction* back_ = nullptr;
     QAction* forward_ = nullptr;
     QAction* home_ = nullptr;

@@ -1,6 +1,7 @@
-// The help window on the shipped help file, with the web engine running
-// offscreen: pages are served from the .chm, the contents tree and the page
-// follow each other, and the help command's error cases.
+// The help window on the shipped help file, with the web engine (loaded
+// from its library as the program does) running offscreen: pages are served
+// from the .chm, the contents tree and the page follow each other, and the
+// help command's error cases.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,23 +12,15 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
-#include <QWebEngineHistory>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 #include <unistd.h>
 
 #include "platform/core/PwError.h"
+#include "preview/WebEngine.h"
 #include "tools/HelpWindow.h"
 
 void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
-
-// Before the application object exists, as the web engine asks.
-const bool kSharedContexts = [] {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    return true;
-}();
 
 QString shippedHelp()
 {
@@ -46,7 +39,6 @@ class HelpWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_TRUE(kSharedContexts);
         // The engine's sandbox refuses to run as root.
         if (geteuid() == 0)
             qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -69,7 +61,7 @@ protected:
     {
         QVariant result;
         bool done = false;
-        window.view()->page()->runJavaScript(script, [&](const QVariant& v) {
+        window.view()->runJavaScript(script, [&](const QVariant& v) {
             result = v;
             done = true;
         });
@@ -87,7 +79,7 @@ TEST_F(HelpWindowTest, OpensTheDefaultPageOfTheShippedFile)
     ASSERT_TRUE(window.openFile(shippedHelp()));
     window.show();
     ASSERT_NE(window.view(), nullptr);
-    QSignalSpy loaded(window.view(), &QWebEngineView::loadFinished);
+    QSignalSpy loaded(&window, &THelpWindow::loadFinished);
     ASSERT_TRUE(waitLoaded(loaded));
 
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Справка Velmora Pagewright 2006"));
@@ -113,7 +105,7 @@ TEST_F(HelpWindowTest, ContentsLinksAndHistoryFollowEachOther)
 {
     ASSERT_TRUE(window.openFile(shippedHelp()));
     window.show();
-    QSignalSpy loaded(window.view(), &QWebEngineView::loadFinished);
+    QSignalSpy loaded(&window, &THelpWindow::loadFinished);
     ASSERT_TRUE(waitLoaded(loaded));
 
     // A click on an entry of the contents opens its page.
