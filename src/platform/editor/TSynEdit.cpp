@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "DocumentStream.h"
 #include "FileWrite.h"
 #include "Services.h"
 #include "SynLexerAdapter.h"
@@ -397,24 +398,47 @@ void TSynEdit::loadFromFile(const QString& path)
 {
     // Taken before the read: a change while reading shows as a change later.
     const FileStamp stamp = FileStamp::of(path);
-    QByteArray bytes = readFileBytes(path);
+    // The first pass reads the whole file: a file that cannot be read
+    // changes nothing.
+    const DocumentScan scan = scanDocumentFile(path);
 
-    DecodedDocument doc = decodeDocument(bytes);
-    bytes = QByteArray();
-    const QByteArray text = withBreaks(doc.utf8, doc.lineBreak);
-    doc.utf8 = QByteArray();
-
-    writeLinesDirect(
-        [&] {
-            SendScintilla(SCI_CLEARALL);
-            SendScintilla(SCI_SETEOLMODE, static_cast<unsigned long>(sciEolMode(doc.lineBreak)));
-            SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(text.size() + 1));
-            SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.constData());
-            adapter_->restart();
-        },
-        true, true);
-    encoding_ = doc.encoding;
-    lineBreak_ = doc.lineBreak;
+    const auto append = [this](QByteArrayView piece) {
+        SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(piece.size()), piece.data());
+    };
+    if (SendScintilla(SCI_GETLENGTH) == 0) {
+        // Into an empty editor the text goes straight into its buffer, piece
+        // by piece: no copy of the page is held beside it.
+        writeLinesDirect(
+            [&] {
+                SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(scan.textSize + 1));
+                try {
+                    readDocumentFile(path, scan, append);
+                } catch (...) {
+                    SendScintilla(SCI_CLEARALL);
+                    throw;
+                }
+                SendScintilla(SCI_SETEOLMODE, static_cast<unsigned long>(sciEolMode(scan.lineBreak)));
+                adapter_->restart();
+            },
+            true, true);
+    } else {
+        // Over a text the new one is read whole first, so that a failure
+        // leaves the old one.
+        QByteArray text;
+        text.reserve(static_cast<qsizetype>(scan.textSize));
+        readDocumentFile(path, scan, [&text](QByteArrayView piece) { text.append(piece); });
+        writeLinesDirect(
+            [&] {
+                SendScintilla(SCI_CLEARALL);
+                SendScintilla(SCI_SETEOLMODE, static_cast<unsigned long>(sciEolMode(scan.lineBreak)));
+                SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(text.size() + 1));
+                append(text);
+                adapter_->restart();
+            },
+            true, true);
+    }
+    encoding_ = scan.encoding;
+    lineBreak_ = scan.lineBreak;
     SendScintilla(SCI_SETSAVEPOINT);
     stamps_[stampKey(path)] = stamp;
 }
