@@ -6,6 +6,7 @@
 #include <QTranslator>
 #include <unistd.h>
 
+#include "platform/core/ProgramDir.h"
 #include "platform/core/PwError.h"
 #include "platform/services/QtServices.h"
 #include "shell/Installs.h"
@@ -54,6 +55,14 @@ int main(int argc, char** argv)
     if (qtTranslator.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtTranslator);
+
+    // An installed copy keeps its data files in the per-user directory:
+    // made and filled before the first of them (the splash picture) is read.
+    try {
+        prepareProgramDir();
+    } catch (const PwError& e) {
+        showErrorBox(nullptr, e.message());
+    }
 
     QStringList args = app.arguments();
     args.removeFirst();

@@ -143,6 +143,7 @@ public:
     QStringList errors;
     QStringList openTitles, saveTitles, openFilters, saveFilters, saveDirs, saveSuffixes;
     QStringList openSuffixes;
+    QList<bool> openExistingOnly;
 
     ~FakeDialogs() override
     {
@@ -152,9 +153,11 @@ public:
         EXPECT_TRUE(questionAnswers.empty()) << questionAnswers.size() << " question answer(s) never asked for";
     }
 
-    QString openFile(const QString& title, const QString& filter, const QString&, const QString& suffix) override
+    QString openFile(const QString& title, const QString& filter, const QString&, const QString& suffix,
+                     bool existingOnly = true) override
     {
         openSuffixes << suffix;
+        openExistingOnly << existingOnly;
         openTitles << title;
         openFilters << filter;
         return next(openAnswers, "open dialog", title);

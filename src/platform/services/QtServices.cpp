@@ -148,11 +148,11 @@ void QtShell::openDefault(const QString& target)
 // ---- dialogs ---------------------------------------------------------------
 
 QString QtDialogs::openFile(const QString& title, const QString& filter, const QString& dir,
-                            const QString& defaultSuffix)
+                            const QString& defaultSuffix, bool existingOnly)
 {
     QFileDialog d(owner_, title, dir, filter);
     d.setAcceptMode(QFileDialog::AcceptOpen);
-    d.setFileMode(QFileDialog::ExistingFile);
+    d.setFileMode(existingOnly ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     d.setOption(QFileDialog::HideNameFilterDetails, true);
     d.setDefaultSuffix(defaultSuffix);
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())

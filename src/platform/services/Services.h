@@ -68,8 +68,10 @@ public:
     // filter in Qt form: "HTML-файлы (*.htm *.html);;Все файлы (*)". Empty
     // result: cancelled.
     // defaultSuffix is appended to a typed name without an extension.
+    // Without existingOnly, a typed name of a file that does not exist is
+    // accepted as well.
     virtual QString openFile(const QString& title, const QString& filter, const QString& dir,
-                             const QString& defaultSuffix = QString()) = 0;
+                             const QString& defaultSuffix = QString(), bool existingOnly = true) = 0;
     virtual QString saveFile(const QString& title, const QString& filter, const QString& dir,
                              const QString& defaultSuffix) = 0;
     // Question box with a question icon; the first button is the default.
