@@ -70,7 +70,7 @@ void putCommands(Registry& r, const QStringList& keys, const QString& programPat
 
 QString integrationProgramPath()
 {
-    return QDir(programDir()).filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    return QDir(programInstallDir()).filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
 }
 
 QString quotedPath(const QString& programPath)

@@ -3,16 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QStandardPaths>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
-#include <cerrno>
-
+#include "platform/core/FileWrite.h"
 #include "platform/core/ProgramDir.h"
+#include "platform/core/WriteLock.h"
 #include "platform/services/RegistryTree.h"
 
 namespace {
@@ -75,52 +71,6 @@ bool backUpDamaged(const QString& file)
     return false;
 }
 
-bool makeFolder(const QString& dir)
-{
-    if (QFileInfo(dir).isDir())
-        return true;
-    if (!QDir().mkpath(dir))
-        return false;
-    return QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-}
-
-// Serialises the read-modify-write of a store across processes: an advisory
-// lock on the hidden ".<file>.lock" beside it.
-class StoreLock {
-public:
-    explicit StoreLock(const QString& file)
-    {
-        const QFileInfo info(file);
-        const QString lockName = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".lock");
-        fd_ = ::open(QFile::encodeName(lockName).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd_ >= 0)
-            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-            }
-    }
-    ~StoreLock()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    StoreLock(const StoreLock&) = delete;
-    StoreLock& operator=(const StoreLock&) = delete;
-
-private:
-    int fd_ = -1;
-};
-
-bool writeStore(const QString& file, const QByteArray& bytes)
-{
-    QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(bytes) != bytes.size() || !f.flush()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
-}
-
 } // namespace
 
 FileRegistry::FileRegistry(QString userFile, QString machineFile)
@@ -138,7 +88,7 @@ QString FileRegistry::userStoreFile()
 
 QString FileRegistry::machineStoreFile()
 {
-    return QDir(programDir()).filePath(QStringLiteral("machine-registry"));
+    return QDir(programInstallDir()).filePath(QStringLiteral("machine-registry"));
 }
 
 QString FileRegistry::storeFile(Root root) const
@@ -161,9 +111,12 @@ bool FileRegistry::read(Root root, const std::function<bool(const RegistryTree&)
 bool FileRegistry::modify(Root root, const std::function<bool(RegistryTree&)>& change)
 {
     const QString file = storeFile(root);
-    if (!mayChange(file) || !makeFolder(QFileInfo(file).absolutePath()))
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!mayChange(file) || (!QFileInfo(folder).isDir() && makePrivateDirs(folder) != 0))
         return false;
-    const StoreLock lock(file);
+    const WriteLock lock(file);
+    if (lock.timedOut())
+        return false;
     RegistryTree tree;
     const Loaded state = load(file, &tree);
     if (state == Loaded::Unreadable)
@@ -176,7 +129,12 @@ bool FileRegistry::modify(Root root, const std::function<bool(RegistryTree&)>& c
         return true;
     if (state == Loaded::Damaged && !backUpDamaged(file))
         return false;
-    return writeStore(file, after);
+    try {
+        writeFileAtomic(file, after);
+    } catch (const FileWriteError&) {
+        return false;
+    }
+    return true;
 }
 
 bool FileRegistry::openKey(Root root, const QString& path, bool create)
