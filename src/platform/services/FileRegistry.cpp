@@ -111,9 +111,21 @@ bool FileRegistry::read(Root root, const std::function<bool(const RegistryTree&)
 bool FileRegistry::modify(Root root, const std::function<bool(RegistryTree&)>& change)
 {
     const QString file = storeFile(root);
-    const QString folder = QFileInfo(file).absolutePath();
-    if (!mayChange(file) || (!QFileInfo(folder).isDir() && makePrivateDirs(folder) != 0))
+    if (!mayChange(file))
         return false;
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!QFileInfo(folder).isDir()) {
+        // Nothing is there yet, and nothing is made for a change that fails
+        // or changes nothing.
+        RegistryTree probe;
+        const QByteArray empty = probe.toText();
+        if (!change(probe))
+            return false;
+        if (probe.toText() == empty)
+            return true;
+        if (makePrivateDirs(folder) != 0)
+            return false;
+    }
     const WriteLock lock(file);
     if (lock.timedOut())
         return false;
@@ -121,7 +133,7 @@ bool FileRegistry::modify(Root root, const std::function<bool(RegistryTree&)>& c
     const Loaded state = load(file, &tree);
     if (state == Loaded::Unreadable)
         return false;   // what cannot be read is not replaced
-    const QByteArray before = state == Loaded::Ok ? tree.toText() : QByteArray();
+    const QByteArray before = tree.toText();
     if (!change(tree))
         return false;
     const QByteArray after = tree.toText();
