@@ -58,18 +58,11 @@ int boxNumber(int group, int row)
     return group * 5 + kRowOffset[row];
 }
 
-QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text, QRect r)
+// A check box or button with its caption as accessible name.
+template <typename Button>
+Button* button(QWidget* parent, const char* name, const QString& text, QRect r)
 {
-    auto* c = new QCheckBox(text, parent);
-    c->setObjectName(QLatin1String(name));
-    c->setAccessibleName(text);
-    c->setGeometry(r);
-    return c;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text, QRect r)
-{
-    auto* b = new QPushButton(text, parent);
+    auto* b = new Button(text, parent);
     b->setObjectName(QLatin1String(name));
     b->setAccessibleName(text);
     b->setGeometry(r);
@@ -126,8 +119,8 @@ TForm7::TForm7(TSynEdit& editor, const lex::HighlighterSet& highlighters, const 
     // The first show opens the integration page; later ones the page last chosen.
     PageControl1->setCurrentWidget(TabSheet3);
 
-    Button1 = button(this, "Button1", QStringLiteral("ОК"), {256, 464, 129, 25});
-    Button2 = button(this, "Button2", QStringLiteral("Отмена"), {504, 464, 129, 25});
+    Button1 = button<QPushButton>(this, "Button1", QStringLiteral("ОК"), {256, 464, 129, 25});
+    Button2 = button<QPushButton>(this, "Button2", QStringLiteral("Отмена"), {504, 464, 129, 25});
 
     connect(CheckBox1, &QCheckBox::toggled, this, [this] { run([this] { CheckBox1Click(); }); });
     connect(Button1, &QPushButton::clicked, this, [this] { run([this] { Button1Click(); }); });
@@ -140,7 +133,7 @@ TForm7::TForm7(TSynEdit& editor, const lex::HighlighterSet& highlighters, const 
 
 void TForm7::buildColouringPage()
 {
-    CheckBox1 = checkBox(TabSheet2, "CheckBox1", QStringLiteral("Использовать подсветку синтаксиса"),
+    CheckBox1 = button<QCheckBox>(TabSheet2, "CheckBox1", QStringLiteral("Использовать подсветку синтаксиса"),
                          {8, 8, 300, 17});
     TColorBox* TForm7::*const members[] = {
         &TForm7::ColorBox1,  &TForm7::ColorBox2,  &TForm7::ColorBox3,  &TForm7::ColorBox4,  &TForm7::ColorBox5,
@@ -181,21 +174,21 @@ void TForm7::buildIntegrationPage()
 {
     GroupBox7 = groupBox(TabSheet3, QStringLiteral("GroupBox7"), QStringLiteral("Интеграция с MS Internet Explorer"),
                          {24, 48, 313, 217});
-    CheckBox2 = checkBox(GroupBox7, "CheckBox2", QStringLiteral("Использовать для просмотра HTML-кода в IE"),
+    CheckBox2 = button<QCheckBox>(GroupBox7, "CheckBox2", QStringLiteral("Использовать для просмотра HTML-кода в IE"),
                          {12, 32, 297, 17});
-    CheckBox3 = checkBox(GroupBox7, "CheckBox3", QStringLiteral("Использовать для правки HTML-страниц в IE"),
+    CheckBox3 = button<QCheckBox>(GroupBox7, "CheckBox3", QStringLiteral("Использовать для правки HTML-страниц в IE"),
                          {12, 96, 297, 17});
-    CheckBox4 = checkBox(GroupBox7, "CheckBox4", QStringLiteral("Вставить кнопку в панель инструментов IE"),
+    CheckBox4 = button<QCheckBox>(GroupBox7, "CheckBox4", QStringLiteral("Вставить кнопку в панель инструментов IE"),
                          {12, 160, 297, 17});
     GroupBox8 = groupBox(TabSheet3, QStringLiteral("GroupBox8"), QStringLiteral("Интеграция с Opera"),
                          {344, 88, 257, 105});
-    CheckBox7 = checkBox(GroupBox8, "CheckBox7", QStringLiteral("Использовать для просмотра HTML-кода"),
+    CheckBox7 = button<QCheckBox>(GroupBox8, "CheckBox7", QStringLiteral("Использовать для просмотра HTML-кода"),
                          {8, 44, 245, 17});
     GroupBox10 = groupBox(TabSheet3, QStringLiteral("GroupBox10"), QStringLiteral("Интеграция с MS Windows"),
                           {608, 48, 313, 217});
-    Button3 = button(GroupBox10, "Button3", QStringLiteral("Добавить в контекстное меню Проводника"),
+    Button3 = button<QPushButton>(GroupBox10, "Button3", QStringLiteral("Добавить в контекстное меню Проводника"),
                      {12, 56, 289, 25});
-    Button4 = button(GroupBox10, "Button4", QStringLiteral("Сделать HTML-редактором по умолчанию"),
+    Button4 = button<QPushButton>(GroupBox10, "Button4", QStringLiteral("Сделать HTML-редактором по умолчанию"),
                      {12, 120, 289, 25});
     for (QWidget* w : std::initializer_list<QWidget*>{CheckBox2, CheckBox3, CheckBox4, CheckBox7, Button3, Button4})
         fitCaption(w);

@@ -4,6 +4,8 @@
 // integration page showing and applying the registrations.
 #include "../shell/MainWindowFixture.h"
 
+#include "EnvGuard.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -37,19 +39,14 @@ protected:
     {
         MainWindowTest::SetUp();
         ASSERT_TRUE(home.isValid());
-        savedHome_ = qgetenv("HOME");
-        savedData_ = qgetenv("XDG_DATA_HOME");
-        qputenv("HOME", QFile::encodeName(home.path()));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(".local/share")));
+        homeEnv_ = std::make_unique<EnvGuard>("HOME", QFile::encodeName(home.path()));
+        dataEnv_ = std::make_unique<EnvGuard>("XDG_DATA_HOME", QFile::encodeName(home.filePath(".local/share")));
     }
     void TearDown() override
     {
         MainWindowTest::TearDown();
-        qputenv("HOME", savedHome_);
-        if (savedData_.isEmpty())
-            qunsetenv("XDG_DATA_HOME");
-        else
-            qputenv("XDG_DATA_HOME", savedData_);
+        dataEnv_.reset();
+        homeEnv_.reset();
     }
 
     TForm7& options() const { return part<TForm7>(); }
@@ -76,7 +73,7 @@ protected:
     QTemporaryDir home;
 
 private:
-    QByteArray savedHome_, savedData_;
+    std::unique_ptr<EnvGuard> homeEnv_, dataEnv_;
 };
 
 QStringList dialogClasses(QWidget& w)

@@ -9,9 +9,9 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "EnvGuard.h"
 #include "FileTestSupport.h"
 #include "TestFiles.h"
 
@@ -28,27 +28,6 @@ QStringList names(const QString& path)
     return RegistryTree::splitPath(path).value_or(QStringList{QStringLiteral("<invalid>")});
 }
 
-// An environment variable set for the scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QByteArray& value) : name_(name), had_(qEnvironmentVariableIsSet(name))
-    {
-        old_ = qgetenv(name);
-        qputenv(name, value);
-    }
-    ~ScopedEnv()
-    {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_;
-    QByteArray old_;
-};
 
 class RegistryStore : public ::testing::Test {
 protected:
@@ -234,13 +213,13 @@ TEST_F(RegistryStore, TheRootsLiveInTheirFiles)
 
 TEST_F(RegistryStore, TheUserStoreIsUnderTheConfigurationFolder)
 {
-    const ScopedEnv home("HOME", QFile::encodeName(dir.filePath("home")));
+    const EnvGuard home("HOME", QFile::encodeName(dir.filePath("home")));
     {
-        const ScopedEnv config("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("xdg")));
+        const EnvGuard config("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("xdg")));
         EXPECT_EQ(FileRegistry::userStoreFile(), dir.filePath("xdg/pagewright/registry"));
     }
     for (const QByteArray& unusable : {QByteArray(), QByteArray("relative/path")}) {
-        const ScopedEnv config("XDG_CONFIG_HOME", unusable);
+        const EnvGuard config("XDG_CONFIG_HOME", unusable);
         EXPECT_EQ(FileRegistry::userStoreFile(), dir.filePath("home/.config/pagewright/registry"));
     }
     // The machine store lies beside the program file, whatever the data folder.
@@ -249,7 +228,7 @@ TEST_F(RegistryStore, TheUserStoreIsUnderTheConfigurationFolder)
     setProgramInstallDir(QString());
 
     // The program's own registry finds them at each call.
-    const ScopedEnv config("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("xdg")));
+    const EnvGuard config("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("xdg")));
     FileRegistry program;
     ASSERT_TRUE(program.openKey(Root::CurrentUser, "Software", true));
     EXPECT_TRUE(QFile::exists(dir.filePath("xdg/pagewright/registry")));
@@ -390,37 +369,19 @@ TEST_F(RegistryStore, TwoProcessesWritingAtOnceLoseNothing)
     constexpr int kWriters = 2;
     constexpr int kValues = 120;
     ASSERT_TRUE(registry().openKey(Root::CurrentUser, "Software\\Shared", true));
-    int start[2];
-    ASSERT_EQ(::pipe(start), 0);
-    pid_t pids[kWriters];
-    for (int w = 0; w < kWriters; ++w) {
-        pids[w] = ::fork();
-        ASSERT_GE(pids[w], 0);
-        if (pids[w] == 0) {
-            ::close(start[1]);
-            char c;
-            (void)::read(start[0], &c, 1);   // returns once the parent lets all go
-            FileRegistry r = registry();
-            int failed = 0;
-            for (int i = 0; i < kValues; ++i) {
-                failed += !r.writeString(Root::CurrentUser, "Software\\Shared", QStringLiteral("w%1_%2").arg(w).arg(i),
-                                         QString::number(i));
-                if (i % 10 == 0) {
-                    const QString key = QStringLiteral("htm%1file\\shell\\k%2\\command").arg(w).arg(i);
-                    failed += !r.openKey(Root::ClassesRoot, key, true);
-                    failed += !r.writeString(Root::ClassesRoot, key, "", QString::number(i));
-                }
+    EXPECT_TRUE(filetest::runAtOnce(kWriters, [&](int w) {
+        FileRegistry r = registry();
+        bool ok = true;
+        for (int i = 0; i < kValues; ++i) {
+            ok = r.writeString(Root::CurrentUser, "Software\\Shared", QStringLiteral("w%1_%2").arg(w).arg(i),
+                               QString::number(i)) && ok;
+            if (i % 10 == 0) {
+                const QString key = QStringLiteral("htm%1file\\shell\\k%2\\command").arg(w).arg(i);
+                ok = r.openKey(Root::ClassesRoot, key, true) && r.writeString(Root::ClassesRoot, key, "", QString::number(i)) && ok;
             }
-            ::_exit(failed ? 1 : 0);
         }
-    }
-    ::close(start[0]);
-    ::close(start[1]);
-    for (pid_t pid : pids) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+        return ok;
+    }));
 
     FileRegistry r = registry();
     int missing = 0;

@@ -35,15 +35,9 @@ void appendQuoted(QByteArray& out, const QString& text)
     out.append('"');
 }
 
-int hexDigit(char c)
+bool isHexDigit(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
 // Reads a quoted text starting at line[*pos] (the opening quote); *pos ends
@@ -72,8 +66,8 @@ std::optional<QByteArray> readQuoted(const QByteArray& line, qsizetype* pos)
         if (e == '\\' || e == '"') {
             out.append(e);
             i += 2;
-        } else if (e == 'x' && i + 3 < line.size() && hexDigit(line[i + 2]) >= 0 && hexDigit(line[i + 3]) >= 0) {
-            out.append(static_cast<char>(hexDigit(line[i + 2]) * 16 + hexDigit(line[i + 3])));
+        } else if (e == 'x' && i + 3 < line.size() && isHexDigit(line[i + 2]) && isHexDigit(line[i + 3])) {
+            out.append(static_cast<char>(line.mid(i + 2, 2).toInt(nullptr, 16)));
             i += 4;
         } else {
             return std::nullopt;
