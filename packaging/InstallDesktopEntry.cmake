@@ -20,6 +20,9 @@ string(REPLACE "\\" "\\\\" exec "${exec}")
 file(READ "${PW_DESKTOP_TEMPLATE}" entry)
 string(REPLACE "@PW_EXEC@" "${exec}" entry "${entry}")
 string(REPLACE "@PW_ICON@" "pagewright" entry "${entry}")
-file(WRITE "${PW_DESKTOP_WORK}" "${entry}")
+# One work folder per destination: installs to two places may run at once.
+string(MD5 destination "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+set(work "${PW_DESKTOP_WORK}/${destination}/pagewright.desktop")
+file(WRITE "${work}" "${entry}")
 file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/${PW_DESKTOP_DEST}" TYPE FILE
-  PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ FILES "${PW_DESKTOP_WORK}")
+  PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ FILES "${work}")
