@@ -34,5 +34,5 @@ run_stage "Installing the missing Debian packages" "$top/scripts/deps.sh" --prog
 run_stage "Configuring" cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPW_BUILD_TESTS=OFF -DPW_BUILD_BENCH=OFF
 run_stage "Building the program, its checker and its data" \
-  cmake --build "$top/build" -j"$jobs" --target Pagewrite tidy pw_data
+  cmake --build "$top/build" -j"$jobs" --target program
 exec "$top/build/bin/Pagewrite" "$@"

@@ -92,6 +92,7 @@ inline QStringList expectedInstalledFiles(const QString& sourceDir)
         QStringLiteral("lib/pagewright/Pagewrite"),
         QStringLiteral("lib/pagewright/tidy"),
         QStringLiteral("lib/pagewright/pagewright.installed"),
+        QStringLiteral("lib/pagewright/Pagewright.chm"),
         QStringLiteral("share/applications/pagewright.desktop"),
         QStringLiteral("share/icons/hicolor/scalable/apps/pagewright.svg"),
         QStringLiteral("share/mime/packages/pagewright.xml"),

@@ -115,7 +115,7 @@ TEST_F(RunCommand, BuildsOnlyTheProgramItsCheckerAndDataThenStartsItWithTheArgum
         EXPECT_TRUE(calls[1].contains(QStringLiteral("-DPW_BUILD_TESTS=OFF")));
         EXPECT_TRUE(calls[1].contains(QStringLiteral("-DPW_BUILD_BENCH=OFF")));
         EXPECT_TRUE(calls[2].startsWith(QStringLiteral("cmake --build ")));
-        EXPECT_TRUE(calls[2].endsWith(QStringLiteral(" --target Pagewrite tidy pw_data"))) << calls[2].toStdString();
+        EXPECT_TRUE(calls[2].endsWith(QStringLiteral(" --target program"))) << calls[2].toStdString();
         EXPECT_EQ(calls[3], QStringLiteral("arg page with blank.htm"));
         EXPECT_EQ(calls[4], QStringLiteral("arg 1"));
     }
