@@ -12,15 +12,18 @@
 //   rows NAME N     wait until the list NAME holds at least N rows
 //   await PATH      wait until the file PATH exists
 //   close           close the main window
-// A message box that shows up, or a step that does not finish within 20 s,
-// ends the program with a line "failed: ..." in the log and exit status 70.
+// A dialog that shows up (an error box, a question), or a step that does not
+// finish within 20 s, ends the program with a line "failed: ..." in the log
+// and exit status 70.
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -71,6 +74,18 @@ private:
     {
         for (QWidget* w : root->findChildren<QWidget*>(name)) {
             if (w->isVisible())
+                return w;
+        }
+        return nullptr;
+    }
+
+    // A dialog on the screen, modal or not.
+    static QWidget* openDialog()
+    {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            return modal;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && qobject_cast<QDialog*>(w))
                 return w;
         }
         return nullptr;
@@ -136,14 +151,30 @@ private:
         fail(QStringLiteral("unknown step ") + op);
     }
 
+    // The timer only watches; the steps run from posted events, so that
+    // the timer also fires inside the loop of a dialog a step opens (Qt does
+    // not fire a timer again while its own slot runs).
     void tick()
     {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-            fail(QStringLiteral("message box \"%1\"").arg(box->text()));
+        if (QWidget* modal = openDialog()) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            fail(QStringLiteral("%1 \"%2\": %3")
+                     .arg(QLatin1String(modal->metaObject()->className()), modal->windowTitle(),
+                          box ? box->text() : QString()));
+        }
+        if (busy_)
+            return;
         if (next_ >= steps_.size()) {
             timer_.stop();
             return;
         }
+        busy_ = true;
+        QMetaObject::invokeMethod(this, [this] { step(); }, Qt::QueuedConnection);
+    }
+
+    void step()
+    {
+        const auto idle = qScopeGuard([this] { busy_ = false; });
         const QString step = steps_.at(next_);
         const QString op = step.section(QLatin1Char(' '), 0, 0);
         const QString arg = step.section(QLatin1Char(' '), 1);
@@ -161,6 +192,7 @@ private:
     QStringList steps_;
     QString log_;
     int next_ = 0;
+    bool busy_ = false; // a step is posted or running
     QTimer timer_;
     QElapsedTimer clock_;
 };
