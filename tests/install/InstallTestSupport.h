@@ -14,8 +14,14 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <ostream>
 
 #include "TestFiles.h"
+
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 struct ProcessResult {
     bool finished = false;

@@ -6,6 +6,8 @@
 
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace {
 
@@ -153,7 +155,8 @@ TEST_F(InstalledCopy, ReadOnlyCopyOpensEditsAndSavesAPage)
                                                       "<body>\r\n<p>Текст</p>\r\n</body>\r\n</html>\r\n"));
     writeBytes(page, original);
 
-    // Read-only for everyone; root may still write, which the snapshot shows.
+    // Read-only for everyone; root, who may write anyway, gets a read-only
+    // bind mount where it may make one. The snapshot shows any write.
     QDirIterator it(root(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
     QStringList entries{root()};
     while (it.hasNext())
@@ -166,6 +169,16 @@ TEST_F(InstalledCopy, ReadOnlyCopyOpensEditsAndSavesAPage)
         for (const QString& p : entries)
             QFile::setPermissions(p, QFile::permissions(p) | QFileDevice::WriteOwner | QFileDevice::WriteUser);
     });
+    const QByteArray mountPoint = QFile::encodeName(root());
+    const bool mounted = ::geteuid() == 0 &&
+                         ::mount(mountPoint.constData(), mountPoint.constData(), nullptr, MS_BIND, nullptr) == 0;
+    const auto unmount = qScopeGuard([&] {
+        if (mounted)
+            ::umount2(mountPoint.constData(), MNT_DETACH);
+    });
+    if (mounted) {
+        ASSERT_EQ(::mount(nullptr, mountPoint.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
+    }
     const auto before = snapshot(root());
 
     const QString typed = QStringLiteral("Правка ");
