@@ -104,6 +104,7 @@ inline QStringList expectedInstalledFiles(const QString& sourceDir)
         QStringLiteral("share/mime/packages/pagewright.xml"),
         QStringLiteral("share/man/man1/pagewright.1.gz"),
         QStringLiteral("share/doc/pagewright/README.md"),
+        QStringLiteral("share/doc/pagewright/docs/main-window.png"),
     };
     for (int size : iconSizes())
         files << QStringLiteral("share/icons/hicolor/%1x%1/apps/pagewright.png").arg(size);

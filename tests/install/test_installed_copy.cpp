@@ -219,6 +219,7 @@ TEST_F(InstalledCopy, ReadOnlyCopyOpensEditsAndSavesAPage)
         EXPECT_EQ(readBytes(QDir(userDir).filePath(f)), readBytes(at(QStringLiteral("lib/pagewright/") + f)))
             << "not seeded: " << f.toStdString();
     EXPECT_TRUE(readBytes(QDir(userDir).filePath(QStringLiteral("Pagewrite.ini"))).contains("[Debug]"));
+    EXPECT_EQ(readBytes(QDir(userDir).filePath(QStringLiteral("temp.htm"))), cp1251(typed) + original);
 
     EXPECT_EQ(snapshot(root()), before);
     EXPECT_TRUE(QDir(work.path()).isEmpty());
