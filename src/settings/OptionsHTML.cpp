@@ -14,6 +14,7 @@
 #include "platform/lexers/Highlighters.h"
 #include "platform/services/ErrorPath.h"
 #include "platform/services/Registry.h"
+#include "settings/DesktopEntry.h"
 #include "settings/EditorSettings.h"
 #include "settings/TColorBox.h"
 #include "shell/FrameContext.h"
@@ -264,6 +265,7 @@ void TForm7::Button2Click()
 void TForm7::Button3Click()
 {
     pw::addExplorerVerbs(*services_.registry, programPath_);
+    pw::installDesktopEntry(*services_.launcher, programPath_);
 }
 
 void TForm7::Button4Click()

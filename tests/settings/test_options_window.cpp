@@ -10,10 +10,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTabWidget>
 
 #include "platform/lexers/Highlighters.h"
 #include "settings/ColourList.h"
+#include "settings/DesktopEntry.h"
 #include "settings/EditorSettings.h"
 #include "settings/Integration.h"
 #include "settings/OptionsHTML.h"
@@ -488,4 +490,13 @@ TEST_F(OptionsTest, TheTwoButtonsWriteAtOnceWithoutAWord)
     EXPECT_TRUE(f.isVisible());
     EXPECT_TRUE(fakes.dialogs.errors.isEmpty());
     EXPECT_TRUE(fakes.dialogs.questions.isEmpty());
+
+    // The file manager's "Open with" gets this copy of the program too.
+    const QByteArray entry = readBytes(home.filePath(".local/share/applications/pagewright.desktop"));
+    EXPECT_TRUE(entry.contains("\nExec=" + pw::desktopExecProgram(f.programPath()).toUtf8() + " %f\n")) << entry.constData();
+    bool refreshed = false;
+    for (const FakeLauncher::Call& c : fakes.launcher.detached)
+        refreshed = refreshed || (c.program.endsWith("/update-desktop-database")
+                                  && c.args == QStringList{home.filePath(".local/share/applications")});
+    EXPECT_EQ(refreshed, !QStandardPaths::findExecutable("update-desktop-database").isEmpty());
 }
