@@ -4,6 +4,8 @@
 //    (read, change, atomic replace under the lock), and the same store read.
 //  - The OK's integration steps with every box checked: 16 changes of the
 //    store and Opera's key.
+//  - Reading a store of 100,000 keys below one key, each with a value (a
+//    store grown large must not take longer than its size).
 // Each figure also comes as a ratio ("x_base") to one key written into an
 // editor.ini of 31 keys in the same process: the same read-modify-write of a
 // small file with the same atomic write.
@@ -17,6 +19,7 @@
 
 #include "platform/core/IniFile.h"
 #include "platform/services/FileRegistry.h"
+#include "platform/services/RegistryTree.h"
 #include "settings/EditorSettings.h"
 #include "settings/Integration.h"
 
@@ -137,6 +140,32 @@ void BM_OkIntegrationAllChecked(benchmark::State& state)
     state.counters["x_base"] = total / static_cast<double>(state.iterations()) / base;
 }
 BENCHMARK(BM_OkIntegrationAllChecked)->Unit(benchmark::kMillisecond);
+
+QByteArray wideStore()
+{
+    RegistryTree t;
+    for (int i = 0; i < 100000; ++i) {
+        const QStringList key{QStringLiteral("Software"), QStringLiteral("Key %1").arg(i)};
+        t.createKey(Root::CurrentUser, key);
+        t.setValue(Root::CurrentUser, key, QString(), QString::number(i));
+    }
+    return t.toText();
+}
+
+void BM_StoreParse100kKeys(benchmark::State& state)
+{
+    const QByteArray text = wideStore();
+    for (auto _ : state) {
+        const std::optional<RegistryTree> t = RegistryTree::fromText(text);
+        if (!t) {
+            state.SkipWithError("the store did not read");
+            return;
+        }
+        benchmark::DoNotOptimize(&*t);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * text.size());
+}
+BENCHMARK(BM_StoreParse100kKeys)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -7,9 +7,10 @@ namespace {
 constexpr Registry::Root kRoots[] = {Registry::Root::ClassesRoot, Registry::Root::CurrentUser,
                                      Registry::Root::LocalMachine};
 
-bool sameName(const QString& a, const QString& b)
+// Names match without regard to letter case.
+QString folded(const QString& name)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return name.toCaseFolded();
 }
 
 int indexOf(Registry::Root root)
@@ -130,18 +131,24 @@ std::optional<QStringList> RegistryTree::splitPath(const QString& path)
 
 const RegistryTree::Node* RegistryTree::child(const Node& n, const QString& name)
 {
-    for (const Node& c : n.children)
-        if (sameName(c.name, name))
-            return &c;
-    return nullptr;
+    const auto it = n.childAt.constFind(folded(name));
+    return it == n.childAt.cend() ? nullptr : &n.children[*it];
 }
 
 RegistryTree::Node* RegistryTree::child(Node& n, const QString& name)
 {
-    for (Node& c : n.children)
-        if (sameName(c.name, name))
-            return &c;
-    return nullptr;
+    const auto it = n.childAt.constFind(folded(name));
+    return it == n.childAt.cend() ? nullptr : &n.children[*it];
+}
+
+void RegistryTree::reindex(Node& n)
+{
+    n.valueAt.clear();
+    for (int i = 0; i < int(n.values.size()); ++i)
+        n.valueAt.insert(folded(n.values[i].first), i);
+    n.childAt.clear();
+    for (int i = 0; i < int(n.children.size()); ++i)
+        n.childAt.insert(folded(n.children[i].name), i);
 }
 
 const RegistryTree::Node* RegistryTree::find(Root root, const QStringList& names) const
@@ -171,7 +178,8 @@ void RegistryTree::createKey(Root root, const QStringList& names)
     for (const QString& name : names) {
         Node* next = child(*n, name);
         if (!next) {
-            n->children.push_back(Node{name, {}, {}});
+            n->childAt.insert(folded(name), int(n->children.size()));
+            n->children.push_back(Node{name, {}, {}, {}, {}});
             next = &n->children.back();
         }
         n = next;
@@ -183,10 +191,10 @@ std::optional<QString> RegistryTree::value(Root root, const QStringList& names, 
     const Node* n = find(root, names);
     if (!n)
         return std::nullopt;
-    for (const auto& [valueName, data] : n->values)
-        if (sameName(valueName, name))
-            return data;
-    return std::nullopt;
+    const auto it = n->valueAt.constFind(folded(name));
+    if (it == n->valueAt.cend())
+        return std::nullopt;
+    return n->values[*it].second;
 }
 
 bool RegistryTree::setValue(Root root, const QStringList& names, const QString& name, const QString& data)
@@ -194,12 +202,12 @@ bool RegistryTree::setValue(Root root, const QStringList& names, const QString& 
     Node* n = find(root, names);
     if (!n)
         return false;
-    for (auto& [valueName, old] : n->values) {
-        if (sameName(valueName, name)) {
-            old = data;
-            return true;
-        }
+    const auto it = n->valueAt.constFind(folded(name));
+    if (it != n->valueAt.cend()) {
+        n->values[*it].second = data;
+        return true;
     }
+    n->valueAt.insert(folded(name), int(n->values.size()));
     n->values.emplace_back(name, data);
     return true;
 }
@@ -209,13 +217,12 @@ bool RegistryTree::removeValue(Root root, const QStringList& names, const QStrin
     Node* n = find(root, names);
     if (!n)
         return false;
-    for (auto it = n->values.begin(); it != n->values.end(); ++it) {
-        if (sameName(it->first, name)) {
-            n->values.erase(it);
-            return true;
-        }
-    }
-    return false;
+    const auto it = n->valueAt.constFind(folded(name));
+    if (it == n->valueAt.cend())
+        return false;
+    n->values.erase(n->values.begin() + *it);
+    reindex(*n);
+    return true;
 }
 
 bool RegistryTree::removeKey(Root root, const QStringList& names)
@@ -225,13 +232,12 @@ bool RegistryTree::removeKey(Root root, const QStringList& names)
     Node* parent = find(root, names.mid(0, names.size() - 1));
     if (!parent)
         return false;
-    for (auto it = parent->children.begin(); it != parent->children.end(); ++it) {
-        if (sameName(it->name, names.last())) {
-            parent->children.erase(it);
-            return true;
-        }
-    }
-    return false;
+    const auto it = parent->childAt.constFind(folded(names.last()));
+    if (it == parent->childAt.cend())
+        return false;
+    parent->children.erase(parent->children.begin() + *it);
+    reindex(*parent);
+    return true;
 }
 
 void RegistryTree::writeNode(QByteArray& out, const QString& path, const Node& n)

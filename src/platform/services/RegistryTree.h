@@ -16,6 +16,7 @@
 // the order they were first written. Inside quotes a backslash escapes
 // itself, a double quote, or a control character as \xHH.
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -56,13 +57,18 @@ public:
     static const QByteArray kHeader;
 
 private:
+    // A key: its values and subkeys in their order, each found by its name
+    // folded to one letter case.
     struct Node {
         QString name;
         std::vector<std::pair<QString, QString>> values;
         std::vector<Node> children;
+        QHash<QString, int> valueAt;
+        QHash<QString, int> childAt;
     };
     static const Node* child(const Node& n, const QString& name);
     static Node* child(Node& n, const QString& name);
+    static void reindex(Node& n);
     const Node* find(Root root, const QStringList& names) const;
     Node* find(Root root, const QStringList& names);
     static void writeNode(QByteArray& out, const QString& path, const Node& n);
