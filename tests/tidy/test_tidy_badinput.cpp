@@ -120,7 +120,7 @@ TEST(TidyBadInput, VeryDeepNestingIsCheckedButNotRewritten)
     expectWellFormed(r);
     EXPECT_EQ(r.exitCode, 1) << r.report.toStdString();
     EXPECT_EQ(r.pageAfter, page);
-    EXPECT_TRUE(r.firstLine().contains(QStringLiteral("не переписана"))) << r.firstLine().toStdString();
+    EXPECT_TRUE(r.firstLine().contains(QStringLiteral("не перезаписана"))) << r.firstLine().toStdString();
 }
 
 } // namespace

@@ -1,0 +1,1007 @@
+#include "Content.h"
+
+#include "Text.h"
+
+#include <algorithm>
+#include <array>
+
+namespace content {
+namespace {
+
+constexpr size_t kExcerptBytes = 60;
+constexpr uint64_t kPrime = 0x100000001b3ull;
+constexpr size_t kMaxEntityBytes = 40;
+
+uint64_t seed(Kind kind)
+{
+    return 0xcbf29ce484222325ull ^ (uint64_t(kind) * 0x9e3779b97f4a7c15ull);
+}
+
+uint64_t finalHash(uint64_t h)
+{
+    h ^= h >> 30;
+    h *= 0xbf58476d1ce4e5b9ull;
+    h ^= h >> 27;
+    h *= 0x94d049bb133111ebull;
+    h ^= h >> 31;
+    return h;
+}
+
+bool isBlank(unsigned char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+bool isLetter(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool isDigit(unsigned char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isHexDigit(unsigned char c)
+{
+    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+unsigned char lower(unsigned char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+
+template <size_t N>
+bool oneOf(std::string_view name, const std::array<std::string_view, N>& names)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Elements whose tags libtidy may drop or move inside a run of text without
+// changing the words (unexpected end tags, nested emphasis, empty inline
+// elements); their tags do not split words. Every other tag does, so that
+// the line breaks the indentation puts around blocks split nothing new.
+constexpr uint64_t pack(std::string_view s)
+{
+    uint64_t v = 0;
+    for (size_t i = 0; i < s.size() && i < 8; ++i)
+        v |= uint64_t(static_cast<unsigned char>(s[i])) << (8 * i);
+    return v;
+}
+
+bool isInline(uint64_t packed, size_t size)
+{
+    if (size > 7)
+        return false;
+    switch (packed) {
+    case pack("a"): case pack("b"): case pack("i"): case pack("q"): case pack("s"): case pack("u"):
+    case pack("em"): case pack("tt"):
+    case pack("big"): case pack("bdi"): case pack("bdo"): case pack("del"): case pack("dfn"):
+    case pack("ins"): case pack("kbd"): case pack("sub"): case pack("sup"): case pack("var"):
+    case pack("abbr"): case pack("cite"): case pack("code"): case pack("font"): case pack("mark"):
+    case pack("nobr"): case pack("samp"): case pack("span"):
+    case pack("blink"): case pack("small"): case pack("strike"): case pack("strong"):
+    case pack("acronym"):
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Bytes that go on a word as they are.
+struct PlainTable {
+    bool plain[256];
+    constexpr PlainTable() : plain()
+    {
+        for (int c = 0; c < 256; ++c)
+            plain[c] = !(c == '<' || c == '&' || c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f');
+    }
+};
+constexpr PlainTable kPlain;
+
+// Attributes that libtidy checks as links; "&amp;" in them reads the same
+// to every check whether libtidy keeps it or decodes it.
+bool isLinkAttribute(std::string_view name)
+{
+    static constexpr std::array<std::string_view, 12> names = {
+        "href", "src", "action", "cite", "longdesc", "usemap", "codebase", "data",
+        "background", "classid", "profile", "formaction"};
+    return oneOf(name, names);
+}
+
+// libtidy reads numeric references 128-159 as the Windows-1252 characters.
+char32_t windows1252(uint32_t n)
+{
+    static constexpr char16_t high[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    return n >= 128 && n <= 159 ? char32_t(high[n - 128]) : char32_t(n);
+}
+
+void addExcerpt(std::string* excerpt, unsigned char c)
+{
+    if (excerpt && excerpt->size() < kExcerptBytes)
+        *excerpt += char(c);
+}
+
+} // namespace
+
+void Lexer::BlockText::put(unsigned char c, std::string* excerpt)
+{
+    if (c == '\n' && lastCr) {
+        lastCr = false;
+        return;
+    }
+    lastCr = c == '\r';
+    if (c == '\r' || c == '\n') {
+        blanks.clear();
+        if (lineHasContent)
+            needNewline = true;
+        lineHasContent = false;
+        return;
+    }
+    if (c == ' ' || c == '\t' || c == '\f' || c == '\v') {
+        if (lineHasContent)
+            blanks += char(c);
+        return;
+    }
+    if (needNewline) {
+        hash.add('\n');
+        addExcerpt(excerpt, '\n');
+        needNewline = false;
+    }
+    for (char b : blanks) {
+        hash.add(static_cast<unsigned char>(b));
+        addExcerpt(excerpt, static_cast<unsigned char>(b));
+    }
+    blanks.clear();
+    hash.add(c);
+    addExcerpt(excerpt, c);
+    lineHasContent = true;
+}
+
+Lexer::Lexer(const EntityTable& entities, Collect collect, int64_t capture)
+    : entities_(entities), keepHashes_(collect == Collect::Hashes), capture_(capture),
+      collect_(capture >= 0)
+{
+}
+
+uint64_t Lexer::attributeHash(std::string_view element, std::string_view attribute,
+                              std::string_view value)
+{
+    Hash h{seed(Kind::Attribute)};
+    for (char c : element)
+        h.add(lower(static_cast<unsigned char>(c)));
+    h.add(0);
+    for (char c : attribute)
+        h.add(lower(static_cast<unsigned char>(c)));
+    h.add(0);
+    bool lastCr = false;
+    for (char ch : value) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c == '\n' && lastCr) {
+            lastCr = false;
+            continue;
+        }
+        lastCr = c == '\r';
+        h.add(c == '\r' ? static_cast<unsigned char>('\n') : c);
+    }
+    return finalHash(h.h);
+}
+
+void Lexer::emit(Kind kind, uint64_t hash, int line, std::string_view name, std::string& excerpt)
+{
+    const uint64_t h = finalHash(hash);
+    if (keepHashes_)
+        hashes_.push_back(h);
+    if (int64_t(count_) == capture_) {
+        captured_.kind = kind;
+        captured_.line = line;
+        captured_.hash = h;
+        captured_.name.assign(name);
+        captured_.excerpt.swap(excerpt);
+    }
+    sum_ += h;
+    ++count_;
+    if (!excerpt.empty())
+        excerpt.clear();
+}
+
+void Lexer::countLine(unsigned char c)
+{
+    if (c == '\n') {
+        if (!prevCr_)
+            ++line_;
+        prevCr_ = false;
+    } else if (c == '\r') {
+        ++line_;
+        prevCr_ = true;
+    } else {
+        prevCr_ = false;
+    }
+}
+
+void Lexer::feed(const char* data, size_t n)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    size_t i = 0;
+    // A byte-order mark at the start is no content.
+    while (offset_ < 3 && i < n) {
+        static constexpr unsigned char bom[3] = {0xEF, 0xBB, 0xBF};
+        if (p[i] != bom[offset_]) {
+            const std::string held = head_;
+            head_.clear();
+            offset_ = 3;
+            for (char c : held) {
+                step(static_cast<unsigned char>(c));
+                countLine(static_cast<unsigned char>(c));
+            }
+            break;
+        }
+        head_ += char(p[i]);
+        ++offset_;
+        ++i;
+        if (offset_ == 3)
+            head_.clear();
+    }
+    while (i < n) {
+        // The common states read runs of bytes without the general step,
+        // with the hash in a local.
+        if (state_ == State::Text && preDepth_ == 0 && !collect_) {
+            uint64_t h = textHash_.h;
+            bool open = textOpen_;
+            while (i < n) {
+                const unsigned char c = p[i];
+                if (kPlain.plain[c]) {
+                    if (!open) {
+                        open = true;
+                        h = seed(Kind::Word);
+                        textLine_ = line_;
+                    }
+                    h = (h ^ c) * kPrime;
+                } else if (c == '<' || c == '&') {
+                    break;
+                } else {
+                    if (open) {
+                        emit(Kind::Word, h, textLine_, {}, textExcerpt_);
+                        open = false;
+                    }
+                    countLine(c);
+                }
+                ++i;
+            }
+            textHash_.h = h;
+            textOpen_ = open;
+            textIsExact_ = false;
+            if (i == n)
+                break;
+        } else if (state_ == State::QuotedValue && !serverInValue_ && !valuePendingLt_ && !collect_) {
+            uint64_t h = attrHash_.h;
+            const unsigned char q = quote_;
+            const size_t start = i;
+            while (i < n) {
+                const unsigned char c = p[i];
+                if (c == q || c == '&' || c == '<' || c == '\r' || c == '\n')
+                    break;
+                h = (h ^ c) * kPrime;
+                ++i;
+            }
+            attrHash_.h = h;
+            if (i > start)
+                attrLastCr_ = false;
+            if (i == n)
+                break;
+        } else if (state_ == State::RawText && !rcdata_ && rawMatched_ == 0 && !collect_) {
+            // the middle of a line goes straight to the hash
+            uint64_t h = block_.hash.h;
+            while (i < n) {
+                const unsigned char c = p[i];
+                if (c == '<' && !rawToEnd_)
+                    break;
+                if (kPlain.plain[c] && c != '\v' && block_.blanks.empty() && !block_.needNewline
+                    && block_.lineHasContent) {
+                    h = (h ^ c) * kPrime;
+                    block_.lastCr = false;
+                } else {
+                    block_.hash.h = h;
+                    block_.put(c, nullptr);
+                    h = block_.hash.h;
+                    countLine(c);
+                }
+                ++i;
+            }
+            block_.hash.h = h;
+            if (i == n)
+                break;
+        } else if (state_ == State::TagName || state_ == State::EndTagName) {
+            Name& name = tagName_;
+            while (i < n && !isBlank(p[i]) && p[i] != '/' && p[i] != '>')
+                name.add(lower(p[i++]));
+            if (i == n)
+                break;
+        } else if (state_ == State::AttrName) {
+            while (i < n && !isBlank(p[i]) && p[i] != '=' && p[i] != '/' && p[i] != '>')
+                attrName_.add(lower(p[i++]));
+            if (i == n)
+                break;
+        }
+        const unsigned char c = p[i++];
+        step(c);
+        countLine(c);
+    }
+}
+
+bool Lexer::exactText() const
+{
+    return rcdata_ ? rcdataExact_ : preDepth_ > 0;
+}
+
+void Lexer::textByte(unsigned char c)
+{
+    const bool exact = exactText();
+    if (textOpen_ && exact != textIsExact_)
+        endText();
+    if (!exact) {
+        if (isBlank(c)) {
+            endText();
+            return;
+        }
+    } else {
+        if (c == '\n' && textLastCr_) {
+            textLastCr_ = false;
+            return;
+        }
+        textLastCr_ = c == '\r';
+        if (c == '\r')
+            c = '\n';
+    }
+    if (!textOpen_) {
+        textOpen_ = true;
+        textIsExact_ = exact;
+        textHash_.h = seed(exact ? Kind::Exact : Kind::Word);
+        textLine_ = line_;
+    }
+    textHash_.add(c);
+    if (collect_)
+        addExcerpt(&textExcerpt_, c);
+}
+
+void Lexer::endText()
+{
+    if (!textOpen_)
+        return;
+    emit(textIsExact_ ? Kind::Exact : Kind::Word, textHash_.h, textLine_, {}, textExcerpt_);
+    textOpen_ = false;
+    textLastCr_ = false;
+}
+
+void Lexer::tagNameDone()
+{
+    if (!isInline(tagName_.packed, tagName_.size))
+        endText();
+    if (endTag_ && tagName_.size == 3 && tagName_.packed == pack("pre") && preDepth_ > 0)
+        --preDepth_;
+}
+
+void Lexer::startTagEnd()
+{
+    state_ = State::Text;
+    const bool selfClose = selfClose_;
+    selfClose_ = false;
+    const uint64_t n = tagName_.size <= 8 ? tagName_.packed : 0;
+    auto raw = [&](bool rcdata) {
+        rawEnd_ = "</";
+        rawEnd_.append(tagName_.view());
+        rawName_ = tagName_;
+        rawMatched_ = 0;
+        state_ = State::RawText;
+        if (rcdata) {
+            rcdata_ = true;
+            rcdataExact_ = n == pack("textarea");
+        } else {
+            startBlock(Kind::Block, tagName_.view());
+        }
+    };
+    switch (n) {
+    case pack("script"):
+    case pack("style"):
+    case pack("xmp"):
+    case pack("listing"):
+        if (!selfClose)
+            raw(false);
+        break;
+    case pack("textarea"):
+    case pack("title"):
+        if (!selfClose)
+            raw(true);
+        break;
+    case pack("pre"):
+        if (!selfClose)
+            ++preDepth_;
+        break;
+    default:
+        break;
+    }
+    if (tagName_.size == 9 && tagName_.view() == "plaintext") {
+        startBlock(Kind::Block, tagName_.view());
+        rawToEnd_ = true;
+        state_ = State::RawText;
+    }
+}
+
+void Lexer::startAttribute()
+{
+    attrOpen_ = true;
+    attrHash_.h = seed(Kind::Attribute);
+    attrHash_.add(tagName_.view());
+    attrHash_.add(0);
+    attrHash_.add(attrName_.view());
+    attrHash_.add(0);
+    attrLine_ = line_;
+    attrLastCr_ = false;
+    valuePendingLt_ = false;
+    serverInValue_ = false;
+}
+
+void Lexer::valueByte(unsigned char c, bool raw)
+{
+    if (raw) {
+        // server code inside the value, as the page holds it
+        if (serverInValue_) {
+            if (valueServerPending_) {
+                if (c == '>') {
+                    emit(Kind::Server, valueServer_.hash.h, valueServerLine_, "?", valueServerExcerpt_);
+                    serverInValue_ = false;
+                    valueServerPending_ = false;
+                } else if (c != valueServerClose_) {
+                    valueServer_.put(valueServerClose_, collect_ ? &valueServerExcerpt_ : nullptr);
+                    valueServerPending_ = false;
+                    valueServer_.put(c, collect_ ? &valueServerExcerpt_ : nullptr);
+                } else {
+                    valueServer_.put(valueServerClose_, collect_ ? &valueServerExcerpt_ : nullptr);
+                }
+            } else if (c == valueServerClose_) {
+                valueServerPending_ = true;
+            } else {
+                valueServer_.put(c, collect_ ? &valueServerExcerpt_ : nullptr);
+            }
+        } else if (valuePendingLt_ && (c == '?' || c == '%')) {
+            serverInValue_ = true;
+            valueServerClose_ = c;
+            valueServerPending_ = false;
+            valueServer_ = BlockText();
+            valueServer_.hash.h = seed(Kind::Server);
+            valueServer_.hash.add(c);
+            valueServer_.hash.add(0);
+            valueServerLine_ = line_;
+            valueServerExcerpt_.clear();
+        }
+        valuePendingLt_ = c == '<';
+    }
+    if (c == '\n' && attrLastCr_) {
+        attrLastCr_ = false;
+        return;
+    }
+    attrLastCr_ = c == '\r';
+    if (c == '\r')
+        c = '\n';
+    attrHash_.add(c);
+    if (collect_)
+        addExcerpt(&attrExcerpt_, c);
+}
+
+void Lexer::endAttribute()
+{
+    if (!attrOpen_)
+        return;
+    if (serverInValue_) {
+        if (valueServerPending_)
+            valueServer_.put(valueServerClose_, collect_ ? &valueServerExcerpt_ : nullptr);
+        emit(Kind::Server, valueServer_.hash.h, valueServerLine_, "?", valueServerExcerpt_);
+        serverInValue_ = false;
+    }
+    emit(Kind::Attribute, attrHash_.h, attrLine_, attrName_.view(), attrExcerpt_);
+    attrOpen_ = false;
+}
+
+void Lexer::startBlock(Kind kind, std::string_view name)
+{
+    endText();
+    block_ = BlockText();
+    block_.hash.h = seed(kind);
+    block_.hash.add(name);
+    block_.hash.add(0);
+    blockKind_ = kind;
+    blockLine_ = line_;
+    blockName_.assign(name);
+    blockExcerpt_.clear();
+    pendingEnd_ = 0;
+}
+
+void Lexer::blockByte(unsigned char c)
+{
+    block_.put(c, collect_ ? &blockExcerpt_ : nullptr);
+}
+
+void Lexer::endBlock()
+{
+    emit(blockKind_, block_.hash.h, blockLine_, blockName_, blockExcerpt_);
+}
+
+void Lexer::rawContent(unsigned char c)
+{
+    if (!rcdata_) {
+        blockByte(c);
+    } else if (c == '&') {
+        entity_.clear();
+        entityReturn_ = State::RawText;
+        state_ = State::Entity;
+    } else {
+        textByte(c);
+    }
+}
+
+void Lexer::flushRawMatch()
+{
+    const size_t n = rawMatched_;
+    rawMatched_ = 0;
+    for (size_t k = 0; k < n; ++k)
+        rawContent(static_cast<unsigned char>(rawEnd_[k]));
+}
+
+// Feeds the text an entity stands for; the item's excerpt gets the entity
+// as written.
+void Lexer::decoded(std::string_view bytes, std::string_view source)
+{
+    const bool value = entityReturn_ == State::QuotedValue || entityReturn_ == State::UnquotedValue;
+    const bool keep = collect_;
+    collect_ = false;
+    for (char b : bytes) {
+        if (value)
+            valueByte(static_cast<unsigned char>(b), false);
+        else
+            textByte(static_cast<unsigned char>(b));
+    }
+    collect_ = keep;
+    if (collect_) {
+        std::string& excerpt = value ? attrExcerpt_ : textExcerpt_;
+        for (char c : source)
+            addExcerpt(&excerpt, static_cast<unsigned char>(c));
+    }
+}
+
+// Ends the entity in entity_ at the byte `next`; true when `next` still has
+// to be read as the byte after the entity.
+bool Lexer::finishEntity(unsigned char next, bool atEnd)
+{
+    state_ = entityReturn_;
+    const bool inValue = entityReturn_ == State::QuotedValue || entityReturn_ == State::UnquotedValue;
+    if (entity_.empty()) {
+        decoded("&", "&");
+        return !atEnd;
+    }
+    const std::string written = "&" + entity_ + (!atEnd && next == ';' ? ";" : "");
+    if (entity_[0] == '#') {
+        const bool hex = entity_.size() > 1 && entity_[1] == 'x';
+        const std::string digits = entity_.substr(hex ? 2 : 1);
+        if (digits.empty()) {
+            decoded("&" + entity_, "&" + entity_);
+            return !atEnd;
+        }
+        uint64_t v = 0;
+        for (char d : digits) {
+            const int x = isDigit(static_cast<unsigned char>(d)) ? d - '0' : (lower(static_cast<unsigned char>(d)) - 'a' + 10);
+            v = v * (hex ? 16 : 10) + uint64_t(x);
+            if (v > 0x10FFFF)
+                v = 0x110000;
+        }
+        if (v >= 0xD800 && v <= 0xDFFF)
+            surrogateReference_ = true;
+        if (inValue)
+            entityInAttribute_ = true;
+        std::string s;
+        text::appendUtf8(s, windows1252(uint32_t(v)));
+        decoded(s, written);
+        return !atEnd && next != ';';
+    }
+    if (inValue && !(entity_ == "amp" && isLinkAttribute(attrName_.view())))
+        entityInAttribute_ = true;
+    const auto it = entities_.find(entity_);
+    if (it == entities_.end()) {
+        decoded("&" + entity_, "&" + entity_);
+        return !atEnd;
+    }
+    decoded(it->second, written);
+    return !atEnd && next != ';';
+}
+
+void Lexer::step(unsigned char c)
+{
+    for (;;) {
+        switch (state_) {
+        case State::Text:
+            if (c == '<') {
+                state_ = State::Lt;
+            } else if (c == '&') {
+                entity_.clear();
+                entityReturn_ = State::Text;
+                state_ = State::Entity;
+            } else {
+                textByte(c);
+            }
+            return;
+
+        case State::Lt:
+            if (c == '!') {
+                endText();
+                bang_.clear();
+                state_ = State::Bang;
+            } else if (c == '?' || c == '%') {
+                startBlock(Kind::Server, c == '?' ? "?" : "%");
+                serverClose_ = c;
+                state_ = State::Server;
+            } else if (c == '/') {
+                state_ = State::EndTagStart;
+            } else if (isLetter(c)) {
+                tagName_.set(lower(c));
+                endTag_ = false;
+                selfClose_ = false;
+                state_ = State::TagName;
+            } else {
+                textByte('<');
+                state_ = State::Text;
+                continue;
+            }
+            return;
+
+        case State::Bang:
+            bang_ += char(c);
+            if (bang_[0] == '-') {
+                if (bang_.size() < 2)
+                    return;
+                if (bang_ == "--") {
+                    startBlock(Kind::Comment, "");
+                    state_ = State::Comment;
+                    return;
+                }
+                state_ = c == '>' ? State::Text : State::Decl;
+                return;
+            }
+            if (bang_[0] == '[') {
+                static constexpr std::string_view cdata = "[CDATA[";
+                if (bang_.size() <= cdata.size() && cdata.substr(0, bang_.size()) == bang_) {
+                    if (bang_.size() == cdata.size()) {
+                        startBlock(Kind::Section, "CDATA");
+                        sectionEnd_ = 2;
+                        state_ = State::Section;
+                    }
+                    return;
+                }
+                startBlock(Kind::Section, "[");
+                sectionEnd_ = 1;
+                state_ = State::Section;
+                const std::string rest = bang_.substr(1);
+                for (char r : rest)
+                    step(static_cast<unsigned char>(r));
+                return;
+            }
+            state_ = c == '>' ? State::Text : State::Decl;
+            return;
+
+        case State::TagName:
+            if (isBlank(c) || c == '/' || c == '>') {
+                tagNameDone();
+                if (c == '>') {
+                    startTagEnd();
+                } else {
+                    state_ = State::Attrs;
+                    selfClose_ = c == '/';
+                }
+            } else {
+                tagName_.add(lower(c));
+            }
+            return;
+
+        case State::Attrs:
+            if (c == '>') {
+                startTagEnd();
+            } else if (c == '/') {
+                selfClose_ = true;
+            } else if (!isBlank(c)) {
+                selfClose_ = false;
+                attrName_.set(lower(c));
+                state_ = State::AttrName;
+            }
+            return;
+
+        case State::AttrName:
+            if (isBlank(c)) {
+                state_ = State::AfterAttrName;
+            } else if (c == '=') {
+                startAttribute();
+                state_ = State::BeforeValue;
+            } else if (c == '>' || c == '/') {
+                startAttribute();
+                endAttribute();
+                state_ = State::Attrs;
+                continue;
+            } else {
+                attrName_.add(lower(c));
+            }
+            return;
+
+        case State::AfterAttrName:
+            if (isBlank(c))
+                return;
+            if (c == '=') {
+                startAttribute();
+                state_ = State::BeforeValue;
+                return;
+            }
+            startAttribute();
+            endAttribute();
+            state_ = State::Attrs;
+            continue;
+
+        case State::BeforeValue:
+            if (isBlank(c))
+                return;
+            if (c == '"' || c == '\'') {
+                quote_ = c;
+                state_ = State::QuotedValue;
+                return;
+            }
+            if (c == '>') {
+                endAttribute();
+                startTagEnd();
+                return;
+            }
+            state_ = State::UnquotedValue;
+            continue;
+
+        case State::QuotedValue:
+            if (c == quote_) {
+                endAttribute();
+                state_ = State::Attrs;
+            } else if (c == '&') {
+                entity_.clear();
+                entityReturn_ = State::QuotedValue;
+                state_ = State::Entity;
+            } else {
+                valueByte(c, true);
+            }
+            return;
+
+        case State::UnquotedValue:
+            if (isBlank(c) || c == '>') {
+                endAttribute();
+                state_ = State::Attrs;
+                if (c == '>')
+                    continue;
+            } else if (c == '&') {
+                entity_.clear();
+                entityReturn_ = State::UnquotedValue;
+                state_ = State::Entity;
+            } else {
+                valueByte(c, true);
+            }
+            return;
+
+        case State::EndTagStart:
+            if (isLetter(c)) {
+                tagName_.set(lower(c));
+                endTag_ = true;
+                state_ = State::EndTagName;
+                return;
+            }
+            textByte('<');
+            textByte('/');
+            state_ = State::Text;
+            continue;
+
+        case State::EndTagName:
+            if (isBlank(c) || c == '/' || c == '>') {
+                tagNameDone();
+                state_ = c == '>' ? State::Text : State::EndTagRest;
+            } else {
+                tagName_.add(lower(c));
+            }
+            return;
+
+        case State::EndTagRest:
+            if (c == '>')
+                state_ = State::Text;
+            return;
+
+        case State::Comment:
+            if (c == '-') {
+                ++pendingEnd_;
+                return;
+            }
+            if (c == '>' && pendingEnd_ >= 2) {
+                for (int k = 2; k < pendingEnd_; ++k)
+                    blockByte('-');
+                endBlock();
+                state_ = State::Text;
+                return;
+            }
+            for (int k = 0; k < pendingEnd_; ++k)
+                blockByte('-');
+            pendingEnd_ = 0;
+            blockByte(c);
+            return;
+
+        case State::Section:
+            if (c == ']') {
+                ++pendingEnd_;
+                return;
+            }
+            if (c == '>' && pendingEnd_ >= sectionEnd_) {
+                for (int k = sectionEnd_; k < pendingEnd_; ++k)
+                    blockByte(']');
+                endBlock();
+                state_ = State::Text;
+                return;
+            }
+            for (int k = 0; k < pendingEnd_; ++k)
+                blockByte(']');
+            pendingEnd_ = 0;
+            blockByte(c);
+            return;
+
+        case State::Decl:
+            if (c == '>')
+                state_ = State::Text;
+            return;
+
+        case State::Server:
+            if (pendingEnd_ > 0 && c == '>') {
+                endBlock();
+                state_ = State::Text;
+                return;
+            }
+            if (pendingEnd_ > 0) {
+                blockByte(serverClose_);
+                pendingEnd_ = 0;
+            }
+            if (c == serverClose_)
+                pendingEnd_ = 1;
+            else
+                blockByte(c);
+            return;
+
+        case State::RawText:
+            if (rawToEnd_) {
+                blockByte(c);
+                return;
+            }
+            if (rawMatched_ == rawEnd_.size()) {
+                if (isBlank(c) || c == '>' || c == '/') {
+                    rawMatched_ = 0;
+                    if (rcdata_) {
+                        endText();
+                        rcdata_ = false;
+                    } else {
+                        endBlock();
+                    }
+                    tagName_ = rawName_;
+                    endTag_ = true;
+                    tagNameDone();
+                    state_ = c == '>' ? State::Text : State::EndTagRest;
+                    return;
+                }
+                flushRawMatch();
+                if (state_ != State::RawText)
+                    continue;
+                rawContent(c);
+                return;
+            }
+            if (lower(c) == static_cast<unsigned char>(rawEnd_[rawMatched_])) {
+                ++rawMatched_;
+                return;
+            }
+            if (rawMatched_ > 0) {
+                flushRawMatch();
+                if (state_ != State::RawText)
+                    continue;
+                continue;  // the byte may start the end tag itself
+            }
+            rawContent(c);
+            return;
+
+        case State::Entity:
+            if (entity_.empty()) {
+                if (c == '#' || isLetter(c)) {
+                    entity_ += char(c);
+                    return;
+                }
+            } else if (entity_[0] == '#') {
+                const bool hex = entity_.size() > 1 && entity_[1] == 'x';
+                if (entity_.size() == 1 && (c == 'x' || c == 'X')) {
+                    entity_ += 'x';
+                    return;
+                }
+                if ((hex ? isHexDigit(c) : isDigit(c)) && entity_.size() < kMaxEntityBytes) {
+                    entity_ += char(c);
+                    return;
+                }
+            } else if ((isLetter(c) || isDigit(c)) && entity_.size() < kMaxEntityBytes) {
+                entity_ += char(c);
+                return;
+            }
+            if (finishEntity(c, false))
+                continue;
+            return;
+        }
+        return;
+    }
+}
+
+void Lexer::finish()
+{
+    if (offset_ < 3 && !head_.empty()) {
+        const std::string held = head_;
+        head_.clear();
+        offset_ = 3;
+        for (char c : held)
+            step(static_cast<unsigned char>(c));
+    }
+    if (state_ == State::Entity)
+        finishEntity(0, true);
+    switch (state_) {
+    case State::Text:
+        break;
+    case State::Lt:
+        textByte('<');
+        break;
+    case State::EndTagStart:
+        textByte('<');
+        textByte('/');
+        break;
+    case State::AttrName:
+    case State::AfterAttrName:
+        startAttribute();
+        endAttribute();
+        break;
+    case State::BeforeValue:
+    case State::QuotedValue:
+    case State::UnquotedValue:
+        endAttribute();
+        break;
+    case State::Comment:
+        for (int k = 0; k < pendingEnd_; ++k)
+            blockByte('-');
+        endBlock();
+        break;
+    case State::Section:
+        for (int k = 0; k < pendingEnd_; ++k)
+            blockByte(']');
+        endBlock();
+        break;
+    case State::Server:
+        if (pendingEnd_ > 0)
+            blockByte(serverClose_);
+        endBlock();
+        break;
+    case State::RawText:
+        if (!rawToEnd_) {
+            flushRawMatch();
+            if (state_ == State::Entity)
+                finishEntity(0, true);
+        }
+        if (rcdata_)
+            endText();
+        else
+            endBlock();
+        break;
+    default:
+        break;
+    }
+    endText();
+    state_ = State::Text;
+}
+
+} // namespace content
