@@ -1074,6 +1074,14 @@ Outcome Check::run()
 
 } // namespace
 
+long timeLimitSeconds(int64_t pageBytes)
+{
+    constexpr long kSeconds = 10;
+    constexpr int64_t kFreeMegabytes = 10;
+    const int64_t mb = pageBytes / (1024 * 1024);
+    return kSeconds + long(mb > kFreeMegabytes ? mb - kFreeMegabytes : 0);
+}
+
 std::string summaryLine(const std::vector<Problem>& problems, const std::string& note)
 {
     int warnings = 0, errors = 0, infos = 0, access = 0;

@@ -32,6 +32,11 @@ constexpr int64_t kMaxPageBytes = 128ll * 1024 * 1024;
 constexpr int64_t kMaxGrowth = 16;
 constexpr int64_t kGrowthMargin = 1024 * 1024;
 
+// Seconds a check of a page of that size may take before it is stopped:
+// every realistic page of up to 10 MB is checked in a fraction of the 10 s;
+// larger pages get a second for each further megabyte.
+long timeLimitSeconds(int64_t pageBytes);
+
 // The report's first line: counts of the problems and what happened to the page.
 std::string summaryLine(const std::vector<Problem>& problems, const std::string& note);
 

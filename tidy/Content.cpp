@@ -129,6 +129,66 @@ void addExcerpt(std::string* excerpt, unsigned char c)
 
 } // namespace
 
+namespace {
+
+constexpr uint64_t kLineSeed = 0x84222325cbf29ce4ull;
+
+constexpr uint64_t lineHash(std::string_view s)
+{
+    uint64_t h = kLineSeed;
+    for (char c : s)
+        h = (h ^ static_cast<unsigned char>(c)) * kPrime;
+    return h;
+}
+
+bool isOpeningWrapper(uint64_t h)
+{
+    return h == lineHash("//<![CDATA[") || h == lineHash("/*<![CDATA[*/")
+        || h == lineHash("<!--//--><![CDATA[//><!--");
+}
+
+bool isClosingWrapper(uint64_t h)
+{
+    return h == lineHash("//]]>") || h == lineHash("/*]]>*/") || h == lineHash("//--><!]]>");
+}
+
+} // namespace
+
+void Lexer::BlockText::start(uint64_t s)
+{
+    *this = BlockText();
+    hash.h = s;
+    line.h = kLineSeed;
+}
+
+void Lexer::BlockText::endLine()
+{
+    blanks.clear();
+    if (!lineHasContent)
+        return;
+    const uint64_t h = line.h;
+    line.h = kLineSeed;
+    lineHasContent = false;
+    if (firstLine) {
+        firstLine = false;
+        if (isOpeningWrapper(h))
+            return;
+    }
+    if (held)
+        hash.h = finalHash(hash.h + heldLine);
+    heldLine = h;
+    held = true;
+}
+
+uint64_t Lexer::BlockText::finish()
+{
+    endLine();
+    if (held && !isClosingWrapper(heldLine))
+        hash.h = finalHash(hash.h + heldLine);
+    held = false;
+    return hash.h;
+}
+
 void Lexer::BlockText::put(unsigned char c, std::string* excerpt)
 {
     if (c == '\n' && lastCr) {
@@ -137,10 +197,9 @@ void Lexer::BlockText::put(unsigned char c, std::string* excerpt)
     }
     lastCr = c == '\r';
     if (c == '\r' || c == '\n') {
-        blanks.clear();
         if (lineHasContent)
-            needNewline = true;
-        lineHasContent = false;
+            addExcerpt(excerpt, '\n');
+        endLine();
         return;
     }
     if (c == ' ' || c == '\t' || c == '\f' || c == '\v') {
@@ -148,17 +207,12 @@ void Lexer::BlockText::put(unsigned char c, std::string* excerpt)
             blanks += char(c);
         return;
     }
-    if (needNewline) {
-        hash.add('\n');
-        addExcerpt(excerpt, '\n');
-        needNewline = false;
-    }
     for (char b : blanks) {
-        hash.add(static_cast<unsigned char>(b));
+        line.add(static_cast<unsigned char>(b));
         addExcerpt(excerpt, static_cast<unsigned char>(b));
     }
     blanks.clear();
-    hash.add(c);
+    line.add(c);
     addExcerpt(excerpt, c);
     lineHasContent = true;
 }
@@ -179,6 +233,8 @@ uint64_t Lexer::attributeHash(std::string_view element, std::string_view attribu
     for (char c : attribute)
         h.add(lower(static_cast<unsigned char>(c)));
     h.add(0);
+    if (text::startsWithNoCase(value, attribute) && value.size() == attribute.size())
+        return finalHash(h.h);
     bool lastCr = false;
     for (char ch : value) {
         auto c = static_cast<unsigned char>(ch);
@@ -287,6 +343,12 @@ void Lexer::feed(const char* data, size_t n)
                 if (c == q || c == '&' || c == '<' || c == '\r' || c == '\n')
                     break;
                 h = (h ^ c) * kPrime;
+                if (valueIsName_) {
+                    if (valueNameAt_ < attrName_.size && lower(c) == static_cast<unsigned char>(attrName_.bytes[valueNameAt_]))
+                        ++valueNameAt_;
+                    else
+                        valueIsName_ = false;
+                }
                 ++i;
             }
             attrHash_.h = h;
@@ -296,24 +358,23 @@ void Lexer::feed(const char* data, size_t n)
                 break;
         } else if (state_ == State::RawText && !rcdata_ && rawMatched_ == 0 && !collect_) {
             // the middle of a line goes straight to the hash
-            uint64_t h = block_.hash.h;
+            uint64_t h = block_.line.h;
             while (i < n) {
                 const unsigned char c = p[i];
                 if (c == '<' && !rawToEnd_)
                     break;
-                if (kPlain.plain[c] && c != '\v' && block_.blanks.empty() && !block_.needNewline
-                    && block_.lineHasContent) {
+                if (kPlain.plain[c] && c != '\v' && block_.blanks.empty() && block_.lineHasContent) {
                     h = (h ^ c) * kPrime;
                     block_.lastCr = false;
                 } else {
-                    block_.hash.h = h;
+                    block_.line.h = h;
                     block_.put(c, nullptr);
-                    h = block_.hash.h;
+                    h = block_.line.h;
                     countLine(c);
                 }
                 ++i;
             }
-            block_.hash.h = h;
+            block_.line.h = h;
             if (i == n)
                 break;
         } else if (state_ == State::TagName || state_ == State::EndTagName) {
@@ -440,6 +501,9 @@ void Lexer::startAttribute()
     attrHash_.add(0);
     attrHash_.add(attrName_.view());
     attrHash_.add(0);
+    attrEmptyHash_ = attrHash_.h;
+    valueIsName_ = true;
+    valueNameAt_ = 0;
     attrLine_ = line_;
     attrLastCr_ = false;
     valuePendingLt_ = false;
@@ -453,7 +517,7 @@ void Lexer::valueByte(unsigned char c, bool raw)
         if (serverInValue_) {
             if (valueServerPending_) {
                 if (c == '>') {
-                    emit(Kind::Server, valueServer_.hash.h, valueServerLine_, "?", valueServerExcerpt_);
+                    emit(Kind::Server, valueServer_.finish(), valueServerLine_, "?", valueServerExcerpt_);
                     serverInValue_ = false;
                     valueServerPending_ = false;
                 } else if (c != valueServerClose_) {
@@ -472,10 +536,10 @@ void Lexer::valueByte(unsigned char c, bool raw)
             serverInValue_ = true;
             valueServerClose_ = c;
             valueServerPending_ = false;
-            valueServer_ = BlockText();
-            valueServer_.hash.h = seed(Kind::Server);
-            valueServer_.hash.add(c);
-            valueServer_.hash.add(0);
+            Hash h{seed(Kind::Server)};
+            h.add(c);
+            h.add(0);
+            valueServer_.start(h.h);
             valueServerLine_ = line_;
             valueServerExcerpt_.clear();
         }
@@ -489,6 +553,12 @@ void Lexer::valueByte(unsigned char c, bool raw)
     if (c == '\r')
         c = '\n';
     attrHash_.add(c);
+    if (valueIsName_) {
+        if (valueNameAt_ < attrName_.size && lower(c) == static_cast<unsigned char>(attrName_.bytes[valueNameAt_]))
+            ++valueNameAt_;
+        else
+            valueIsName_ = false;
+    }
     if (collect_)
         addExcerpt(&attrExcerpt_, c);
 }
@@ -500,20 +570,21 @@ void Lexer::endAttribute()
     if (serverInValue_) {
         if (valueServerPending_)
             valueServer_.put(valueServerClose_, collect_ ? &valueServerExcerpt_ : nullptr);
-        emit(Kind::Server, valueServer_.hash.h, valueServerLine_, "?", valueServerExcerpt_);
+        emit(Kind::Server, valueServer_.finish(), valueServerLine_, "?", valueServerExcerpt_);
         serverInValue_ = false;
     }
-    emit(Kind::Attribute, attrHash_.h, attrLine_, attrName_.view(), attrExcerpt_);
+    const bool asName = valueIsName_ && valueNameAt_ == attrName_.size;
+    emit(Kind::Attribute, asName ? attrEmptyHash_ : attrHash_.h, attrLine_, attrName_.view(), attrExcerpt_);
     attrOpen_ = false;
 }
 
 void Lexer::startBlock(Kind kind, std::string_view name)
 {
     endText();
-    block_ = BlockText();
-    block_.hash.h = seed(kind);
-    block_.hash.add(name);
-    block_.hash.add(0);
+    Hash h{seed(kind)};
+    h.add(name);
+    h.add(0);
+    block_.start(h.h);
     blockKind_ = kind;
     blockLine_ = line_;
     blockName_.assign(name);
@@ -528,7 +599,7 @@ void Lexer::blockByte(unsigned char c)
 
 void Lexer::endBlock()
 {
-    emit(blockKind_, block_.hash.h, blockLine_, blockName_, blockExcerpt_);
+    emit(blockKind_, block_.finish(), blockLine_, blockName_, blockExcerpt_);
 }
 
 void Lexer::rawContent(unsigned char c)

@@ -111,14 +111,22 @@ private:
         std::string_view view() const { return {bytes, size}; }
     };
 
-    // Block text: lines trimmed, empty lines dropped, line breaks as LF.
+    // Block text as lines, each trimmed, empty lines dropped. The wrapper
+    // libtidy puts around script and style content of XHTML pages
+    // ("//<![CDATA[" ... "//]]>" and the like) counts for nothing.
     struct BlockText {
-        Hash hash;
+        Hash hash;  // over the hashes of the lines
+        Hash line;  // the line being read
         bool lineHasContent = false;
-        bool needNewline = false;
         bool lastCr = false;
+        bool firstLine = true;
+        bool held = false;
+        uint64_t heldLine = 0;  // the last complete line, which may be a closing wrapper
         std::string blanks;
+        void start(uint64_t seed);
         void put(unsigned char c, std::string* excerpt);
+        void endLine();
+        uint64_t finish();
     };
 
     void step(unsigned char c);
@@ -178,6 +186,9 @@ private:
     Name attrName_;
     bool attrOpen_ = false;
     Hash attrHash_;
+    uint64_t attrEmptyHash_ = 0;  // the item with no value
+    bool valueIsName_ = true;     // checked="checked" reads as checked
+    size_t valueNameAt_ = 0;
     int attrLine_ = 0;
     bool attrLastCr_ = false;
     std::string attrExcerpt_;

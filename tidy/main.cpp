@@ -23,10 +23,6 @@
 namespace {
 
 constexpr size_t kWorkerStack = size_t(512) * 1024 * 1024;
-// Seconds a check may take: every realistic page of up to 10 MB is checked
-// in a fraction of that; larger pages get a second per further megabyte.
-constexpr long kTimeLimitSeconds = 10;
-constexpr long kFreeMegabytes = 10;
 
 struct Job {
     std::string report;
@@ -68,8 +64,7 @@ long timeLimitSeconds(const std::string& page)
             return v;
     }
     struct stat st;
-    const long mb = ::stat(page.c_str(), &st) == 0 ? long(st.st_size / (1024 * 1024)) : 0;
-    return kTimeLimitSeconds + (mb > kFreeMegabytes ? mb - kFreeMegabytes : 0);
+    return checker::timeLimitSeconds(::stat(page.c_str(), &st) == 0 ? int64_t(st.st_size) : 0);
 }
 
 int interrupted(const std::string& report, const std::string& why)

@@ -1,4 +1,5 @@
 // Bad command lines and bad pages: a report or an exit code, never a crash.
+#include "Checker.h"
 #include "TidyRun.h"
 
 #include <QRandomGenerator>
@@ -126,6 +127,16 @@ TEST(TidyBadInput, VeryDeepNestingIsCheckedButNotRewritten)
 } // namespace
 
 namespace {
+
+TEST(TidyBadInput, TimeLimitIsTenSecondsUpToTenMegabytes)
+{
+    const int64_t mb = 1024 * 1024;
+    EXPECT_EQ(checker::timeLimitSeconds(0), 10);
+    EXPECT_EQ(checker::timeLimitSeconds(121 * 1024), 10);
+    EXPECT_EQ(checker::timeLimitSeconds(10 * mb), 10);
+    EXPECT_EQ(checker::timeLimitSeconds(11 * mb), 11);
+    EXPECT_EQ(checker::timeLimitSeconds(checker::kMaxPageBytes), 128);
+}
 
 TEST(TidyBadInput, CheckOverTheTimeLimitIsStoppedWithAReport)
 {
