@@ -5,7 +5,9 @@
 // page and with the same libtidy options. Time is the wall-clock time of a
 // run, memory the child's maximum resident set size (wait4).
 //
-// Counters: ours_ms / debian_ms (medians) and time_ratio, ours_rss_mb /
+// Counters: ours_ms / debian_ms (medians of the wall-clock time) and
+// time_ratio, ours_cpu_ms / debian_cpu_ms (medians of user + system time,
+// which a busy machine disturbs less) and cpu_ratio, ours_rss_mb /
 // debian_rss_mb (maxima) and rss_ratio. Without /usr/bin/tidy the
 // comparison is skipped with a message.
 //
@@ -56,8 +58,14 @@ std::string ourProgram()
 struct RunResult {
     bool ok = false;
     double ms = 0;
+    double cpuMs = 0;
     long maxRssKb = 0;
 };
+
+double milliseconds(const timeval& t)
+{
+    return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0;
+}
 
 RunResult runProcess(const std::vector<std::string>& argv)
 {
@@ -84,6 +92,7 @@ RunResult runProcess(const std::vector<std::string>& argv)
     posix_spawn_file_actions_destroy(&actions);
     r.ms = std::chrono::duration<double, std::milli>(end - start).count();
     r.maxRssKb = usage.ru_maxrss;
+    r.cpuMs = milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
     // 0 clean, 1 warnings, 2 errors: the check ran
     r.ok = WIFEXITED(status) && WEXITSTATUS(status) <= 2;
     return r;
@@ -123,7 +132,7 @@ void BM_CheckerAgainstDebianTidy(benchmark::State& state, const char* size)
     debian.insert(debian.end(), kSameOptions.begin(), kSameOptions.end());
     debian.push_back(debPage);
 
-    std::vector<double> ourMs, debMs;
+    std::vector<double> ourMs, debMs, ourCpu, debCpu;
     long ourRss = 0, debRss = 0;
     bool debianFirst = false;
     for (auto _ : state) {
@@ -147,6 +156,8 @@ void BM_CheckerAgainstDebianTidy(benchmark::State& state, const char* size)
         state.SetIterationTime(a.ms / 1000.0);
         ourMs.push_back(a.ms);
         debMs.push_back(b.ms);
+        ourCpu.push_back(a.cpuMs);
+        debCpu.push_back(b.cpuMs);
         ourRss = std::max(ourRss, a.maxRssKb);
         debRss = std::max(debRss, b.maxRssKb);
     }
@@ -159,6 +170,10 @@ void BM_CheckerAgainstDebianTidy(benchmark::State& state, const char* size)
     state.counters["ours_ms"] = o;
     state.counters["debian_ms"] = d;
     state.counters["time_ratio"] = d > 0 ? o / d : 0;
+    const double oc = median(ourCpu), dc = median(debCpu);
+    state.counters["ours_cpu_ms"] = oc;
+    state.counters["debian_cpu_ms"] = dc;
+    state.counters["cpu_ratio"] = dc > 0 ? oc / dc : 0;
     state.counters["ours_rss_mb"] = double(ourRss) / 1024.0;
     state.counters["debian_rss_mb"] = double(debRss) / 1024.0;
     state.counters["rss_ratio"] = debRss > 0 ? double(ourRss) / double(debRss) : 0;

@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace content {
 namespace {
 
 constexpr size_t kExcerptBytes = 60;
-constexpr uint64_t kPrime = 0x100000001b3ull;
 constexpr size_t kMaxEntityBytes = 40;
 
 uint64_t seed(Kind kind)
@@ -89,16 +93,6 @@ bool isInline(uint64_t packed, size_t size)
     }
 }
 
-// Bytes that go on a word as they are.
-struct PlainTable {
-    bool plain[256];
-    constexpr PlainTable() : plain()
-    {
-        for (int c = 0; c < 256; ++c)
-            plain[c] = !(c == '<' || c == '&' || c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f');
-    }
-};
-constexpr PlainTable kPlain;
 
 // Attributes that libtidy checks as links; "&amp;" in them reads the same
 // to every check whether libtidy keeps it or decodes it.
@@ -121,6 +115,27 @@ char32_t windows1252(uint32_t n)
     return n >= 128 && n <= 159 ? char32_t(high[n - 128]) : char32_t(n);
 }
 
+// The index of the first of p[i..n) that is one of Cs, or n. Sixteen bytes
+// at a time where SSE2 is there.
+template <unsigned char... Cs>
+size_t findAny(const unsigned char* p, size_t i, size_t n)
+{
+#if defined(__SSE2__)
+    while (i + 16 <= n) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i m = (_mm_cmpeq_epi8(x, _mm_set1_epi8(char(Cs))) | ...);
+        if (const int bits = _mm_movemask_epi8(m))
+            return i + size_t(__builtin_ctz(unsigned(bits)));
+        i += 16;
+    }
+#endif
+    for (; i < n; ++i)
+        if (((p[i] == Cs) || ...))
+            return i;
+    return n;
+}
+
+
 void addExcerpt(std::string* excerpt, unsigned char c)
 {
     if (excerpt && excerpt->size() < kExcerptBytes)
@@ -133,23 +148,25 @@ namespace {
 
 constexpr uint64_t kLineSeed = 0x84222325cbf29ce4ull;
 
-constexpr uint64_t lineHash(std::string_view s)
+uint64_t lineHash(std::string_view s)
 {
-    uint64_t h = kLineSeed;
-    for (char c : s)
-        h = (h ^ static_cast<unsigned char>(c)) * kPrime;
-    return h;
+    Lexer::Hash h;
+    h.reset(kLineSeed);
+    h.add(s);
+    return h.value();
 }
 
 bool isOpeningWrapper(uint64_t h)
 {
-    return h == lineHash("//<![CDATA[") || h == lineHash("/*<![CDATA[*/")
-        || h == lineHash("<!--//--><![CDATA[//><!--");
+    static const uint64_t wrappers[] = {lineHash("//<![CDATA["), lineHash("/*<![CDATA[*/"),
+                                        lineHash("<!--//--><![CDATA[//><!--")};
+    return std::find(std::begin(wrappers), std::end(wrappers), h) != std::end(wrappers);
 }
 
 bool isClosingWrapper(uint64_t h)
 {
-    return h == lineHash("//]]>") || h == lineHash("/*]]>*/") || h == lineHash("//--><!]]>");
+    static const uint64_t wrappers[] = {lineHash("//]]>"), lineHash("/*]]>*/"), lineHash("//--><!]]>")};
+    return std::find(std::begin(wrappers), std::end(wrappers), h) != std::end(wrappers);
 }
 
 } // namespace
@@ -157,17 +174,18 @@ bool isClosingWrapper(uint64_t h)
 void Lexer::BlockText::start(uint64_t s)
 {
     *this = BlockText();
-    hash.h = s;
-    line.h = kLineSeed;
+    hash = s;
+    line.reset(kLineSeed);
 }
 
 void Lexer::BlockText::endLine()
 {
-    blanks.clear();
+    inBlanks = false;
+    excerptBlanks.clear();
     if (!lineHasContent)
         return;
-    const uint64_t h = line.h;
-    line.h = kLineSeed;
+    const uint64_t h = line.value();
+    line.reset(kLineSeed);
     lineHasContent = false;
     if (firstLine) {
         firstLine = false;
@@ -175,7 +193,7 @@ void Lexer::BlockText::endLine()
             return;
     }
     if (held)
-        hash.h = finalHash(hash.h + heldLine);
+        hash = finalHash(hash + heldLine);
     heldLine = h;
     held = true;
 }
@@ -184,9 +202,9 @@ uint64_t Lexer::BlockText::finish()
 {
     endLine();
     if (held && !isClosingWrapper(heldLine))
-        hash.h = finalHash(hash.h + heldLine);
+        hash = finalHash(hash + heldLine);
     held = false;
-    return hash.h;
+    return hash;
 }
 
 void Lexer::BlockText::put(unsigned char c, std::string* excerpt)
@@ -203,15 +221,24 @@ void Lexer::BlockText::put(unsigned char c, std::string* excerpt)
         return;
     }
     if (c == ' ' || c == '\t' || c == '\f' || c == '\v') {
-        if (lineHasContent)
-            blanks += char(c);
+        if (lineHasContent) {
+            if (!inBlanks) {
+                withBlanks = line;
+                inBlanks = true;
+            }
+            withBlanks.add(c);
+            if (excerpt)
+                excerptBlanks += char(c);
+        }
         return;
     }
-    for (char b : blanks) {
-        line.add(static_cast<unsigned char>(b));
-        addExcerpt(excerpt, static_cast<unsigned char>(b));
+    if (inBlanks) {
+        line = withBlanks;
+        inBlanks = false;
+        for (char b : excerptBlanks)
+            addExcerpt(excerpt, static_cast<unsigned char>(b));
+        excerptBlanks.clear();
     }
-    blanks.clear();
     line.add(c);
     addExcerpt(excerpt, c);
     lineHasContent = true;
@@ -219,14 +246,25 @@ void Lexer::BlockText::put(unsigned char c, std::string* excerpt)
 
 Lexer::Lexer(const EntityTable& entities, Collect collect, int64_t capture)
     : entities_(entities), keepHashes_(collect == Collect::Hashes), capture_(capture),
-      collect_(capture >= 0)
+      plainEmit_(!keepHashes_ && capture < 0), collect_(capture >= 0)
 {
+}
+
+void Lexer::emitWord(uint64_t hash)
+{
+    if (plainEmit_) {
+        sum_ += finalHash(hash);
+        ++count_;
+    } else {
+        emit(Kind::Word, hash, textLine_, {}, textExcerpt_);
+    }
 }
 
 uint64_t Lexer::attributeHash(std::string_view element, std::string_view attribute,
                               std::string_view value)
 {
-    Hash h{seed(Kind::Attribute)};
+    Hash h;
+    h.reset(seed(Kind::Attribute));
     for (char c : element)
         h.add(lower(static_cast<unsigned char>(c)));
     h.add(0);
@@ -234,7 +272,7 @@ uint64_t Lexer::attributeHash(std::string_view element, std::string_view attribu
         h.add(lower(static_cast<unsigned char>(c)));
     h.add(0);
     if (text::startsWithNoCase(value, attribute) && value.size() == attribute.size())
-        return finalHash(h.h);
+        return finalHash(h.value());
     bool lastCr = false;
     for (char ch : value) {
         auto c = static_cast<unsigned char>(ch);
@@ -245,7 +283,7 @@ uint64_t Lexer::attributeHash(std::string_view element, std::string_view attribu
         lastCr = c == '\r';
         h.add(c == '\r' ? static_cast<unsigned char>('\n') : c);
     }
-    return finalHash(h.h);
+    return finalHash(h.value());
 }
 
 void Lexer::emit(Kind kind, uint64_t hash, int line, std::string_view name, std::string& excerpt)
@@ -305,94 +343,246 @@ void Lexer::feed(const char* data, size_t n)
     }
     while (i < n) {
         // The common states read runs of bytes without the general step,
-        // with the hash in a local.
-        if (state_ == State::Text && preDepth_ == 0 && !collect_) {
-            uint64_t h = textHash_.h;
-            bool open = textOpen_;
-            while (i < n) {
-                const unsigned char c = p[i];
-                if (kPlain.plain[c]) {
-                    if (!open) {
-                        open = true;
-                        h = seed(Kind::Word);
-                        textLine_ = line_;
-                    }
-                    h = (h ^ c) * kPrime;
-                } else if (c == '<' || c == '&') {
-                    break;
-                } else {
-                    if (open) {
-                        emit(Kind::Word, h, textLine_, {}, textExcerpt_);
-                        open = false;
-                    }
-                    countLine(c);
-                }
-                ++i;
-            }
-            textHash_.h = h;
-            textOpen_ = open;
-            textIsExact_ = false;
+        // keeping the hash in a local; step() takes the rest, one byte at a
+        // time, with the same result.
+        const State at = state_;
+        if (at == State::Text && preDepth_ == 0 && !collect_) {
+            i = runText(p, i, n);
             if (i == n)
                 break;
-        } else if (state_ == State::QuotedValue && !serverInValue_ && !valuePendingLt_ && !collect_) {
-            uint64_t h = attrHash_.h;
-            const unsigned char q = quote_;
-            const size_t start = i;
-            while (i < n) {
-                const unsigned char c = p[i];
-                if (c == q || c == '&' || c == '<' || c == '\r' || c == '\n')
-                    break;
-                h = (h ^ c) * kPrime;
-                if (valueIsName_) {
-                    if (valueNameAt_ < attrName_.size && lower(c) == static_cast<unsigned char>(attrName_.bytes[valueNameAt_]))
-                        ++valueNameAt_;
-                    else
-                        valueIsName_ = false;
+            // a '<' or '&' runText leaves to the step
+            if (state_ != at || (p[i] != '<' && p[i] != '&'))
+                continue;
+        } else if (at == State::QuotedValue && !collect_) {
+            if (!serverInValue_ && !valuePendingLt_) {
+                const size_t end = quote_ == '"' ? findAny<'"', '&', '<', '\r', '\n'>(p, i, n)
+                                                 : findAny<'\'', '&', '<', '\r', '\n'>(p, i, n);
+                if (end > i) {
+                    attrHash_.add(p + i, end - i);
+                    attrLastCr_ = false;
+                    if (valueIsName_) {
+                        for (size_t k = i; k < end && valueIsName_; ++k) {
+                            if (valueNameAt_ < attrName_.size
+                                && lower(p[k]) == static_cast<unsigned char>(attrName_.bytes[valueNameAt_]))
+                                ++valueNameAt_;
+                            else
+                                valueIsName_ = false;
+                        }
+                    }
+                    i = end;
                 }
-                ++i;
+                if (i == n)
+                    break;
             }
-            attrHash_.h = h;
-            if (i > start)
-                attrLastCr_ = false;
-            if (i == n)
-                break;
-        } else if (state_ == State::RawText && !rcdata_ && rawMatched_ == 0 && !collect_) {
-            // the middle of a line goes straight to the hash
-            uint64_t h = block_.line.h;
+            if (p[i] == quote_) {
+                endAttribute();
+                state_ = State::Attrs;
+                ++i;
+                continue;
+            }
+            if (p[i] == '&') {
+                const size_t end = scanEntity(p, i, n);
+                if (end < n) {
+                    entityReturn_ = State::QuotedValue;
+                    i = finishEntity(p[end], false) ? end : end + 1;
+                    continue;
+                }
+            }
+        } else if (at == State::RawText && !rcdata_ && rawMatched_ == 0 && !collect_) {
+            // the middle of a line goes straight to the line's hash
+            BlockText& b = block_;
             while (i < n) {
+                const size_t end = rawToEnd_ ? findAny<' ', '\t', '\r', '\n', '\f', '\v'>(p, i, n)
+                                             : findAny<'<', ' ', '\t', '\r', '\n', '\f', '\v'>(p, i, n);
+                if (end > i) {
+                    if (!b.lineHasContent) {
+                        b.put(p[i], nullptr);
+                        ++i;
+                    }
+                    if (b.inBlanks) {
+                        b.line = b.withBlanks;
+                        b.inBlanks = false;
+                    }
+                    b.line.add(p + i, end - i);
+                    b.lastCr = false;
+                    i = end;
+                }
+                if (i == n)
+                    break;
                 const unsigned char c = p[i];
                 if (c == '<' && !rawToEnd_)
                     break;
-                if (kPlain.plain[c] && c != '\v' && block_.blanks.empty() && block_.lineHasContent) {
-                    h = (h ^ c) * kPrime;
-                    block_.lastCr = false;
+                if ((c == ' ' || c == '\t') && b.lineHasContent) {
+                    if (!b.inBlanks) {
+                        b.withBlanks = b.line;
+                        b.inBlanks = true;
+                    }
+                    b.withBlanks.add(c);
+                    b.lastCr = false;
                 } else {
-                    block_.line.h = h;
-                    block_.put(c, nullptr);
-                    h = block_.line.h;
+                    b.put(c, nullptr);
                     countLine(c);
                 }
                 ++i;
             }
-            block_.line.h = h;
             if (i == n)
                 break;
-        } else if (state_ == State::TagName || state_ == State::EndTagName) {
+        } else if (at == State::TagName || at == State::EndTagName) {
             Name& name = tagName_;
             while (i < n && !isBlank(p[i]) && p[i] != '/' && p[i] != '>')
                 name.add(lower(p[i++]));
             if (i == n)
                 break;
-        } else if (state_ == State::AttrName) {
+            const unsigned char c = p[i++];
+            tagNameDone();
+            if (at == State::EndTagName) {
+                state_ = c == '>' ? State::Text : State::EndTagRest;
+            } else if (c == '>') {
+                startTagEnd();
+            } else {
+                state_ = State::Attrs;
+                selfClose_ = c == '/';
+            }
+            countLine(c);
+            continue;
+        } else if (at == State::Attrs) {
+            while (i < n && isBlank(p[i]))
+                countLine(p[i++]);
+            if (i == n)
+                break;
+            const unsigned char c = p[i];
+            if (c != '>' && c != '/') {
+                selfClose_ = false;
+                attrName_.set(lower(c));
+                state_ = State::AttrName;
+                ++i;
+                continue;
+            }
+        } else if (at == State::Comment && !collect_) {
+            // up to the next '-', which may end the comment
+            const size_t end = findAny<'-', '\r', '\n'>(p, i, n);
+            if (end > i && pendingEnd_ == 0) {
+                for (size_t k = i; k < end; ++k)
+                    block_.put(p[k], nullptr);
+                i = end;
+                if (i == n)
+                    break;
+            }
+        } else if (at == State::AttrName) {
             while (i < n && !isBlank(p[i]) && p[i] != '=' && p[i] != '/' && p[i] != '>')
                 attrName_.add(lower(p[i++]));
             if (i == n)
                 break;
+            if (p[i] == '=') {
+                startAttribute();
+                ++i;
+                if (i < n && (p[i] == '"' || p[i] == '\'')) {
+                    quote_ = p[i++];
+                    state_ = State::QuotedValue;
+                } else {
+                    state_ = State::BeforeValue;
+                }
+                continue;
+            }
         }
         const unsigned char c = p[i++];
         step(c);
         countLine(c);
     }
+}
+
+// Text outside tags, as words: runs until a byte the general step must
+// take (a '<' that starts no plain tag in this chunk, an entity cut by the
+// end of the chunk) or a state other than text.
+size_t Lexer::runText(const unsigned char* p, size_t i, size_t n)
+{
+    bool open = textOpen_ && !textIsExact_;
+    if (textOpen_ && textIsExact_)
+        endText();
+    while (i < n) {
+        const size_t end = findAny<'<', '&', ' ', '\t', '\n', '\r', '\f'>(p, i, n);
+        if (end > i) {
+            if (!open) {
+                open = true;
+                textHash_.reset(seed(Kind::Word));
+                textLine_ = line_;
+            }
+            textHash_.add(p + i, end - i);
+            i = end;
+            if (i == n)
+                break;
+        }
+        const unsigned char c = p[i];
+        if (c != '<' && c != '&') {
+            if (open) {
+                emitWord(textHash_.value());
+                open = false;
+            }
+            countLine(c);
+            ++i;
+            continue;
+        }
+        textOpen_ = open;
+        textIsExact_ = false;
+        if (c == '&') {
+            const size_t end = scanEntity(p, i, n);
+            if (end == n)
+                return i;
+            entityReturn_ = State::Text;
+            i = finishEntity(p[end], false) ? end : end + 1;
+        } else {
+            // "<name" and "</name" start tags here; anything else is the step's
+            if (i + 2 >= n)
+                return i;
+            const unsigned char a = p[i + 1];
+            if (isLetter(a)) {
+                tagName_.set(lower(a));
+                endTag_ = false;
+                selfClose_ = false;
+                state_ = State::TagName;
+                return i + 2;
+            }
+            if (a == '/' && isLetter(p[i + 2])) {
+                tagName_.set(lower(p[i + 2]));
+                endTag_ = true;
+                state_ = State::EndTagName;
+                return i + 3;
+            }
+            return i;
+        }
+        if (state_ != State::Text || preDepth_ > 0)
+            return i;
+        open = textOpen_;
+    }
+    textOpen_ = open;
+    textIsExact_ = false;
+    return i;
+}
+
+// Reads the entity starting at p[i] == '&' into entity_, as the entity
+// state would; returns the index of the byte after it, or n when the chunk
+// ends first (nothing is then changed but entity_).
+size_t Lexer::scanEntity(const unsigned char* p, size_t i, size_t n)
+{
+    entity_.clear();
+    size_t j = i + 1;
+    if (j >= n)
+        return n;
+    if (p[j] == '#') {
+        entity_ += '#';
+        ++j;
+        if (j < n && (p[j] == 'x' || p[j] == 'X')) {
+            entity_ += 'x';
+            ++j;
+        }
+        const bool hex = entity_.size() == 2;
+        while (j < n && (hex ? isHexDigit(p[j]) : isDigit(p[j])) && entity_.size() < kMaxEntityBytes)
+            entity_ += char(p[j++]);
+    } else if (isLetter(p[j])) {
+        while (j < n && (isLetter(p[j]) || isDigit(p[j])) && entity_.size() < kMaxEntityBytes)
+            entity_ += char(p[j++]);
+    }
+    return j;
 }
 
 bool Lexer::exactText() const
@@ -422,7 +612,7 @@ void Lexer::textByte(unsigned char c)
     if (!textOpen_) {
         textOpen_ = true;
         textIsExact_ = exact;
-        textHash_.h = seed(exact ? Kind::Exact : Kind::Word);
+        textHash_.reset(seed(exact ? Kind::Exact : Kind::Word));
         textLine_ = line_;
     }
     textHash_.add(c);
@@ -434,7 +624,7 @@ void Lexer::endText()
 {
     if (!textOpen_)
         return;
-    emit(textIsExact_ ? Kind::Exact : Kind::Word, textHash_.h, textLine_, {}, textExcerpt_);
+    emit(textIsExact_ ? Kind::Exact : Kind::Word, textHash_.value(), textLine_, {}, textExcerpt_);
     textOpen_ = false;
     textLastCr_ = false;
 }
@@ -496,12 +686,12 @@ void Lexer::startTagEnd()
 void Lexer::startAttribute()
 {
     attrOpen_ = true;
-    attrHash_.h = seed(Kind::Attribute);
+    attrHash_.reset(seed(Kind::Attribute));
     attrHash_.add(tagName_.view());
     attrHash_.add(0);
     attrHash_.add(attrName_.view());
     attrHash_.add(0);
-    attrEmptyHash_ = attrHash_.h;
+    attrEmptyHash_ = attrHash_.value();
     valueIsName_ = true;
     valueNameAt_ = 0;
     attrLine_ = line_;
@@ -536,10 +726,7 @@ void Lexer::valueByte(unsigned char c, bool raw)
             serverInValue_ = true;
             valueServerClose_ = c;
             valueServerPending_ = false;
-            Hash h{seed(Kind::Server)};
-            h.add(c);
-            h.add(0);
-            valueServer_.start(h.h);
+            valueServer_.start(finalHash(seed(Kind::Server) + c));
             valueServerLine_ = line_;
             valueServerExcerpt_.clear();
         }
@@ -574,17 +761,17 @@ void Lexer::endAttribute()
         serverInValue_ = false;
     }
     const bool asName = valueIsName_ && valueNameAt_ == attrName_.size;
-    emit(Kind::Attribute, asName ? attrEmptyHash_ : attrHash_.h, attrLine_, attrName_.view(), attrExcerpt_);
+    emit(Kind::Attribute, asName ? attrEmptyHash_ : attrHash_.value(), attrLine_, attrName_.view(), attrExcerpt_);
     attrOpen_ = false;
 }
 
 void Lexer::startBlock(Kind kind, std::string_view name)
 {
     endText();
-    Hash h{seed(kind)};
+    Hash h;
+    h.reset(seed(kind));
     h.add(name);
-    h.add(0);
-    block_.start(h.h);
+    block_.start(h.value());
     blockKind_ = kind;
     blockLine_ = line_;
     blockName_.assign(name);

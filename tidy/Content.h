@@ -79,16 +79,24 @@ private:
         RawText, Entity,
     };
 
+public:
+    // FNV-1a over a byte stream: the same however the stream is cut.
     struct Hash {
         uint64_t h = 0;
+        void reset(uint64_t seed) { h = seed; }
         void add(unsigned char b) { h = (h ^ b) * 0x100000001b3ull; }
-        void add(std::string_view s)
+        void add(const unsigned char* p, size_t n)
         {
-            for (char c : s)
-                add(static_cast<unsigned char>(c));
+            uint64_t x = h;
+            for (size_t k = 0; k < n; ++k)
+                x = (x ^ p[k]) * 0x100000001b3ull;
+            h = x;
         }
+        void add(std::string_view s) { add(reinterpret_cast<const unsigned char*>(s.data()), s.size()); }
+        uint64_t value() const { return h; }
     };
 
+private:
     // A tag or attribute name in lower case, cut at 64 bytes.
     struct Name {
         char bytes[64];
@@ -115,14 +123,16 @@ private:
     // libtidy puts around script and style content of XHTML pages
     // ("//<![CDATA[" ... "//]]>" and the like) counts for nothing.
     struct BlockText {
-        Hash hash;  // over the hashes of the lines
-        Hash line;  // the line being read
+        uint64_t hash = 0;  // over the hashes of the lines
+        Hash line;          // the line being read, without blanks at its end
+        Hash withBlanks;    // the line with the blanks read since its last other byte
+        bool inBlanks = false;
         bool lineHasContent = false;
         bool lastCr = false;
         bool firstLine = true;
         bool held = false;
         uint64_t heldLine = 0;  // the last complete line, which may be a closing wrapper
-        std::string blanks;
+        std::string excerptBlanks;
         void start(uint64_t seed);
         void put(unsigned char c, std::string* excerpt);
         void endLine();
@@ -130,6 +140,9 @@ private:
     };
 
     void step(unsigned char c);
+    size_t runText(const unsigned char* p, size_t i, size_t n);
+    size_t scanEntity(const unsigned char* p, size_t i, size_t n);
+    void emitWord(uint64_t hash);
     void countLine(unsigned char c);
     bool exactText() const;
     void textByte(unsigned char c);
@@ -151,6 +164,7 @@ private:
     const EntityTable& entities_;
     bool keepHashes_;
     int64_t capture_;
+    bool plainEmit_;  // only the sum is kept
     bool collect_;  // item texts are gathered (for the captured item)
     std::vector<uint64_t> hashes_;
     Item captured_;

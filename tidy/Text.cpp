@@ -9,17 +9,25 @@ namespace {
 
 #include "CodePageTables.inc"
 
-// Unicode -> 866 byte for the characters above ASCII, sorted by code point.
+// Unicode -> 866 byte for the characters above ASCII: a direct table for
+// U+0400-U+045F (Cyrillic, the common case), a sorted list for the rest.
 struct Reverse {
     std::array<std::pair<char16_t, unsigned char>, 128> rows;
+    std::array<unsigned char, 0x60> cyrillic{};  // 0 where 866 has no byte
     Reverse()
     {
-        for (int b = 0x80; b <= 0xFF; ++b)
-            rows[size_t(b - 0x80)] = {kCp866ToUnicode[b], static_cast<unsigned char>(b)};
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            const char16_t u = kCp866ToUnicode[b];
+            rows[size_t(b - 0x80)] = {u, static_cast<unsigned char>(b)};
+            if (u >= 0x400 && u < 0x460)
+                cyrillic[u - 0x400] = static_cast<unsigned char>(b);
+        }
         std::sort(rows.begin(), rows.end());
     }
     int lookup(char32_t cp) const
     {
+        if (cp >= 0x400 && cp < 0x460)
+            return cyrillic[cp - 0x400] ? cyrillic[cp - 0x400] : -1;
         if (cp > 0xFFFF)
             return -1;
         const auto it = std::lower_bound(rows.begin(), rows.end(), std::make_pair(char16_t(cp), static_cast<unsigned char>(0)));
@@ -186,7 +194,11 @@ std::string utf8ToCp866(std::string_view utf8)
     const size_t n = utf8.size();
     for (size_t i = 0; i < n;) {
         if (p[i] < 0x80) {
-            out += char(p[i++]);
+            size_t j = i + 1;
+            while (j < n && p[j] < 0x80)
+                ++j;
+            out.append(utf8.data() + i, j - i);
+            i = j;
             continue;
         }
         char32_t cp;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -121,6 +122,42 @@ TEST(TidyContent, ChunkBoundariesChangeNothing)
         SCOPED_TRACE(chunk);
         const content::Lexer l = lexed(page, chunk);
         EXPECT_EQ(l.hashes(), whole.hashes());
+    }
+}
+
+// Pages made of random pieces of markup: the fast paths of the lexer, which
+// read whole runs of a chunk, and its byte-by-byte path give the same items.
+TEST(TidyContent, RandomMarkupGivesTheSameItemsWholeAndByteByByte)
+{
+    const std::vector<std::string> pieces = {
+        "<p>", "</p>", "<b>", "</b>", "<div class=\"a b\">", "<img src='x.png' alt=\"\" checked>",
+        "<a href=\"x?a=1&amp;b=2\" title=\"&eacute;&#x41;&#66;\">", "</a>", "<br/>", "<input value=<?= $v ?>>",
+        "<script>", "</script>", "<style>p { color: red }</style>", "<pre>", "</pre>", "<textarea>", "</textarea>",
+        "<title>", "</title>", "<!-- c -- d -->", "<!--", "-->", "<![CDATA[x]]>", "<![if IE]>", "<![endif]>",
+        "<?php echo 1; ?>", "<% x %>", "<!DOCTYPE html>", "&amp;", "&mdash;", "&nbsp;", "&#128;", "&#xD800;",
+        "&copy", "&foo;", "&", "&#", "<", "</", "< x", "=", "\"", "'", ">", " ", "  ", "\t", "\n", "\r\n", "\r",
+        "word", "\xd0\x96\xd0\xb6", "\xe6\xe6", "x\x01y", std::string(1, '\0'), "</SCRIPT >", "<SCRIPT>",
+        "<plaintext>", "<xmp>", "</xmp>", "<a\nhref=x\ntitle='y'>", "<p title=\"a\r\nb\">",
+    };
+    uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int page = 0; page < 300; ++page) {
+        std::string text;
+        const int count = int(next() % 60) + 1;
+        for (int k = 0; k < count; ++k) {
+            text += pieces[next() % pieces.size()];
+        }
+        SCOPED_TRACE(text);
+        const content::Lexer whole = lexed(text);
+        for (size_t chunk : {size_t(1), size_t(5), size_t(17)}) {
+            const content::Lexer cut = lexed(text, chunk);
+            ASSERT_EQ(cut.hashes(), whole.hashes()) << "chunk " << chunk;
+            ASSERT_EQ(cut.entityInAttribute(), whole.entityInAttribute());
+            ASSERT_EQ(cut.surrogateReference(), whole.surrogateReference());
+        }
     }
 }
 
