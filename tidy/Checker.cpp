@@ -702,8 +702,8 @@ std::string describeLost(const content::Item& item, bool bytesPage)
         if (chars + 1 == kShownExcerpt && i < excerpt.size())
             shown += "...";
     }
-    return std::string(kNotRewritten) + ", так как при переформатировании изменилось бы её содержимое (строка "
-        + std::to_string(item.line) + ", " + what + " \"" + shown + "\")";
+    return "при переформатировании изменилось бы её содержимое (строка " + std::to_string(item.line) + ", "
+        + what + " \"" + shown + "\")";
 }
 
 Problem note(const std::string& description)
@@ -863,20 +863,23 @@ private:
 // it; it replaces the page only when it holds all the page held.
 void Check::writeBack(TidyDoc d, const TreeFindings& tree, const Collector& c)
 {
-    const int64_t cap = growthCap(page_.size);
-    if (page_.size + tree.indentBytes > cap) {
-        out_.problems.push_back(note(std::string(kNotRewritten)
-                                     + ", так как переформатированная страница была бы больше "
-                                     + megabytes(cap) + " МБ"));
+    auto refuse = [&](const std::string& why) {
+        out_.problems.push_back(note(std::string(kNotRewritten) + ", так как " + why));
         out_.note = kNotRewritten;
-        return;
-    }
-    files::AtomicWriter writer;
-    if (!writer.begin(path_)) {
-        out_.note = "не удалось записать страницу \"" + path_ + "\" (" + writer.error() + ")";
+    };
+    auto failed = [&](const files::AtomicWriter& writer) {
+        out_.note = "не удалось записать страницу \"" + path_ + "\"";
+        if (!writer.error().empty())
+            out_.note += " (" + writer.error() + ")";
         out_.code = kFileFailure;
-        return;
-    }
+    };
+    const int64_t cap = growthCap(page_.size);
+    const std::string tooLarge = "переформатированная страница была бы больше " + megabytes(cap) + " МБ";
+    if (page_.size + tree.indentBytes > cap)
+        return refuse(tooLarge);
+    files::AtomicWriter writer;
+    if (!writer.begin(path_))
+        return failed(writer);
     stream::Encode encode = stream::Encode::Utf8;
     if (bytesPage())
         encode = stream::Encode::Bytes;
@@ -889,20 +892,14 @@ void Check::writeBack(TidyDoc d, const TreeFindings& tree, const Collector& c)
     const content::Lexer& outLexer = lexers_->output();
     if (sink.overCap()) {
         writer.discard();
-        out_.problems.push_back(note(std::string(kNotRewritten)
-                                     + ", так как переформатированная страница была бы больше "
-                                     + megabytes(cap) + " МБ"));
-        out_.note = kNotRewritten;
-        return;
+        return refuse(tooLarge);
     }
     if (status < 0 || !writer.ok()) {
         writer.discard();
-        out_.note = "не удалось записать страницу \"" + path_ + "\"";
-        if (!writer.error().empty())
-            out_.note += " (" + writer.error() + ")";
-        out_.code = kFileFailure;
-        return;
+        return failed(writer);
     }
+    // the sums tell in one step that nothing changed; otherwise the items
+    // are read again to find one the written page lacks, if any
     uint64_t written = outLexer.sum();
     for (uint64_t h : c.addedAttributes)
         written -= h;
@@ -922,15 +919,11 @@ void Check::writeBack(TidyDoc d, const TreeFindings& tree, const Collector& c)
             [&](content::Lexer& l) { feedFile(temp, l, utf16, page_.bigEndian); });
         if (lost.kind != content::Kind{}) {
             writer.discard();
-            out_.problems.push_back(note(describeLost(lost, bytesPage())));
-            out_.note = kNotRewritten;
-            return;
+            return refuse(describeLost(lost, bytesPage()));
         }
     }
-    if (!writer.commit()) {
-        out_.note = "не удалось записать страницу \"" + path_ + "\" (" + writer.error() + ")";
-        out_.code = kFileFailure;
-    }
+    if (!writer.commit())
+        failed(writer);
 }
 
 // "</" + letter inside script and style, as libtidy reports it for HTML 4

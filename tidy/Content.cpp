@@ -794,9 +794,7 @@ void Lexer::rawContent(unsigned char c)
     if (!rcdata_) {
         blockByte(c);
     } else if (c == '&') {
-        entity_.clear();
-        entityReturn_ = State::RawText;
-        state_ = State::Entity;
+        startEntity(State::RawText);
     } else {
         textByte(c);
     }
@@ -876,6 +874,33 @@ bool Lexer::finishEntity(unsigned char next, bool atEnd)
     return !atEnd && next != ';';
 }
 
+// A byte of a comment or section, which `need` marks and '>' end: the
+// marks are held back until it is clear whether they end the block.
+void Lexer::blockUntil(unsigned char c, unsigned char mark, int need)
+{
+    if (c == mark) {
+        ++pendingEnd_;
+        return;
+    }
+    const bool end = c == '>' && pendingEnd_ >= need;
+    for (int k = end ? need : 0; k < pendingEnd_; ++k)
+        blockByte(mark);
+    pendingEnd_ = 0;
+    if (end) {
+        endBlock();
+        state_ = State::Text;
+    } else {
+        blockByte(c);
+    }
+}
+
+void Lexer::startEntity(State back)
+{
+    entity_.clear();
+    entityReturn_ = back;
+    state_ = State::Entity;
+}
+
 void Lexer::step(unsigned char c)
 {
     for (;;) {
@@ -884,9 +909,7 @@ void Lexer::step(unsigned char c)
             if (c == '<') {
                 state_ = State::Lt;
             } else if (c == '&') {
-                entity_.clear();
-                entityReturn_ = State::Text;
-                state_ = State::Entity;
+                startEntity(State::Text);
             } else {
                 textByte(c);
             }
@@ -1025,9 +1048,7 @@ void Lexer::step(unsigned char c)
                 endAttribute();
                 state_ = State::Attrs;
             } else if (c == '&') {
-                entity_.clear();
-                entityReturn_ = State::QuotedValue;
-                state_ = State::Entity;
+                startEntity(State::QuotedValue);
             } else {
                 valueByte(c, true);
             }
@@ -1040,9 +1061,7 @@ void Lexer::step(unsigned char c)
                 if (c == '>')
                     continue;
             } else if (c == '&') {
-                entity_.clear();
-                entityReturn_ = State::UnquotedValue;
-                state_ = State::Entity;
+                startEntity(State::UnquotedValue);
             } else {
                 valueByte(c, true);
             }
@@ -1075,39 +1094,11 @@ void Lexer::step(unsigned char c)
             return;
 
         case State::Comment:
-            if (c == '-') {
-                ++pendingEnd_;
-                return;
-            }
-            if (c == '>' && pendingEnd_ >= 2) {
-                for (int k = 2; k < pendingEnd_; ++k)
-                    blockByte('-');
-                endBlock();
-                state_ = State::Text;
-                return;
-            }
-            for (int k = 0; k < pendingEnd_; ++k)
-                blockByte('-');
-            pendingEnd_ = 0;
-            blockByte(c);
+            blockUntil(c, '-', 2);
             return;
 
         case State::Section:
-            if (c == ']') {
-                ++pendingEnd_;
-                return;
-            }
-            if (c == '>' && pendingEnd_ >= sectionEnd_) {
-                for (int k = sectionEnd_; k < pendingEnd_; ++k)
-                    blockByte(']');
-                endBlock();
-                state_ = State::Text;
-                return;
-            }
-            for (int k = 0; k < pendingEnd_; ++k)
-                blockByte(']');
-            pendingEnd_ = 0;
-            blockByte(c);
+            blockUntil(c, ']', sectionEnd_);
             return;
 
         case State::Decl:

@@ -154,6 +154,8 @@ private:
     void endAttribute();
     void startBlock(Kind kind, std::string_view name);
     void blockByte(unsigned char c);
+    void blockUntil(unsigned char c, unsigned char mark, int need);
+    void startEntity(State back);
     void endBlock();
     void rawContent(unsigned char c);
     void flushRawMatch();
