@@ -115,6 +115,23 @@ char32_t windows1252(uint32_t n)
     return n >= 128 && n <= 159 ? char32_t(high[n - 128]) : char32_t(n);
 }
 
+// What a byte is to text: part of a word, a blank (line breaks too), or the
+// start of markup or an entity.
+struct ByteClass {
+    enum : unsigned char { Plain, Blank, Special };
+    unsigned char of[256];
+    constexpr ByteClass() : of()
+    {
+        for (int c = 0; c < 256; ++c)
+            of[c] = Plain;
+        for (int c : {' ', '\t', '\n', '\r', '\f'})
+            of[c] = Blank;
+        of[int('<')] = Special;
+        of[int('&')] = Special;
+    }
+};
+constexpr ByteClass kByteClass;
+
 // The index of the first of p[i..n) that is one of Cs, or n. Sixteen bytes
 // at a time where SSE2 is there.
 template <unsigned char... Cs>
@@ -412,7 +429,10 @@ void Lexer::feed(const char* data, size_t n)
                 const unsigned char c = p[i];
                 if (c == '<' && !rawToEnd_)
                     break;
-                if ((c == ' ' || c == '\t') && b.lineHasContent) {
+                if ((c == ' ' || c == '\t') && !b.lineHasContent) {
+                    // indentation: set aside
+                    b.lastCr = false;
+                } else if ((c == ' ' || c == '\t') && b.lineHasContent) {
                     if (!b.inBlanks) {
                         b.withBlanks = b.line;
                         b.inBlanks = true;
@@ -445,19 +465,11 @@ void Lexer::feed(const char* data, size_t n)
             }
             countLine(c);
             continue;
-        } else if (at == State::Attrs) {
-            while (i < n && isBlank(p[i]))
-                countLine(p[i++]);
-            if (i == n)
-                break;
-            const unsigned char c = p[i];
-            if (c != '>' && c != '/') {
-                selfClose_ = false;
-                attrName_.set(lower(c));
-                state_ = State::AttrName;
-                ++i;
+        } else if (at == State::Attrs && !collect_) {
+            const size_t from = i;
+            i = runAttributes(p, i, n);
+            if (i != from || state_ != at)
                 continue;
-            }
         } else if (at == State::Comment && !collect_) {
             // up to the next '-', which may end the comment
             const size_t end = findAny<'-', '\r', '\n'>(p, i, n);
@@ -513,13 +525,19 @@ size_t Lexer::runText(const unsigned char* p, size_t i, size_t n)
                 break;
         }
         const unsigned char c = p[i];
-        if (c != '<' && c != '&') {
+        if (kByteClass.of[c] == ByteClass::Blank) {
             if (open) {
                 emitWord(textHash_.value());
                 open = false;
             }
-            countLine(c);
-            ++i;
+            do {
+                if (p[i] == ' ') {
+                    ++i;  // the common blank, as in indentation
+                } else {
+                    countLine(p[i]);
+                    ++i;
+                }
+            } while (i < n && kByteClass.of[p[i]] == ByteClass::Blank);
             continue;
         }
         textOpen_ = open;
@@ -531,24 +549,38 @@ size_t Lexer::runText(const unsigned char* p, size_t i, size_t n)
             entityReturn_ = State::Text;
             i = finishEntity(p[end], false) ? end : end + 1;
         } else {
-            // "<name" and "</name" start tags here; anything else is the step's
+            // "<name ...", "</name>" here; anything else, or a name cut by
+            // the end of the chunk, is the step's
             if (i + 2 >= n)
                 return i;
-            const unsigned char a = p[i + 1];
-            if (isLetter(a)) {
-                tagName_.set(lower(a));
-                endTag_ = false;
+            const bool endTag = p[i + 1] == '/';
+            const size_t from = i + (endTag ? 2 : 1);
+            if (!isLetter(p[from]))
+                return i;
+            size_t to = from;
+            while (to < n && kByteClass.of[p[to]] != ByteClass::Blank && p[to] != '/' && p[to] != '>')
+                ++to;
+            if (to == n)
+                return i;
+            tagName_.set(lower(p[from]));
+            for (size_t k = from + 1; k < to; ++k)
+                tagName_.add(lower(p[k]));
+            endTag_ = endTag;
+            const unsigned char t = p[to];
+            tagNameDone();
+            if (endTag) {
+                state_ = t == '>' ? State::Text : State::EndTagRest;
+            } else if (t == '>') {
                 selfClose_ = false;
-                state_ = State::TagName;
-                return i + 2;
+                startTagEnd();
+            } else {
+                state_ = State::Attrs;
+                selfClose_ = t == '/';
             }
-            if (a == '/' && isLetter(p[i + 2])) {
-                tagName_.set(lower(p[i + 2]));
-                endTag_ = true;
-                state_ = State::EndTagName;
-                return i + 3;
-            }
-            return i;
+            countLine(t);
+            i = to + 1;
+            if (state_ == State::Attrs)
+                i = runAttributes(p, i, n);
         }
         if (state_ != State::Text || preDepth_ > 0)
             return i;
@@ -556,6 +588,72 @@ size_t Lexer::runText(const unsigned char* p, size_t i, size_t n)
     }
     textOpen_ = open;
     textIsExact_ = false;
+    return i;
+}
+
+// The attributes of a start tag, from the Attrs state: names and quoted
+// values that lie whole in the chunk and hold nothing the value state must
+// look at (an entity, a '<', a line break). Anything else is handed to the
+// states at the point it starts.
+size_t Lexer::runAttributes(const unsigned char* p, size_t i, size_t n)
+{
+    while (i < n) {
+        const unsigned char c = p[i];
+        if (kByteClass.of[c] == ByteClass::Blank) {
+            countLine(c);
+            ++i;
+            continue;
+        }
+        if (c == '>') {
+            startTagEnd();
+            return i + 1;
+        }
+        if (c == '/') {
+            selfClose_ = true;
+            ++i;
+            continue;
+        }
+        size_t e = i + 1;
+        while (e < n && kByteClass.of[p[e]] != ByteClass::Blank && p[e] != '=' && p[e] != '/' && p[e] != '>')
+            ++e;
+        if (e == n)
+            return i;
+        selfClose_ = false;
+        attrName_.set(lower(c));
+        for (size_t k = i + 1; k < e; ++k)
+            attrName_.add(lower(p[k]));
+        state_ = State::AttrName;
+        if (p[e] != '=')
+            return e;
+        startAttribute();
+        const size_t v = e + 1;
+        state_ = State::BeforeValue;
+        if (v == n || (p[v] != '"' && p[v] != '\''))
+            return v;
+        quote_ = p[v];
+        state_ = State::QuotedValue;
+        const size_t close = quote_ == '"' ? findAny<'"', '&', '<', '\r', '\n'>(p, v + 1, n)
+                                           : findAny<'\'', '&', '<', '\r', '\n'>(p, v + 1, n);
+        if (close == n || p[close] != quote_)
+            return v + 1;
+        if (close > v + 1) {
+            attrHash_.add(p + v + 1, close - v - 1);
+            attrLastCr_ = false;
+            if (close - v - 1 != attrName_.size) {
+                valueIsName_ = false;
+            } else {
+                for (size_t k = v + 1; k < close && valueIsName_; ++k) {
+                    if (lower(p[k]) == static_cast<unsigned char>(attrName_.bytes[valueNameAt_]))
+                        ++valueNameAt_;
+                    else
+                        valueIsName_ = false;
+                }
+            }
+        }
+        endAttribute();
+        state_ = State::Attrs;
+        i = close + 1;
+    }
     return i;
 }
 
@@ -631,6 +729,7 @@ void Lexer::endText()
 
 void Lexer::tagNameDone()
 {
+    tagPrefixValid_ = false;
     if (!isInline(tagName_.packed, tagName_.size))
         endText();
     if (endTag_ && tagName_.size == 3 && tagName_.packed == pack("pre") && preDepth_ > 0)
@@ -686,9 +785,13 @@ void Lexer::startTagEnd()
 void Lexer::startAttribute()
 {
     attrOpen_ = true;
-    attrHash_.reset(seed(Kind::Attribute));
-    attrHash_.add(tagName_.view());
-    attrHash_.add(0);
+    if (!tagPrefixValid_) {
+        tagPrefix_.reset(seed(Kind::Attribute));
+        tagPrefix_.add(tagName_.view());
+        tagPrefix_.add(0);
+        tagPrefixValid_ = true;
+    }
+    attrHash_ = tagPrefix_;
     attrHash_.add(attrName_.view());
     attrHash_.add(0);
     attrEmptyHash_ = attrHash_.value();

@@ -141,6 +141,7 @@ private:
 
     void step(unsigned char c);
     size_t runText(const unsigned char* p, size_t i, size_t n);
+    size_t runAttributes(const unsigned char* p, size_t i, size_t n);
     size_t scanEntity(const unsigned char* p, size_t i, size_t n);
     void emitWord(uint64_t hash);
     void countLine(unsigned char c);
@@ -195,6 +196,8 @@ private:
 
     // tags and attributes
     Name tagName_;
+    Hash tagPrefix_;  // the start of the attribute hashes of this tag
+    bool tagPrefixValid_ = false;
     bool endTag_ = false;
     bool selfClose_ = false;
     std::string bang_;
