@@ -553,7 +553,6 @@ content::EntityTable entityTable(std::vector<std::string> names)
 
     Collector quiet;
     quiet.cdataOnly = true;
-    quiet.problems.reserve(0);
     Doc doc(&quiet);
     tidySetInCharEncoding(doc.get(), "utf8");
     TidyBuffer in;
@@ -1033,12 +1032,11 @@ Outcome Check::run()
     }
     lexers_.reset();
     const bool laterPasses = tree.cdataSuspect || asUtf8;
-    if (laterPasses) {
-        doc.reset();  // the next parses need its memory
-    } else {
+    // later parses need the memory of the first; without them the process
+    // ends soon and leaves the tree to the system
+    if (!laterPasses)
         doc->leaveToExit();
-        doc.release();  // NOLINT: left to the end of the process, see leaveToExit
-    }
+    doc.reset();
     if (asUtf8)
         libtidy = asUtf8Problems();
 
