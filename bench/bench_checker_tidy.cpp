@@ -182,7 +182,7 @@ void BM_CheckerAgainstDebianTidy(benchmark::State& state, const char* size)
 BENCHMARK_CAPTURE(BM_CheckerAgainstDebianTidy, 1m, "1m")
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 BENCHMARK_CAPTURE(BM_CheckerAgainstDebianTidy, 10m, "10m")
-    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(12);
 
 #if defined(PW_HAVE_LIBTIDY)
 Bool TIDY_CALL quiet(TidyMessage)

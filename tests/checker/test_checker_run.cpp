@@ -255,8 +255,9 @@ TEST(CheckerWorkDir, WorkFilesThatAreNotOwnRegularFilesAreReplaced)
         save.write("page");
         ASSERT_TRUE(save.commit());
         EXPECT_EQ(contentOf(dir + QLatin1Char('/') + c.file), QByteArray("page"));
-        if (QFileInfo::exists(root.filePath(QStringLiteral("notes.txt"))))
+        if (QFileInfo::exists(root.filePath(QStringLiteral("notes.txt")))) {
             EXPECT_EQ(contentOf(root.filePath(QStringLiteral("notes.txt"))), QByteArray("keep"));
+        }
         EXPECT_FALSE(QFileInfo::exists(root.filePath(QStringLiteral("created-through-link"))));
     }
 }

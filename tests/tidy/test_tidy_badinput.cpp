@@ -86,8 +86,9 @@ TEST(TidyBadInput, EmptyAndBinaryPages)
         const TidyRun r = runTidy(page);
         expectWellFormed(r);
         EXPECT_TRUE(r.exitCode >= 0 && r.exitCode <= 2) << r.exitCode;
-        if (r.exitCode == 2)
+        if (r.exitCode == 2) {
             EXPECT_EQ(r.pageAfter, page);
+        }
     }
 }
 

@@ -53,7 +53,7 @@ const DoctypeCase kDoctypes[] = {
 TEST(TidyReport, FourTextsWithEveryDoctypeOnceEachAtTheTagsPosition)
 {
     for (const DoctypeCase& c : kDoctypes) {
-        for (const QByteArray eol : {QByteArray("\n"), QByteArray("\r\n")}) {
+        for (const QByteArray& eol : {QByteArray("\n"), QByteArray("\r\n")}) {
             SCOPED_TRACE(std::string(c.name) + (eol.size() == 2 ? " CRLF" : " LF"));
             const int shift = c.doctype.isEmpty() ? 0 : 1;
             const QByteArray page = (c.doctype.isEmpty() ? QByteArray() : c.doctype + eol) + faultyBody(eol);
@@ -120,10 +120,12 @@ TEST(TidyReport, OwnChecksFollowTheElementsAsLibtidySeesThem)
     for (const TagCase& c : cases) {
         SCOPED_TRACE(c.name);
         const TidyRun r = runTidy(c.page);
-        if (!c.expected.isEmpty())
+        if (!c.expected.isEmpty()) {
             EXPECT_EQ(r.count(c.expected), 1) << r.report.toStdString();
-        if (!c.absent.isEmpty())
+        }
+        if (!c.absent.isEmpty()) {
             EXPECT_FALSE(r.report.contains(c.absent)) << r.report.toStdString();
+        }
     }
     // script in the body: type at 3:4, the "</" inside at 4:23 (a tab is one column)
     const TidyRun r = runTidy(cases[11].page);
@@ -134,7 +136,7 @@ TEST(TidyReport, OwnChecksFollowTheElementsAsLibtidySeesThem)
 TEST(TidyReport, EveryEndTagInAScriptIsReportedOnce)
 {
     const QByteArray page = "<html><head><title>t</title>\n<script>a=\"</b>\"; b=\"</i>\";\nc=\"</p>\";</script></head></html>\n";
-    for (const QByteArray doctype : {QByteArray(), QByteArray("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n")}) {
+    for (const QByteArray& doctype : {QByteArray(), QByteArray("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n")}) {
         SCOPED_TRACE(doctype.isEmpty() ? "no doctype" : "html4");
         const int s = doctype.isEmpty() ? 0 : 1;
         const TidyRun r = runTidy(doctype + page);
