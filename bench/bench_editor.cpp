@@ -1,14 +1,19 @@
 // links: pw_editor pw_lexers pw_core
 // The editor control on the generated pages: load and save of 10 MB, the
-// first coloured screen after loading 50 MB, one keystroke in the middle of
-// 10 MB including re-colouring, and the change-event path of one keystroke.
+// first coloured screen after loading 50 MB, Ctrl+End on a freshly loaded
+// 50 MB page, one keystroke in the middle of 10 MB including re-colouring,
+// and the change-event path of one keystroke.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
+#include "BenchApp.h"
 #include "BenchPages.h"
 #include "Highlighters.h"
 #include "TSynEdit.h"
@@ -100,6 +105,112 @@ void BM_LoadAndFirstScreen50MB(benchmark::State& state)
 }
 BENCHMARK(BM_LoadAndFirstScreen50MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+void ctrlKey(TSynEdit& ed, int k)
+{
+    QKeyEvent press(QEvent::KeyPress, k, Qt::ControlModifier);
+    QApplication::sendEvent(&ed, &press);
+    QKeyEvent release(QEvent::KeyRelease, k, Qt::ControlModifier);
+    QApplication::sendEvent(&ed, &release);
+}
+
+// Is every shown line that holds a tag painted in a highlighter's style?
+bool shownLinesColoured(TSynEdit& ed)
+{
+    const long top = ed.SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
+    const long last = std::min(top + ed.SendScintilla(Sci::SCI_LINESONSCREEN), ed.SendScintilla(Sci::SCI_GETLINECOUNT)) - 1;
+    int tagged = 0;
+    for (long line = top; line <= last; ++line) {
+        const long start = ed.SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+        const long end = ed.SendScintilla(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+        for (long pos = start; pos < end; ++pos) {
+            if (ed.SendScintilla(Sci::SCI_GETCHARAT, static_cast<unsigned long>(pos)) != '<')
+                continue;
+            ++tagged;
+            if (ed.SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(pos)) == 0)
+                return false;
+            break;
+        }
+    }
+    return tagged > 0;
+}
+
+// Runs the event loop for `ms` milliseconds; returns the longest time one
+// round of it took (the longest the window was blocked).
+double pumpEvents(int ms)
+{
+    QElapsedTimer total;
+    total.start();
+    double longest = 0;
+    while (total.elapsed() < ms) {
+        QElapsedTimer one;
+        one.start();
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        longest = std::max(longest, static_cast<double>(one.nsecsElapsed()) / 1e6);
+    }
+    return longest;
+}
+
+// Ctrl+End on the 50 MB page once it has been open for a second, until the
+// last screen is painted coloured (timed: the key and the painting).
+void BM_JumpToEnd50MB(benchmark::State& state)
+{
+    const QString path = page("50m");
+    lex::HighlighterSet set;
+    Shown s(&set.multi);
+    double longestStall = 0;
+    bool coloured = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.ed.loadFromFile(path);
+        s.ed.viewport()->repaint();
+        longestStall = std::max(longestStall, pumpEvents(1000));
+        state.ResumeTiming();
+        ctrlKey(s.ed, Qt::Key_End);
+        s.ed.viewport()->repaint();
+        state.PauseTiming();
+        coloured = coloured && shownLinesColoured(s.ed);
+        state.ResumeTiming();
+    }
+    if (!coloured)
+        state.SkipWithError("the last screen was not coloured");
+    state.counters["longest_stall_ms"] = longestStall;
+}
+BENCHMARK(BM_JumpToEnd50MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Ctrl+End at once after the 50 MB page was loaded and first painted:
+// the time the key and its painting block the window, the time until the
+// last screen is coloured, and the longest the window is blocked meanwhile.
+void BM_JumpToEndFresh50MB(benchmark::State& state)
+{
+    const QString path = page("50m");
+    lex::HighlighterSet set;
+    Shown s(&set.multi);
+    double blocked = 0, untilColoured = 0, longestStall = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.ed.loadFromFile(path);
+        s.ed.viewport()->repaint();
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        ctrlKey(s.ed, Qt::Key_End);
+        s.ed.viewport()->repaint();
+        const double b = static_cast<double>(t.nsecsElapsed()) / 1e6;
+        blocked = std::max(blocked, b);
+        longestStall = std::max(longestStall, b);
+        while (!shownLinesColoured(s.ed) && t.elapsed() < 10000)
+            longestStall = std::max(longestStall, pumpEvents(1));
+        untilColoured = std::max(untilColoured, static_cast<double>(t.nsecsElapsed()) / 1e6);
+        state.PauseTiming();
+        longestStall = std::max(longestStall, pumpEvents(300));
+        state.ResumeTiming();
+    }
+    state.counters["key_and_paint_ms"] = blocked;
+    state.counters["until_coloured_ms"] = untilColoured;
+    state.counters["longest_stall_ms"] = longestStall;
+}
+BENCHMARK(BM_JumpToEndFresh50MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Colours what the screen shows, as painting would ask for.
 void colourScreen(TSynEdit& ed)
 {
@@ -187,13 +298,5 @@ BENCHMARK_CAPTURE(BM_ChangeEventPath, 10MB, "10m")->Unit(benchmark::kMicrosecond
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQtBenchmarks(argc, argv);
 }

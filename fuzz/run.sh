@@ -12,7 +12,7 @@ targets=${*:-"html css jscript vbscript php xml perl multi any"}
 
 CC=clang CXX=clang++ cmake -S "$src" -B "$build" -DPW_COMPONENTS=lexers -DPW_BUILD_FUZZ=ON \
   -DPW_BUILD_TESTS=OFF -DPW_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j6 $(for t in $targets; do printf ' --target fuzz_%s' "$t"; done)
+cmake --build "$build" -j4 $(for t in $targets; do printf ' --target fuzz_%s' "$t"; done)
 
 status=0
 for t in $targets; do

@@ -1,4 +1,4 @@
-#include "Browser.h"
+#include "preview/Browser.h"
 
 #include <QFileInfo>
 #include <QMetaObject>

@@ -38,7 +38,7 @@ class BrowserClass : public QThread {
     Q_OBJECT
 public:
     BrowserClass(QObject* uiTarget, std::function<void()> refresh);
-    // Create suspended, free on end, lowest priority, start.
+    // Starts a worker at the lowest priority; it deletes itself when done.
     static void launch(QObject* uiTarget, std::function<void()> refresh);
 
 protected:

@@ -1,6 +1,8 @@
-#include "DisplayScale.h"
+#include "shell/DisplayScale.h"
 
 #include <cmath>
+
+namespace pw {
 
 int scaleHalfEven(int value, int newRes, int oldRes)
 {
@@ -16,3 +18,5 @@ QSize scaledWindowSize(QSize window, QSize oldScreen, QSize newScreen)
     return QSize(scaleHalfEven(window.width(), newScreen.width(), oldScreen.width()),
                  scaleHalfEven(window.height(), newScreen.height(), oldScreen.height()));
 }
+
+} // namespace pw

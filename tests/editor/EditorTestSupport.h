@@ -35,18 +35,21 @@ public:
 // that may span lines (state 1); everything else is text (attr 0).
 class CommentHighlighter : public lex::Highlighter {
 public:
-    CommentHighlighter()
+    enum Attr : std::uint8_t { SpaceAttri, KeyAttri, CommentAttri, AttrCount };
+    static constexpr lex::AttributeInfo kAttributes[] = {LEX_ATTRIBUTE(SpaceAttri), LEX_ATTRIBUTE(KeyAttri),
+                                                         LEX_ATTRIBUTE(CommentAttri)};
+    CommentHighlighter() : CommentHighlighter(kAttributes) {}
+    mutable int lexedLines = 0;
+
+protected:
+    explicit CommentHighlighter(lex::AttributeTable attributes)
+        : Highlighter("TestSyn", lex::LexerId::Html, attributes, KeyAttri)
     {
-        addAttribute("SpaceAttri");
-        addAttribute("KeyAttri", lex::colors::Navy, true);
-        addAttribute("CommentAttri", lex::colors::Gray, false, true);
     }
-    const char* name() const override { return "TestSyn"; }
-    lex::LexerId id() const override { return lex::LexerId::Html; }
-    lex::State lexLine(const char* p, std::size_t n, lex::State in, std::vector<lex::Token>& out) const override
+    lex::State lex(const char* p, std::size_t i, std::size_t n, lex::State in,
+                   std::vector<lex::Token>& out) const override
     {
         ++lexedLines;
-        std::size_t i = 0;
         lex::State st = in;
         auto put = [&](std::size_t s, std::size_t len, std::uint8_t a) {
             if (len)
@@ -61,22 +64,21 @@ public:
                     i += 2;
                     st = 0;
                 }
-                put(s, i - s, 2);
+                put(s, i - s, CommentAttri);
             } else if (p[i] == '/' && i + 1 < n && p[i + 1] == '*') {
                 st = 1;
                 i += 2;
-                put(s, 2, 2);
+                put(s, 2, CommentAttri);
             } else if (n - i >= 3 && std::string(p + i, 3) == "key") {
                 i += 3;
-                put(s, 3, 1);
+                put(s, 3, KeyAttri);
             } else {
                 ++i;
-                put(s, 1, 0);
+                put(s, 1, SpaceAttri);
             }
         }
         return st;
     }
-    mutable int lexedLines = 0;
 };
 
 // Key presses as the window system delivers them to the focused editor.

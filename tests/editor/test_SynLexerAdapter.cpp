@@ -43,25 +43,31 @@ QByteArray allStyles(TSynEdit& ed)
 // A highlighter handing its lines to a sub-highlighter, with an own marker.
 class TwoLevelHighlighter : public lex::Highlighter {
 public:
-    TwoLevelHighlighter() { addAttribute("MarkerAttri", lex::colors::Red, true); }
-    const char* name() const override { return "TestMulti"; }
-    lex::LexerId id() const override { return lex::LexerId::Multi; }
-    lex::State lexLine(const char* p, std::size_t n, lex::State in, std::vector<lex::Token>& out) const override
+    enum Attr : std::uint8_t { MarkerAttri, AttrCount };
+    static constexpr lex::AttributeInfo kAttributes[] = {LEX_ATTRIBUTE(MarkerAttri)};
+    TwoLevelHighlighter() : Highlighter("TestMulti", lex::LexerId::Multi, kAttributes) { addPart(&sub); }
+    CommentHighlighter sub;
+
+protected:
+    lex::State lex(const char* p, std::size_t from, std::size_t to, lex::State in,
+                   std::vector<lex::Token>& out) const override
     {
-        if (n > 0 && p[0] == '#') {
-            out.push_back({0, static_cast<std::uint32_t>(n), lex::LexerId::Multi, 0});
+        if (to > from && p[from] == '#') {
+            out.push_back({static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(to - from), lex::LexerId::Multi, 0});
             return in;
         }
-        return sub.lexLine(p, n, in, out);
+        return sub.lexSpan(p, from, to, in, out);
     }
-    const lex::Highlighter* resolve(lex::LexerId id) const override
-    {
-        if (id == lex::LexerId::Multi)
-            return this;
-        return id == lex::LexerId::Html ? &sub : nullptr;
-    }
-    CommentHighlighter sub;
 };
+
+// The test highlighters' own look: keywords navy bold, comments grey italic.
+void styleTestAttributes(TSynEdit& ed)
+{
+    ed.setAttributeStyle(lex::LexerId::Html, CommentHighlighter::KeyAttri, {lex::colors::Navy, lex::kColorNone, true});
+    ed.setAttributeStyle(lex::LexerId::Html, CommentHighlighter::CommentAttri,
+                         {lex::colors::Gray, lex::kColorNone, false, true});
+    ed.setAttributeStyle(lex::LexerId::Multi, TwoLevelHighlighter::MarkerAttri, {lex::colors::Red, lex::kColorNone, true});
+}
 
 } // namespace
 
@@ -82,6 +88,7 @@ TEST(SynLexerAdapter, TokensGetTheirAttributesStyle)
     CommentHighlighter h;
     TSynEdit ed;
     ed.setHighlighter(&h);
+    styleTestAttributes(ed);
     ed.setLines({"a key b", "/* c", "d */ key"});
     colourAll(ed);
     SynLexerAdapter* a = adapterOf(ed);
@@ -111,6 +118,7 @@ TEST(SynLexerAdapter, SubHighlighterTokensResolveToTheirOwnStyles)
     TwoLevelHighlighter h;
     TSynEdit ed;
     ed.setHighlighter(&h);
+    styleTestAttributes(ed);
     ed.setLines({"# marker", "key"});
     colourAll(ed);
     SynLexerAdapter* a = adapterOf(ed);
@@ -125,13 +133,22 @@ TEST(SynLexerAdapter, SubHighlighterTokensResolveToTheirOwnStyles)
 
 TEST(SynLexerAdapter, StyleNumbersAvoidTheReservedOnes)
 {
+    // 63 attributes: the three of CommentHighlighter and 60 more.
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> v{"SpaceAttri", "KeyAttri", "CommentAttri"};
+        for (int i = 0; i < 60; ++i)
+            v.push_back("A" + std::to_string(i));
+        return v;
+    }();
+    static const std::vector<lex::AttributeInfo> table = [] {
+        std::vector<lex::AttributeInfo> t;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            t.push_back({static_cast<std::uint8_t>(i), names[i].c_str()});
+        return t;
+    }();
     class Wide : public CommentHighlighter {
     public:
-        Wide()
-        {
-            for (int i = 0; i < 60; ++i)
-                addAttribute(("A" + std::to_string(i)).c_str());
-        }
+        Wide() : CommentHighlighter(lex::AttributeTable(table.data(), table.size())) {}
     } h;
     TSynEdit ed;
     ed.setHighlighter(&h);
@@ -155,7 +172,8 @@ TEST(SynLexerAdapter, DisabledHighlighterPaintsPlainText)
     colourAll(ed);
     EXPECT_NE(styleAt(ed, 0, 0), 0);
     ed.enableHighlighter(false);
-    EXPECT_FALSE(h.enabled());
+    EXPECT_FALSE(ed.highlighterEnabled());
+    EXPECT_FALSE(ed.styles().enabled(lex::LexerId::Html));
     colourAll(ed);
     EXPECT_EQ(allStyles(ed), QByteArray(ed.SendScintilla(Sci::SCI_GETLENGTH), '\0'));
     ed.enableHighlighter(true);
@@ -174,13 +192,22 @@ TEST(SynLexerAdapter, RefreshAppliesChangedAttributes)
     ed.setLines({"key"});
     colourAll(ed);
     const int key = adapterOf(ed)->styleFor(lex::LexerId::Html, 1);
-    h.attributes()[1].foreground = lex::colors::Red;
-    h.attributes()[1].background = lex::colors::Yellow;
-    h.attributes()[1].underline = true;
-    ed.refreshHighlighting();
+    h.lexedLines = 0;
+    ed.setAttributeStyle(lex::LexerId::Html, 1, {lex::colors::Red, lex::colors::Yellow, false, false, true});
+    colourAll(ed);
+    EXPECT_EQ(h.lexedLines, 0);   // a new look needs no lexing
+    EXPECT_EQ(styleAt(ed, 0, 0), key);
     EXPECT_EQ(ed.SendScintilla(Sci::SCI_STYLEGETFORE, static_cast<unsigned long>(key)), lex::colors::Red);
     EXPECT_EQ(ed.SendScintilla(Sci::SCI_STYLEGETBACK, static_cast<unsigned long>(key)), lex::colors::Yellow);
     EXPECT_TRUE(ed.SendScintilla(Sci::SCI_STYLEGETUNDERLINE, static_cast<unsigned long>(key)));
+    // by name, and kept when the whole table is applied again
+    EXPECT_TRUE(ed.setAttributeForeground(h, "KeyAttri", lex::colors::Teal));
+    EXPECT_FALSE(ed.setAttributeForeground(h, "NoSuchAttri", lex::colors::Teal));
+    EXPECT_EQ(ed.attributeForeground(h, "KeyAttri"), lex::colors::Teal);
+    EXPECT_EQ(ed.attributeForeground(h, "NoSuchAttri"), std::nullopt);
+    ed.refreshHighlighting();
+    EXPECT_EQ(ed.SendScintilla(Sci::SCI_STYLEGETFORE, static_cast<unsigned long>(key)), lex::colors::Teal);
+    EXPECT_EQ(ed.SendScintilla(Sci::SCI_STYLEGETBACK, static_cast<unsigned long>(key)), lex::colors::Yellow);
 }
 
 TEST(SynLexerAdapter, EditRelexesOnlyUntilTheStateAgrees)

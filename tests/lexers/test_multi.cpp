@@ -2,6 +2,7 @@
 
 #include "Highlighters.h"
 #include "LexTestUtil.h"
+#include "StyleTable.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,8 @@ TEST(MultiSchemes, TableInOrder)
         EXPECT_STREQ(schemes[i].end, rows[i].end);
         EXPECT_EQ(schemes[i].caseSensitive, rows[i].cs);
         EXPECT_EQ(schemes[i].lexer, rows[i].lexer);
-        const lex::Attribute& m = set.multi.attributes()[i];
+        const lex::Style m = lex::StyleTable::defaultStyle(lex::LexerId::Multi, static_cast<int>(i));
+        EXPECT_EQ(set.multi.attributes()[i].name, std::string(rows[i].name) + " MarkerAttri");
         EXPECT_TRUE(m.bold);
         EXPECT_FALSE(m.italic);
         EXPECT_EQ(m.foreground, rows[i].fg);
@@ -197,13 +199,15 @@ TEST(MultiSchemes, MarkerStyles)
     const lex::Token& first = toks.front();
     EXPECT_EQ(first.lexer, lex::LexerId::Multi);
     EXPECT_EQ(first.length, 7u);
-    const lex::Attribute& styleMarker = set.multi.resolve(first.lexer)->attributes()[first.attr];
+    const lex::StyleTable styles;
+    EXPECT_EQ(set.multi.resolve(first.lexer), &set.multi);
+    const lex::Style& styleMarker = styles.style(first.lexer, first.attr);
     EXPECT_TRUE(styleMarker.bold);
     EXPECT_EQ(styleMarker.foreground, lex::colors::Fuchsia);
     EXPECT_EQ(styleMarker.background, lex::kColorNone);
     const lex::Token& last = toks.back();
     EXPECT_EQ(last.lexer, lex::LexerId::Multi);
-    const lex::Attribute& jsMarker = set.multi.attributes()[last.attr];
+    const lex::Style& jsMarker = styles.style(last.lexer, last.attr);
     EXPECT_TRUE(jsMarker.bold);
     EXPECT_EQ(jsMarker.background, lex::colors::Yellow);
 }

@@ -2,6 +2,7 @@
 // the on/off switches.
 
 #include "Highlighters.h"
+#include "StyleTable.h"
 
 #include <gtest/gtest.h>
 
@@ -65,10 +66,13 @@ TEST(HighlighterSet, AttributeTables)
         for (const std::string& a : attrs)
             EXPECT_GE(h->attributeIndex(a), 0) << a;
         std::set<std::string> names;
-        for (const lex::Attribute& a : h->attributes())
+        for (const lex::AttributeInfo& a : h->attributes())
             EXPECT_TRUE(names.insert(a.name).second) << "duplicate " << a.name;
         EXPECT_EQ(h->attributeIndex("NoSuchAttri"), -1);
-        EXPECT_EQ(h->attribute("NoSuchAttri"), nullptr);
+        EXPECT_EQ(h->attributeName(-1), nullptr);
+        EXPECT_EQ(h->attributeName(static_cast<int>(h->attributes().size())), nullptr);
+        for (const std::string& a : attrs)
+            EXPECT_EQ(h->attributeName(h->attributeIndex(a)), a);
     }
     EXPECT_EQ(set.multi.attributes().size(), lex::MultiHighlighter::kSchemeCount + 1);
 }
@@ -91,6 +95,7 @@ TEST(HighlighterSet, KeywordAndIdentifierRoles)
 TEST(HighlighterSet, FixedStylesAndBlackDefaults)
 {
     lex::HighlighterSet set;
+    const lex::StyleTable styles;
     struct Fixed {
         lex::Highlighter* h;
         const char* attr;
@@ -111,22 +116,25 @@ TEST(HighlighterSet, FixedStylesAndBlackDefaults)
     std::set<std::pair<const lex::Highlighter*, std::string>> fixedKeys;
     for (const Fixed& f : fixed) {
         SCOPED_TRACE(std::string(f.h->name()) + " " + f.attr);
-        const lex::Attribute* a = f.h->attribute(f.attr);
-        ASSERT_NE(a, nullptr);
-        EXPECT_EQ(a->foreground, f.fg);
-        EXPECT_EQ(a->bold, f.bold);
-        EXPECT_EQ(a->italic, f.italic);
-        EXPECT_EQ(a->background, lex::kColorNone);
+        const int i = f.h->attributeIndex(f.attr);
+        ASSERT_GE(i, 0);
+        const lex::Style& a = styles.style(f.h->id(), i);
+        EXPECT_EQ(a.foreground, f.fg);
+        EXPECT_EQ(a.bold, f.bold);
+        EXPECT_EQ(a.italic, f.italic);
+        EXPECT_EQ(a.background, lex::kColorNone);
+        EXPECT_EQ(a, lex::StyleTable::defaultStyle(f.h->id(), i));
         fixedKeys.insert({f.h, f.attr});
     }
     // every other attribute of the seven language highlighters is plain black
     for (lex::Highlighter* h : set.all()) {
         if (h == &set.multi)
             continue;
-        for (const lex::Attribute& a : h->attributes()) {
-            if (fixedKeys.count({h, a.name}))
+        for (const lex::AttributeInfo& info : h->attributes()) {
+            if (fixedKeys.count({h, info.name}))
                 continue;
-            SCOPED_TRACE(std::string(h->name()) + " " + a.name);
+            SCOPED_TRACE(std::string(h->name()) + " " + info.name);
+            const lex::Style& a = styles.style(h->id(), info.id);
             EXPECT_EQ(a.foreground, lex::colors::Black);
             EXPECT_EQ(a.background, lex::kColorNone);
             EXPECT_FALSE(a.bold);
@@ -139,68 +147,77 @@ TEST(HighlighterSet, FixedStylesAndBlackDefaults)
 TEST(HighlighterSet, ForegroundsSetOneByOne)
 {
     lex::HighlighterSet set;
-    set.jscript.attribute("KeyAttri")->foreground = lex::colors::Red;
-    set.vbscript.attribute("KeyAttri")->foreground = lex::colors::Blue;
-    EXPECT_EQ(set.jscript.attribute("KeyAttri")->foreground, lex::colors::Red);
-    EXPECT_EQ(set.vbscript.attribute("KeyAttri")->foreground, lex::colors::Blue);
-    EXPECT_EQ(set.php.attribute("KeyAttri")->foreground, lex::colors::Black);
-    EXPECT_EQ(set.jscript.attribute("IdentifierAttri")->foreground, lex::colors::Black);
-    EXPECT_TRUE(set.jscript.attribute("IdentifierAttri")->bold);
+    lex::StyleTable styles;
+    EXPECT_TRUE(styles.setForeground(set.jscript, "KeyAttri", lex::colors::Red));
+    EXPECT_TRUE(styles.setForeground(set.vbscript, "KeyAttri", lex::colors::Blue));
+    EXPECT_EQ(styles.foreground(set.jscript, "KeyAttri"), lex::colors::Red);
+    EXPECT_EQ(styles.foreground(set.vbscript, "KeyAttri"), lex::colors::Blue);
+    EXPECT_EQ(styles.foreground(set.php, "KeyAttri"), lex::colors::Black);
+    EXPECT_EQ(styles.foreground(set.jscript, "IdentifierAttri"), lex::colors::Black);
+    EXPECT_TRUE(styles.style(lex::LexerId::JScript, lex::JScriptHighlighter::IdentifierAttri).bold);
+    // a foreground keeps the rest of the style
+    EXPECT_TRUE(styles.setForeground(set.jscript, "IdentifierAttri", lex::colors::Teal));
+    EXPECT_TRUE(styles.style(lex::LexerId::JScript, lex::JScriptHighlighter::IdentifierAttri).bold);
+    // unknown names change nothing
+    const lex::StyleTable before = styles;
+    EXPECT_FALSE(styles.setForeground(set.html, "NumberAttri", lex::colors::Red));
+    EXPECT_EQ(styles.foreground(set.html, "NumberAttri"), std::nullopt);
+    for (lex::Highlighter* h : set.all())
+        for (const lex::AttributeInfo& a : h->attributes())
+            EXPECT_EQ(styles.style(h->id(), a.id), before.style(h->id(), a.id));
     // XML: Key and Number both colour the element names; the later wins
-    set.xml.attributes()[static_cast<std::size_t>(set.xml.keywordAttribute())].foreground = lex::colors::Green;
-    set.xml.attribute("ElementAttri")->foreground = lex::colors::Teal;
-    EXPECT_EQ(set.xml.attributes()[static_cast<std::size_t>(set.xml.keywordAttribute())].foreground, lex::colors::Teal);
+    styles.setForeground(lex::LexerId::Xml, set.xml.keywordAttribute(), lex::colors::Green);
+    styles.setForeground(set.xml, "ElementAttri", lex::colors::Teal);
+    EXPECT_EQ(styles.foreground(lex::LexerId::Xml, set.xml.keywordAttribute()), lex::colors::Teal);
+    // attributes beyond a table read plain and can be set
+    EXPECT_EQ(styles.style(lex::LexerId::Html, 200), lex::Style{});
+    styles.setForeground(lex::LexerId::Html, 200, lex::colors::Red);
+    EXPECT_EQ(styles.foreground(lex::LexerId::Html, 200), lex::colors::Red);
+    EXPECT_EQ(styles.style(lex::LexerId::Count, 0), lex::Style{});
 }
 
-// Each highlighter has its own switch, all on at start; a switch changes no
-// tokens (the editor shows the text plain), and the multi-language one does
-// not follow the switches of the highlighters it uses.
+// Each highlighter has its own switch, all on at start; the multi-language
+// one does not follow the switches of the highlighters it uses; no switch
+// is part of a highlighter, so its tokens stay as they are.
 TEST(HighlighterSet, EnabledSwitches)
 {
     lex::HighlighterSet set;
+    lex::StyleTable styles;
     for (lex::Highlighter* h : set.all())
-        EXPECT_TRUE(h->enabled()) << h->name();
-    set.multi.setEnabled(false);
-    EXPECT_FALSE(set.multi.enabled());
+        EXPECT_TRUE(styles.enabled(h->id())) << h->name();
+    styles.setEnabled(lex::LexerId::Multi, false);
+    EXPECT_FALSE(styles.enabled(lex::LexerId::Multi));
     for (lex::Highlighter* h : set.all())
-        if (h != &set.multi)
-            EXPECT_TRUE(h->enabled()) << h->name();
-    set.php.setEnabled(false);
-    EXPECT_FALSE(set.php.enabled());
-    EXPECT_FALSE(set.multi.enabled());
-    set.multi.setEnabled(true);
-    EXPECT_TRUE(set.multi.enabled());
-    EXPECT_FALSE(set.php.enabled());
-
-    const std::string line = "<p>x</p><style>p{}</style>";
-    std::vector<lex::Token> before, after;
-    set.multi.lexLine(line.data(), line.size(), 0, before);
-    set.html.setEnabled(false);
-    set.css.setEnabled(false);
-    set.multi.lexLine(line.data(), line.size(), 0, after);
-    ASSERT_EQ(before.size(), after.size());
-    for (std::size_t i = 0; i < before.size(); ++i) {
-        EXPECT_EQ(before[i].attr, after[i].attr);
-        EXPECT_EQ(before[i].lexer, after[i].lexer);
-    }
+        if (h != &set.multi) {
+            EXPECT_TRUE(styles.enabled(h->id())) << h->name();
+        }
+    styles.setEnabled(lex::LexerId::Php, false);
+    EXPECT_FALSE(styles.enabled(lex::LexerId::Php));
+    styles.setEnabled(lex::LexerId::Multi, true);
+    EXPECT_TRUE(styles.enabled(lex::LexerId::Multi));
+    EXPECT_FALSE(styles.enabled(lex::LexerId::Php));
+    EXPECT_FALSE(styles.enabled(lex::LexerId::Count));
 }
 
-// A highlighter that implements only lexLine gets a lexSpan that lexes the
-// span as a line and shifts the offsets.
+// A highlighter implements one function; lexLine and lexSpan reach it, the
+// span with offsets from the line's start and earlier tokens left alone.
 class OneTokenPerByte : public lex::Highlighter {
 public:
-    OneTokenPerByte() { addAttribute("TextAttri"); }
-    const char* name() const override { return "Bytes"; }
-    lex::LexerId id() const override { return lex::LexerId::Html; }
-    lex::State lexLine(const char* p, std::size_t n, lex::State in, std::vector<lex::Token>& out) const override
+    enum Attr : std::uint8_t { TextAttri, AttrCount };
+    static constexpr lex::AttributeInfo kAttributes[] = {LEX_ATTRIBUTE(TextAttri)};
+    OneTokenPerByte() : Highlighter("Bytes", lex::LexerId::Html, kAttributes) {}
+
+protected:
+    lex::State lex(const char* p, std::size_t from, std::size_t to, lex::State in,
+                   std::vector<lex::Token>& out) const override
     {
-        for (std::size_t i = 0; i < n; ++i)
-            out.push_back({static_cast<std::uint32_t>(i), 1, lex::LexerId::Html, 0});
-        return in + static_cast<lex::State>(n) + (n ? static_cast<unsigned char>(p[0]) : 0);
+        for (std::size_t i = from; i < to; ++i)
+            out.push_back({static_cast<std::uint32_t>(i), 1, lex::LexerId::Html, TextAttri});
+        return in + static_cast<lex::State>(to - from) + (to > from ? static_cast<unsigned char>(p[from]) : 0);
     }
 };
 
-TEST(HighlighterSet, DefaultSpanShiftsOffsets)
+TEST(HighlighterSet, OneVirtualServesLineAndSpan)
 {
     OneTokenPerByte h;
     const std::string line = "abcdef";
@@ -210,7 +227,15 @@ TEST(HighlighterSet, DefaultSpanShiftsOffsets)
     EXPECT_EQ(toks[0].start, 0u);
     EXPECT_EQ(toks[1].start, 2u);
     EXPECT_EQ(toks[3].start, 4u);
+    toks.clear();
+    EXPECT_EQ(h.lexLine(line.data(), line.size(), 0, toks), 6u + 'a');
+    EXPECT_EQ(toks.size(), 6u);
+    toks.clear();
+    EXPECT_EQ(h.lexSpan(line.data(), 5, 2, 0, toks), 0u);   // an inverted span is empty
+    EXPECT_TRUE(toks.empty());
     EXPECT_EQ(h.attributeIndex("TextAttri"), 0);
+    EXPECT_STREQ(h.name(), "Bytes");
+    EXPECT_EQ(h.keywordAttribute(), -1);
 }
 
 } // namespace

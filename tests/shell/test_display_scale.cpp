@@ -2,6 +2,8 @@
 
 #include "shell/DisplayScale.h"
 
+using namespace pw;
+
 TEST(DisplayScale, WindowFollowsResolutionChange)
 {
     // 882 * 1280 / 1024 = 1102.5 rounds to even 1102; 618 * 1024 / 768 = 824.

@@ -1,6 +1,7 @@
-#include "CodePage.h"
-#include "ProgramDir.h"
-#include "TSynEdit.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/ProgramDir.h"
+#include "platform/editor/TSynEdit.h"
+#include "FakeServices.h"
 #include "platform/services/Services.h"
 #include "tools/ScriptsHTML.h"
 
@@ -111,9 +112,11 @@ protected:
 
     TForm5& form()
     {
-        if (!form_)
-            form_ = std::make_unique<TForm5>(&editor_, &clipboard_,
-                                             [this](const QString& m) { errors_ << m; });
+        if (!form_) {
+            Services s = fakes_.services();
+            s.clipboard = &clipboard_;
+            form_ = std::make_unique<TForm5>(editor_, s);
+        }
         return *form_;
     }
     QPoint itemCentre(int row)
@@ -129,8 +132,9 @@ protected:
 
     QTemporaryDir dir_;
     RecordingClipboard clipboard_;
+    FakeServices fakes_;
+    const QStringList& errors_ = fakes_.dialogs.errors;
     TSynEdit editor_;
-    QStringList errors_;
     std::unique_ptr<TForm5> form_;
 };
 
@@ -356,8 +360,11 @@ TEST(ScriptsWindowShipped, ListsTheShippedScriptsAndInsertsTheCalendar)
     RecordingClipboard clipboard;
     TSynEdit editor;
     editor.setClipboard(&clipboard);
-    QStringList errors;
-    TForm5 form(&editor, &clipboard, [&](const QString& m) { errors << m; });
+    FakeServices fakes;
+    Services services = fakes.services();
+    services.clipboard = &clipboard;
+    const QStringList& errors = fakes.dialogs.errors;
+    TForm5 form(editor, services);
     setProgramDir(QString());
 
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();

@@ -84,7 +84,46 @@ void SynLexerAdapter::setBaseFont(const QFont& font)
 
 bool SynLexerAdapter::painting() const
 {
-    return highlighter_ != nullptr && highlighter_->enabled();
+    return highlighter_ != nullptr && styles_.enabled(highlighter_->id());
+}
+
+void SynLexerAdapter::setStyles(const lex::StyleTable& styles)
+{
+    const bool wasPainting = painting();
+    styles_ = styles;
+    rebuildStyles();
+    applyStyles();
+    if (painting() != wasPainting)
+        restart();
+}
+
+void SynLexerAdapter::setStyle(lex::LexerId lexer, int attr, const lex::Style& style)
+{
+    styles_.setStyle(lexer, attr, style);
+    const int s = styleFor(lexer, attr);
+    if (s == 0)
+        return;   // not shown by the highlighter in use
+    styleDefs_[static_cast<std::size_t>(s)] = styleDef(style);
+    applyStyle(s);
+}
+
+void SynLexerAdapter::setEnabled(lex::LexerId lexer, bool on)
+{
+    const bool wasPainting = painting();
+    styles_.setEnabled(lexer, on);
+    if (painting() != wasPainting)
+        restart();
+}
+
+SynLexerAdapter::StyleDef SynLexerAdapter::styleDef(const lex::Style& a)
+{
+    StyleDef d;
+    d.fore = colorFromSetting(a.foreground, kInk);
+    d.back = colorFromSetting(a.background, kPaper);
+    d.bold = a.bold;
+    d.italic = a.italic;
+    d.underline = a.underline;
+    return d;
 }
 
 int SynLexerAdapter::styleFor(lex::LexerId lexer, int attr) const
@@ -99,9 +138,8 @@ void SynLexerAdapter::rebuildStyles()
 {
     for (auto& row : styleOf_)
         row.fill(0);
-    for (auto& s : styles_)
-        s = StyleDef{false, kInk, kPaper, false, false, false};
-    styles_[0].used = true;
+    for (auto& s : styleDefs_)
+        s = StyleDef{kInk, kPaper, false, false, false};
     if (!highlighter_)
         return;
     int next = 1;
@@ -109,21 +147,13 @@ void SynLexerAdapter::rebuildStyles()
         const lex::Highlighter* r = highlighter_->resolve(static_cast<lex::LexerId>(id));
         if (!r)
             continue;
-        const auto& attrs = r->attributes();
-        const int n = std::min<int>(static_cast<int>(attrs.size()), kMaxAttrs);
+        const int n = std::min<int>(static_cast<int>(r->attributes().size()), kMaxAttrs);
         for (int i = 0; i < n; ++i) {
             if (reservedStyle(next))
                 next = 40;
             if (next > 255)
                 return;   // out of styles: the rest paints in the default style
-            const lex::Attribute& a = attrs[static_cast<std::size_t>(i)];
-            StyleDef& d = styles_[static_cast<std::size_t>(next)];
-            d.used = true;
-            d.fore = colorFromSetting(a.foreground, kInk);
-            d.back = colorFromSetting(a.background, kPaper);
-            d.bold = a.bold;
-            d.italic = a.italic;
-            d.underline = a.underline;
+            styleDefs_[static_cast<std::size_t>(next)] = styleDef(styles_.style(static_cast<lex::LexerId>(id), i));
             styleOf_[id][i] = static_cast<std::uint8_t>(next);
             ++next;
         }
@@ -132,14 +162,17 @@ void SynLexerAdapter::rebuildStyles()
 
 void SynLexerAdapter::applyStyles()
 {
-    for (int s = 0; s < 256; ++s) {
-        if (reservedStyle(s))
-            continue;
-        setColor(defaultColor(s), s);
-        setPaper(defaultPaper(s), s);
-        setFont(defaultFont(s), s);
-        setEolFill(false, s);
-    }
+    for (int s = 0; s < 256; ++s)
+        if (!reservedStyle(s))
+            applyStyle(s);
+}
+
+void SynLexerAdapter::applyStyle(int s)
+{
+    setColor(defaultColor(s), s);
+    setPaper(defaultPaper(s), s);
+    setFont(defaultFont(s), s);
+    setEolFill(false, s);
 }
 
 void SynLexerAdapter::refresh()
@@ -171,21 +204,21 @@ QColor SynLexerAdapter::defaultColor(int style) const
 {
     if (style < 0 || style > 255)
         return kInk;
-    return styles_[static_cast<std::size_t>(style)].fore;
+    return styleDefs_[static_cast<std::size_t>(style)].fore;
 }
 
 QColor SynLexerAdapter::defaultPaper(int style) const
 {
     if (style < 0 || style > 255)
         return kPaper;
-    return styles_[static_cast<std::size_t>(style)].back;
+    return styleDefs_[static_cast<std::size_t>(style)].back;
 }
 
 QFont SynLexerAdapter::defaultFont(int style) const
 {
     QFont f = baseFont_;
     if (style >= 0 && style <= 255) {
-        const StyleDef& d = styles_[static_cast<std::size_t>(style)];
+        const StyleDef& d = styleDefs_[static_cast<std::size_t>(style)];
         f.setBold(d.bold);
         f.setItalic(d.italic);
         f.setUnderline(d.underline);

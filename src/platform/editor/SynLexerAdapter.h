@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Highlighter.h"
+#include "StyleTable.h"
 
 // Colour of the settings (0x00BBGGRR, or 0xFF0000nn for system colour nn)
 // as a QColor; kColorNone gives `none`.
@@ -36,8 +37,17 @@ public:
     void setBaseFont(const QFont& font);
     QFont baseFont() const { return baseFont_; }
 
-    // Rebuilds the style table from the highlighter's attributes and
-    // switch, then has the whole text coloured anew (lazily, as shown).
+    // The styles of every highlighter's attributes and their switches.
+    const lex::StyleTable& styles() const { return styles_; }
+    void setStyles(const lex::StyleTable& styles);
+    // One attribute's style, shown at once.
+    void setStyle(lex::LexerId lexer, int attr, const lex::Style& style);
+    // A highlighter's switch; when it is the one in use, the text is
+    // coloured anew (or painted plain).
+    void setEnabled(lex::LexerId lexer, bool on);
+
+    // Applies the style table to the editor's styles again, then has the
+    // whole text coloured anew (lazily, as shown).
     void refresh();
 
     // Forgets what was lexed (after the whole text was replaced).
@@ -64,20 +74,22 @@ public:
 
 private:
     struct StyleDef {
-        bool used = false;
         QColor fore;
         QColor back;
         bool bold = false, italic = false, underline = false;
     };
     void rebuildStyles();
     void applyStyles();
+    void applyStyle(int style);
+    static StyleDef styleDef(const lex::Style& s);
     bool painting() const;
     void applyPendingEdit();
 
     const lex::Highlighter* highlighter_ = nullptr;
+    lex::StyleTable styles_;
     QFont baseFont_;
     std::array<std::array<std::uint8_t, kMaxAttrs>, static_cast<int>(lex::LexerId::Count)> styleOf_{};
-    std::array<StyleDef, 256> styles_{};
+    std::array<StyleDef, 256> styleDefs_{};
 
     // Lines [0, lexedLines_) were lexed once; their stored start states are
     // those of the last lexing (valid where no edit touched them).

@@ -2,41 +2,51 @@
 
 namespace lex {
 
-int Highlighter::attributeIndex(const std::string& attrName) const
+int AttributeTable::indexOf(std::string_view name) const
 {
-    for (std::size_t i = 0; i < attributes_.size(); ++i)
-        if (attributes_[i].name == attrName)
+    for (std::size_t i = 0; i < size_; ++i)
+        if (name == data_[i].name)
             return static_cast<int>(i);
     return -1;
 }
 
-Attribute* Highlighter::attribute(const std::string& attrName)
+Highlighter::Highlighter(const char* name, LexerId id, AttributeTable attributes, int keywordAttr,
+                         int identifierAttr)
+    : name_(name), id_(id), attributes_(attributes), keyword_(keywordAttr), identifier_(identifierAttr)
 {
-    const int i = attributeIndex(attrName);
-    return i < 0 ? nullptr : &attributes_[static_cast<std::size_t>(i)];
 }
 
-State Highlighter::lexSpan(const char* line, std::size_t from, std::size_t to, State in,
-                           std::vector<Token>& out) const
+const char* Highlighter::attributeName(int index) const
 {
-    const std::size_t first = out.size();
-    const State st = lexLine(line + from, to - from, in, out);
-    for (std::size_t i = first; i < out.size(); ++i)
-        out[i].start += static_cast<std::uint32_t>(from);
-    return st;
+    if (index < 0 || static_cast<std::size_t>(index) >= attributes_.size())
+        return nullptr;
+    return attributes_[static_cast<std::size_t>(index)].name;
 }
 
-std::uint8_t Highlighter::addAttribute(const char* attrName, Color foreground, bool bold, bool italic,
-                                       Color background)
+const Highlighter* Highlighter::resolve(LexerId lexerId) const
 {
-    Attribute a;
-    a.name = attrName;
-    a.foreground = foreground;
-    a.background = background;
-    a.bold = bold;
-    a.italic = italic;
-    attributes_.push_back(a);
-    return static_cast<std::uint8_t>(attributes_.size() - 1);
+    return resolveAt(lexerId, 0);
+}
+
+const Highlighter* Highlighter::resolveAt(LexerId lexerId, int depth) const
+{
+    if (lexerId == id_)
+        return this;
+    if (lexerId >= LexerId::Count || depth > 4)
+        return nullptr;
+    if (const Highlighter* h = parts_[static_cast<std::size_t>(lexerId)])
+        return h;
+    for (const Highlighter* part : parts_)
+        if (part)
+            if (const Highlighter* h = part->resolveAt(lexerId, depth + 1))
+                return h;
+    return nullptr;
+}
+
+void Highlighter::addPart(const Highlighter* part)
+{
+    if (part && part != this && part->id() < LexerId::Count)
+        parts_[static_cast<std::size_t>(part->id())] = part;
 }
 
 } // namespace lex

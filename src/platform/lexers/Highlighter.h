@@ -2,16 +2,23 @@
 // Highlighters as pure code: a line of bytes and the state at its start in,
 // tokens and the state at its end out. The editor control only paints what
 // they return. No Qt here.
+//
+// Three things are kept apart: the grammar (a Highlighter subclass, whose
+// one virtual lexes), the token classes it names (its attribute table: an
+// enum and a table of names, checked against each other at compile time) and
+// the look of those classes (a StyleTable, owned by the editor).
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <string_view>
 #include <vector>
 
 namespace lex {
 
 // Which highlighter a token's attribute belongs to.
 enum class LexerId : std::uint8_t { Html = 0, Css, JScript, VBScript, Php, Xml, Perl, Multi, Count };
+constexpr std::size_t kLexerCount = static_cast<std::size_t>(LexerId::Count);
 
 // Colour as stored in the settings: 0x00BBGGRR for RGB colours, 0xFF000000 +
 // index for a system colour. kColorNone means "no colour" (transparent
@@ -27,14 +34,44 @@ constexpr Color Black = 0x000000, Maroon = 0x000080, Green = 0x008000, Olive = 0
                 Blue = 0xFF0000, Fuchsia = 0xFF00FF, Aqua = 0xFFFF00, White = 0xFFFFFF;
 }
 
-// A named token class with its style; the foreground can be set one by one.
-struct Attribute {
-    std::string name;            // "KeyAttri", "CommentAttri", ...
-    Color foreground = colors::Black;
-    Color background = kColorNone;
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
+// A token class of a highlighter: its index and the name the settings use.
+struct AttributeInfo {
+    std::uint8_t id;
+    const char* name; // "KeyAttri", "CommentAttri", ...
+};
+
+// An attribute table entry whose name is spelt as its enumerator.
+#define LEX_ATTRIBUTE(enumerator) ::lex::AttributeInfo{enumerator, #enumerator}
+
+// True when the table lists the attributes 0, 1, 2, ... in this order, so
+// that an enumerator indexes its own entry. Used in static_asserts.
+template <std::size_t N>
+constexpr bool inOrder(const AttributeInfo (&table)[N])
+{
+    for (std::size_t i = 0; i < N; ++i)
+        if (table[i].id != i)
+            return false;
+    return true;
+}
+
+// A view of an attribute table.
+class AttributeTable {
+public:
+    constexpr AttributeTable() = default;
+    template <std::size_t N>
+    constexpr AttributeTable(const AttributeInfo (&table)[N]) : data_(table), size_(N) {}
+    constexpr AttributeTable(const AttributeInfo* data, std::size_t size) : data_(data), size_(size) {}
+
+    constexpr std::size_t size() const { return size_; }
+    constexpr const AttributeInfo& operator[](std::size_t i) const { return data_[i]; }
+    constexpr const AttributeInfo* begin() const { return data_; }
+    constexpr const AttributeInfo* end() const { return data_ + size_; }
+    // Index of the attribute with this name, or -1.
+    int indexOf(std::string_view name) const;
+
+private:
+    const AttributeInfo* data_ = nullptr;
+    std::size_t size_ = 0;
 };
 
 // One token of a line: bytes [start, start + length) of the line. The tokens
@@ -52,54 +89,81 @@ struct Token {
 // editor's per-line state (a 32-bit int), so it must stay below 2^31.
 using State = std::uint32_t;
 
+// Lines longer than this are lexed up to this length (token offsets are 32-bit).
+constexpr std::size_t kMaxLineLength = 0xFFFFFFF0u;
+
+// A highlighter holds no state that lexing changes: one object may lex on
+// several threads at once.
 class Highlighter {
 public:
     virtual ~Highlighter() = default;
+    Highlighter(const Highlighter&) = delete;
+    Highlighter& operator=(const Highlighter&) = delete;
 
     // Instance name, e.g. "SynHTMLSyn1".
-    virtual const char* name() const = 0;
-    virtual LexerId id() const = 0;
+    const char* name() const { return name_; }
+    LexerId id() const { return id_; }
 
     // Lex one line (without its line break). Appends the line's tokens to
     // `out` (which the caller clears) and returns the state at its end.
-    // Must accept any bytes, any length, and never read outside [p, p + n).
-    virtual State lexLine(const char* p, std::size_t n, State in, std::vector<Token>& out) const = 0;
+    // Accepts any bytes, any length, and never reads outside [p, p + n).
+    State lexLine(const char* p, std::size_t n, State in, std::vector<Token>& out) const
+    {
+        return lexSpan(p, 0, n, in, out);
+    }
 
     // Lex bytes [from, to) of `line` as a line of their own, token offsets
     // counted from `line`. Nothing outside [line + from, line + to) is read.
     // Used by highlighters that hand parts of a line to others.
-    virtual State lexSpan(const char* line, std::size_t from, std::size_t to, State in,
-                          std::vector<Token>& out) const;
+    State lexSpan(const char* line, std::size_t from, std::size_t to, State in, std::vector<Token>& out) const
+    {
+        if (to > kMaxLineLength)
+            to = kMaxLineLength;
+        if (from > to)
+            from = to;
+        return lex(line, from, to, in, out);
+    }
 
-    // Attribute table; indices are stable for the life of the object.
-    std::vector<Attribute>& attributes() { return attributes_; }
-    const std::vector<Attribute>& attributes() const { return attributes_; }
+    // The token classes, indexed by Token::attr.
+    const AttributeTable& attributes() const { return attributes_; }
     // Index of an attribute by name, or -1.
-    int attributeIndex(const std::string& attrName) const;
-    Attribute* attribute(const std::string& attrName);
+    int attributeIndex(std::string_view attrName) const { return attributes_.indexOf(attrName); }
+    // Name of an attribute by index, or nullptr.
+    const char* attributeName(int index) const;
 
     // The attributes a highlighter reports for the keyword and identifier
     // roles (XML: ElementAttri and AttributeAttri; others KeyAttri and
     // IdentifierAttri). -1 when it has none.
-    virtual int keywordAttribute() const { return attributeIndex("KeyAttri"); }
-    virtual int identifierAttribute() const { return attributeIndex("IdentifierAttri"); }
+    int keywordAttribute() const { return keyword_; }
+    int identifierAttribute() const { return identifier_; }
 
     // The highlighter whose attribute table a token with this lexer id refers
-    // to: this one for its own id; the multi-language highlighter also
-    // resolves the ids of its sub-highlighters. nullptr for unknown ids.
-    virtual const Highlighter* resolve(LexerId lexerId) const { return lexerId == id() ? this : nullptr; }
-
-    // Own on/off switch; off paints plain text.
-    bool enabled() const { return enabled_; }
-    void setEnabled(bool on) { enabled_ = on; }
+    // to: this one for its own id, else one of the highlighters it hands text
+    // to (and theirs). nullptr for unknown ids.
+    const Highlighter* resolve(LexerId lexerId) const;
 
 protected:
-    // Appends an attribute and returns its index.
-    std::uint8_t addAttribute(const char* attrName, Color foreground = colors::Black, bool bold = false,
-                              bool italic = false, Color background = kColorNone);
+    Highlighter(const char* name, LexerId id, AttributeTable attributes, int keywordAttr = -1,
+                int identifierAttr = -1);
 
-    std::vector<Attribute> attributes_;
-    bool enabled_ = true;
+    // The one thing a highlighter does: lex bytes [from, to) of `line`
+    // (to <= kMaxLineLength), appending tokens with offsets from `line`.
+    virtual State lex(const char* line, std::size_t from, std::size_t to, State in,
+                      std::vector<Token>& out) const = 0;
+
+    // The highlighters this one hands text to, for resolve(): addPart()
+    // puts `part` (if any) under its own id, replacing what was there.
+    void clearParts() { parts_.fill(nullptr); }
+    void addPart(const Highlighter* part);
+
+private:
+    const Highlighter* resolveAt(LexerId lexerId, int depth) const;
+
+    const char* name_;
+    LexerId id_;
+    AttributeTable attributes_;
+    int keyword_, identifier_;
+    std::array<const Highlighter*, kLexerCount> parts_{};
 };
 
 } // namespace lex

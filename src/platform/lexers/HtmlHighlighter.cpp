@@ -45,19 +45,60 @@ std::size_t nameEnd(const char* p, std::size_t i, std::size_t n)
     return i;
 }
 
+// Elements whose text holds character references but no markup.
+enum Element : State { NoElement = 0, Title = 1, TextArea = 2 };
+
+Element textElement(const char* s, std::size_t n)
+{
+    if (n == 5 && startsWith(s, 0, n, "title", 5, true))
+        return Title;
+    if (n == 8 && startsWith(s, 0, n, "textarea", 8, true))
+        return TextArea;
+    return NoElement;
+}
+
+// End of a character reference starting with the '&' at i, or i when the
+// '&' starts none.
+inline __attribute__((always_inline)) std::size_t charRefEnd(const char* p, std::size_t i, std::size_t n)
+{
+    std::size_t k = i + 1;
+    if (k < n && p[k] == '#') {
+        ++k;
+        if (k < n && (p[k] == 'x' || p[k] == 'X')) {
+            ++k;
+            k += runOf(p, k, n, kHex);
+        } else {
+            k += runOf(p, k, n, kDigit);
+        }
+        if (k == i + 2 || (k == i + 3 && (p[i + 2] | 0x20) == 'x'))
+            return i; // a lone "&#"
+    } else {
+        while (k < n && (isAsciiAlpha(p[k]) || isDigit(p[k])))
+            ++k;
+        if (k == i + 1)
+            return i; // a lone '&'
+    }
+    if (k < n && p[k] == ';')
+        ++k;
+    return k;
+}
+
+// Does an end tag of `element` start at i ("</title" and a blank, '/', '>'
+// or the end of the line)?
+bool endTagAt(const char* p, std::size_t i, std::size_t n, Element element)
+{
+    const char* name = element == Title ? "</title" : "</textarea";
+    const std::size_t len = element == Title ? 7 : 10;
+    if (!startsWith(p, i, n, name, len, true))
+        return false;
+    return i + len == n || isSpace(p[i + len]) || p[i + len] == '/' || p[i + len] == '>';
+}
+
 } // namespace
 
 HtmlHighlighter::HtmlHighlighter()
+    : Highlighter("SynHTMLSyn1", LexerId::Html, kAttributes, KeyAttri, IdentifierAttri)
 {
-    addAttribute("AndAttri");
-    addAttribute("CommentAttri", colors::Black, false, true);
-    addAttribute("IdentifierAttri");
-    addAttribute("KeyAttri");
-    addAttribute("SpaceAttri");
-    addAttribute("SymbolAttri", colors::Navy);
-    addAttribute("TextAttri");
-    addAttribute("UndefKeyAttri");
-    addAttribute("ValueAttri");
 }
 
 bool HtmlHighlighter::isHtmlTag(const char* s, std::size_t n)
@@ -65,18 +106,15 @@ bool HtmlHighlighter::isHtmlTag(const char* s, std::size_t n)
     return htmlTags().find(s, n) != 0;
 }
 
-State HtmlHighlighter::lexLine(const char* p, std::size_t n, State in, std::vector<Token>& out) const
-{
-    return lexSpan(p, 0, clampLength(n), in, out);
-}
-
-State HtmlHighlighter::lexSpan(const char* p, std::size_t i, std::size_t n, State in,
-                               std::vector<Token>& out) const
+State HtmlHighlighter::lex(const char* p, std::size_t i, std::size_t n, State in, std::vector<Token>& out) const
 {
     Emitter emit(out, LexerId::Html);
     State st = in & kStateMask;
-    if (st > InValueSq)
+    Element element = static_cast<Element>((in >> kElementShift) & kElementMask);
+    if (st > InRawText || element > TextArea || (st == InRawText && element == NoElement))
         st = InText;
+    if (st == InText || st == InComment)
+        element = NoElement;
 
     while (i < n) {
         switch (st) {
@@ -91,13 +129,45 @@ State HtmlHighlighter::lexSpan(const char* p, std::size_t i, std::size_t n, Stat
             st = InText;
             break;
         }
+        case InRawText: {
+            std::size_t e = i;
+            for (;;) {
+                e = findEither(p, e, n, '<', '&');
+                if (e >= n || p[e] == '&' || endTagAt(p, e, n, element))
+                    break;
+                ++e;
+            }
+            emit(i, e - i, TextAttri);
+            i = e;
+            if (i >= n)
+                break;
+            if (p[i] == '&') {
+                const std::size_t k = charRefEnd(p, i, n);
+                if (k == i) {
+                    emit(i, 1, TextAttri);
+                    ++i;
+                } else {
+                    emit(i, k - i, AndAttri);
+                    i = k;
+                }
+                break;
+            }
+            // its end tag
+            const std::size_t nameEnd = i + (element == Title ? 7 : 10);
+            emit(i, 2, SymbolAttri);
+            emit(i + 2, nameEnd - i - 2, KeyAttri);
+            i = nameEnd;
+            st = InTag;
+            element = NoElement;
+            break;
+        }
         case InValueDq:
         case InValueSq: {
             const char q = st == InValueDq ? '"' : '\'';
             const void* hit = std::memchr(p + i, q, n - i);
             if (!hit) {
                 emit(i, n - i, ValueAttri);
-                return st;
+                return st | (static_cast<State>(element) << kElementShift);
             }
             const std::size_t e = static_cast<std::size_t>(static_cast<const char*>(hit) - p) + 1;
             emit(i, e - i, ValueAttri);
@@ -115,11 +185,12 @@ State HtmlHighlighter::lexSpan(const char* p, std::size_t i, std::size_t n, Stat
             } else if (c == '>') {
                 emit(i, 1, SymbolAttri);
                 ++i;
-                st = InText;
+                st = element != NoElement ? InRawText : InText;
             } else if (c == '/' && i + 1 < n && p[i + 1] == '>') {
                 emit(i, 2, SymbolAttri);
                 i += 2;
                 st = InText;
+                element = NoElement;
             } else if (c == '"' || c == '\'') {
                 emit(i, 1, ValueAttri);
                 ++i;
@@ -159,46 +230,37 @@ State HtmlHighlighter::lexSpan(const char* p, std::size_t i, std::size_t n, Stat
             if (i >= n)
                 break;
             if (p[i] == '&') {
-                std::size_t k = i + 1;
-                if (k < n && p[k] == '#') {
-                    ++k;
-                    if (k < n && (p[k] == 'x' || p[k] == 'X')) {
-                        ++k;
-                        k += runOf(p, k, n, kHex);
-                    } else {
-                        k += runOf(p, k, n, kDigit);
-                    }
-                    if (k == i + 2 || (k == i + 3 && (p[i + 2] | 0x20) == 'x')) {
-                        emit(i, 1, TextAttri); // a lone "&#"
-                        ++i;
-                        break;
-                    }
+                const std::size_t k = charRefEnd(p, i, n);
+                if (k == i) {
+                    emit(i, 1, TextAttri);
+                    ++i;
                 } else {
-                    while (k < n && (isAsciiAlpha(p[k]) || isDigit(p[k])))
-                        ++k;
-                    if (k == i + 1) {
-                        emit(i, 1, TextAttri); // a lone '&'
-                        ++i;
-                        break;
-                    }
+                    emit(i, k - i, AndAttri);
+                    i = k;
                 }
-                if (k < n && p[k] == ';')
-                    ++k;
-                emit(i, k - i, AndAttri);
-                i = k;
                 break;
             }
             // '<'
             if (startsWith(p, i, n, "<!--", 4)) {
+                // "<!-->" and "<!--->" are whole (empty) comments
+                std::size_t k = i + 4;
+                if (k < n && p[k] == '-')
+                    ++k;
+                if (k < n && p[k] == '>') {
+                    emit(i, k + 1 - i, CommentAttri);
+                    i = k + 1;
+                    break;
+                }
                 emit(i, 4, CommentAttri);
                 i += 4;
                 st = InComment;
                 break;
             }
             std::size_t k = i + 1;
-            if (k < n && p[k] == '/')
+            const bool endTag = k < n && p[k] == '/';
+            if (endTag)
                 ++k;
-            std::size_t nameStart = k;
+            const std::size_t nameStart = k;
             if (k < n && (p[k] == '!' || p[k] == '?') && k == i + 1)
                 ++k;
             if (k < n && isAsciiAlpha(p[k])) {
@@ -206,6 +268,8 @@ State HtmlHighlighter::lexSpan(const char* p, std::size_t i, std::size_t n, Stat
                 const std::size_t e = nameEnd(p, k, n);
                 emit(nameStart, e - nameStart,
                      htmlTags().find(p + nameStart, e - nameStart) ? KeyAttri : UndefKeyAttri);
+                if (!endTag && (p[nameStart] | 0x20) == 't')
+                    element = textElement(p + nameStart, e - nameStart);
                 i = e;
                 st = InTag;
             } else {
@@ -216,7 +280,9 @@ State HtmlHighlighter::lexSpan(const char* p, std::size_t i, std::size_t n, Stat
         }
         }
     }
-    return st;
+    if (st == InText || st == InComment)
+        element = NoElement;
+    return st | (static_cast<State>(element) << kElementShift);
 }
 
 } // namespace lex

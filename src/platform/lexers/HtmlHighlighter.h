@@ -3,9 +3,11 @@
 
 #include "Highlighter.h"
 
+#include <iterator>
+
 namespace lex {
 
-class HtmlHighlighter : public Highlighter {
+class HtmlHighlighter final : public Highlighter {
 public:
     // Attribute indices.
     enum Attr : std::uint8_t {
@@ -18,9 +20,17 @@ public:
         TextAttri,       // text between tags
         UndefKeyAttri,   // tag names that are not HTML tags
         ValueAttri,      // attribute values
+        AttrCount
+    };
+    static constexpr AttributeInfo kAttributes[] = {
+        LEX_ATTRIBUTE(AndAttri),   LEX_ATTRIBUTE(CommentAttri), LEX_ATTRIBUTE(IdentifierAttri),
+        LEX_ATTRIBUTE(KeyAttri),   LEX_ATTRIBUTE(SpaceAttri),   LEX_ATTRIBUTE(SymbolAttri),
+        LEX_ATTRIBUTE(TextAttri),  LEX_ATTRIBUTE(UndefKeyAttri), LEX_ATTRIBUTE(ValueAttri),
     };
 
-    // Line states (all below 16).
+    // Line state: the mode in bits 0-2; in bits 3-4 the element whose text
+    // is no markup (title or textarea), once its start tag is being read
+    // and while in its text. All below 32.
     enum LineState : State {
         InText = 0,
         InComment = 1,
@@ -28,18 +38,22 @@ public:
         InTagEq = 3,    // after '=': a value follows
         InValueDq = 4,  // inside "..."
         InValueSq = 5,  // inside '...'
+        InRawText = 6,  // the text of a title or textarea: character references only
     };
     static constexpr State kStateMask = 0x7;
+    static constexpr unsigned kElementShift = 3;
+    static constexpr State kElementMask = 0x3;
+    static constexpr State kStateBits = 0x1F;
 
     HtmlHighlighter();
-    const char* name() const override { return "SynHTMLSyn1"; }
-    LexerId id() const override { return LexerId::Html; }
-    State lexLine(const char* p, std::size_t n, State in, std::vector<Token>& out) const override;
-    State lexSpan(const char* line, std::size_t from, std::size_t to, State in,
-                  std::vector<Token>& out) const override;
 
     // Is this (any case) the name of an HTML element?
     static bool isHtmlTag(const char* s, std::size_t n);
+
+protected:
+    State lex(const char* line, std::size_t from, std::size_t to, State in, std::vector<Token>& out) const override;
 };
+static_assert(std::size(HtmlHighlighter::kAttributes) == HtmlHighlighter::AttrCount &&
+              inOrder(HtmlHighlighter::kAttributes));
 
 } // namespace lex

@@ -107,39 +107,67 @@ std::size_t regexEnd(const char* p, std::size_t i, std::size_t n)
 } // namespace
 
 JScriptHighlighter::JScriptHighlighter()
+    : Highlighter("SynJScriptSyn1", LexerId::JScript, kAttributes, KeyAttri, IdentifierAttri)
 {
-    addAttribute("CommentAttri");
-    addAttribute("EventAttri");
-    addAttribute("IdentifierAttri", colors::Black, true);
-    addAttribute("KeyAttri");
-    addAttribute("NonReservedKeyAttri");
-    addAttribute("NumberAttri");
-    addAttribute("SpaceAttri");
-    addAttribute("StringAttri");
-    addAttribute("SymbolAttri", colors::Green, true);
 }
 
-State JScriptHighlighter::lexLine(const char* p, std::size_t n, State in, std::vector<Token>& out) const
-{
-    return lexSpan(p, 0, clampLength(n), in, out);
-}
+namespace {
 
-State JScriptHighlighter::lexSpan(const char* p, std::size_t i, std::size_t n, State in,
-                                  std::vector<Token>& out) const
+// The template literals open around the text, and the braces open in the
+// ${...} of each.
+struct Templates {
+    unsigned depth = 0;
+    unsigned braces[JScriptHighlighter::kMaxTemplateDepth + 1] = {};
+
+    static Templates unpack(State s)
+    {
+        Templates t;
+        t.depth = (s >> 3) & 0x7;
+        if (t.depth > JScriptHighlighter::kMaxTemplateDepth)
+            t.depth = 0;
+        for (unsigned k = 1; k <= t.depth; ++k)
+            t.braces[k] = (s >> (6 + 3 * (k - 1))) & 0x7;
+        return t;
+    }
+    State pack(State mode) const
+    {
+        State s = mode | (State(depth) << 3);
+        for (unsigned k = 1; k <= depth; ++k)
+            s |= State(braces[k] & 0x7) << (6 + 3 * (k - 1));
+        return s;
+    }
+};
+
+} // namespace
+
+State JScriptHighlighter::lex(const char* p, std::size_t i, std::size_t n, State in, std::vector<Token>& out) const
 {
     Emitter emit(out, LexerId::JScript);
     State st = in & kStateMask;
     if (st > InStringSq)
         st = InCode;
+    Templates tpl = Templates::unpack(in);
+    if (st == InTemplate && tpl.depth == 0)
+        st = InCode;
     bool regexOk = true;
     bool noRegex = false;
+    // Parentheses of this line: bit k set when the k-th open one holds the
+    // condition of if, while, for or with (a pattern may follow its ')').
+    std::uint32_t controlParens = 0;
+    unsigned parenDepth = 0;
+    bool afterControlWord = false;
+
+    if (st == InCode && tpl.depth == 0 && startsWith(p, i, n, "#!", 2)) {
+        emit(i, n - i, CommentAttri); // the interpreter line at the top of a script
+        return InCode;
+    }
 
     while (i < n) {
         if (st == InComment) {
             const std::size_t e = find(p, i, n, "*/", 2);
             if (e == n) {
                 emit(i, n - i, CommentAttri);
-                return InComment;
+                return tpl.pack(InComment);
             }
             emit(i, e + 2 - i, CommentAttri);
             i = e + 2;
@@ -148,19 +176,29 @@ State JScriptHighlighter::lexSpan(const char* p, std::size_t i, std::size_t n, S
         }
         if (st == InTemplate) {
             std::size_t e = i;
-            while (e < n && p[e] != '`') {
+            while (e < n && p[e] != '`' && !(p[e] == '$' && e + 1 < n && p[e + 1] == '{')) {
                 if (p[e] == '\\' && e + 1 < n)
                     ++e;
                 ++e;
             }
             if (e >= n) {
                 emit(i, n - i, StringAttri);
-                return InTemplate;
+                return tpl.pack(InTemplate);
             }
-            emit(i, e + 1 - i, StringAttri);
-            i = e + 1;
-            st = InCode;
-            regexOk = false;
+            if (p[e] == '`') {
+                emit(i, e + 1 - i, StringAttri);
+                i = e + 1;
+                --tpl.depth;
+                st = InCode;
+                regexOk = false;
+            } else {
+                emit(i, e - i, StringAttri);
+                emit(e, 2, SymbolAttri);
+                i = e + 2;
+                tpl.braces[tpl.depth] = 1;
+                st = InCode;
+                regexOk = true;
+            }
             continue;
         }
         if (st == InStringDq || st == InStringSq) {
@@ -169,13 +207,16 @@ State JScriptHighlighter::lexSpan(const char* p, std::size_t i, std::size_t n, S
             emit(i, e - i, StringAttri);
             i = e;
             if (!closed)
-                return continued ? st : InCode;
+                return tpl.pack(continued ? st : InCode);
             st = InCode;
             regexOk = false;
             continue;
         }
 
         const char c = p[i];
+        const bool wasControlWord = afterControlWord;
+        if (!isSpace(c))
+            afterControlWord = false;
         if (isSpace(c)) {
             const std::size_t k = runOf(p, i, n, kSpace);
             emit(i, k, SpaceAttri);
@@ -197,6 +238,11 @@ State JScriptHighlighter::lexSpan(const char* p, std::size_t i, std::size_t n, S
             case Event: attr = EventAttri; break;
             default: break;
             }
+            if (kind == Reserved)
+                afterControlWord = (e - i == 2 && startsWith(p, i, n, "if", 2)) ||
+                                   (e - i == 3 && startsWith(p, i, n, "for", 3)) ||
+                                   (e - i == 4 && startsWith(p, i, n, "with", 4)) ||
+                                   (e - i == 5 && startsWith(p, i, n, "while", 5));
             emit(i, e - i, attr);
             i = e;
         } else if (isDigit(c) || (c == '.' && i + 1 < n && isDigit(p[i + 1]))) {
@@ -229,11 +275,22 @@ State JScriptHighlighter::lexSpan(const char* p, std::size_t i, std::size_t n, S
             i = e;
             regexOk = false;
             if (!closed && continued)
-                return c == '"' ? InStringDq : InStringSq;
+                return tpl.pack(c == '"' ? InStringDq : InStringSq);
         } else if (c == '`') {
-            emit(i, 1, StringAttri);
-            ++i;
-            st = InTemplate;
+            if (tpl.depth < kMaxTemplateDepth) {
+                emit(i, 1, StringAttri);
+                ++i;
+                ++tpl.depth;
+                tpl.braces[tpl.depth] = 0;
+                st = InTemplate;
+            } else {
+                // nested too deep to follow: up to the next backtick of the line
+                const void* hit = std::memchr(p + i + 1, '`', n - i - 1);
+                const std::size_t e = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - p) + 1 : n;
+                emit(i, e - i, StringAttri);
+                i = e;
+                regexOk = false;
+            }
         } else if (c == '/' && i + 1 < n && p[i + 1] == '/') {
             emit(i, n - i, CommentAttri);
             i = n;
@@ -260,13 +317,52 @@ State JScriptHighlighter::lexSpan(const char* p, std::size_t i, std::size_t n, S
                 emit(i, 1, SymbolAttri);
                 ++i;
             }
+        } else if ((c == '+' || c == '-') && i + 1 < n && p[i + 1] == c) {
+            // ++ and -- leave the guess as it was: after an operand they
+            // follow it (a division may come), before one they precede it
+            emit(i, 2, SymbolAttri);
+            i += 2;
+        } else if (c == '(') {
+            emit(i, 1, SymbolAttri);
+            ++i;
+            if (parenDepth < 32) {
+                if (wasControlWord)
+                    controlParens |= std::uint32_t(1) << parenDepth;
+                else
+                    controlParens &= ~(std::uint32_t(1) << parenDepth);
+            }
+            ++parenDepth;
+            regexOk = true;
+        } else if (c == ')') {
+            emit(i, 1, SymbolAttri);
+            ++i;
+            regexOk = false;
+            if (parenDepth > 0) {
+                --parenDepth;
+                if (parenDepth < 32 && (controlParens & (std::uint32_t(1) << parenDepth)))
+                    regexOk = true; // a statement follows the condition
+            }
+        } else if (c == '{' && tpl.depth > 0) {
+            emit(i, 1, SymbolAttri);
+            ++i;
+            if (tpl.braces[tpl.depth] < 7)
+                ++tpl.braces[tpl.depth];
+            regexOk = true;
+        } else if (c == '}' && tpl.depth > 0) {
+            emit(i, 1, SymbolAttri);
+            ++i;
+            if (tpl.braces[tpl.depth] > 0)
+                --tpl.braces[tpl.depth];
+            if (tpl.braces[tpl.depth] == 0)
+                st = InTemplate; // the end of a ${...}: the template's text goes on
+            regexOk = false;
         } else {
             emit(i, 1, SymbolAttri);
             ++i;
-            regexOk = !(c == ')' || c == ']' || c == '}');
+            regexOk = !(c == ']' || c == '}');
         }
     }
-    return st;
+    return tpl.pack(st);
 }
 
 } // namespace lex

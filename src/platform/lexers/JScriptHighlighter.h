@@ -4,9 +4,11 @@
 
 #include "Highlighter.h"
 
+#include <iterator>
+
 namespace lex {
 
-class JScriptHighlighter : public Highlighter {
+class JScriptHighlighter final : public Highlighter {
 public:
     enum Attr : std::uint8_t {
         CommentAttri,
@@ -18,23 +20,34 @@ public:
         SpaceAttri,
         StringAttri,         // strings, template literals, regular expressions
         SymbolAttri,
+        AttrCount
+    };
+    static constexpr AttributeInfo kAttributes[] = {
+        LEX_ATTRIBUTE(CommentAttri), LEX_ATTRIBUTE(EventAttri), LEX_ATTRIBUTE(IdentifierAttri),
+        LEX_ATTRIBUTE(KeyAttri), LEX_ATTRIBUTE(NonReservedKeyAttri), LEX_ATTRIBUTE(NumberAttri),
+        LEX_ATTRIBUTE(SpaceAttri), LEX_ATTRIBUTE(StringAttri), LEX_ATTRIBUTE(SymbolAttri),
     };
 
+    // Line state: the mode in bits 0-2; the number of template literals
+    // open around the text (0-6) in bits 3-5; for each of them, from the
+    // outermost, 3 bits from bit 6 on: how many braces are open in its
+    // ${...} (0 while in its text).
     enum LineState : State {
         InCode = 0,
         InComment = 1,  // /* ... */
-        InTemplate = 2, // `...`
+        InTemplate = 2, // the text of the innermost template literal
         InStringDq = 3, // "...\ continued on the next line
         InStringSq = 4, // '...\ continued on the next line
     };
     static constexpr State kStateMask = 0x7;
+    static constexpr unsigned kMaxTemplateDepth = 6;
 
     JScriptHighlighter();
-    const char* name() const override { return "SynJScriptSyn1"; }
-    LexerId id() const override { return LexerId::JScript; }
-    State lexLine(const char* p, std::size_t n, State in, std::vector<Token>& out) const override;
-    State lexSpan(const char* line, std::size_t from, std::size_t to, State in,
-                  std::vector<Token>& out) const override;
+
+protected:
+    State lex(const char* line, std::size_t from, std::size_t to, State in, std::vector<Token>& out) const override;
 };
+static_assert(std::size(JScriptHighlighter::kAttributes) == JScriptHighlighter::AttrCount &&
+              inOrder(JScriptHighlighter::kAttributes));
 
 } // namespace lex

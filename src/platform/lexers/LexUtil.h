@@ -246,12 +246,6 @@ private:
     LexerId id_;
 };
 
-// Token offsets are 32-bit: a line longer than that is lexed up to 4 GiB.
-inline std::size_t clampLength(std::size_t n)
-{
-    return n > 0xFFFFFFF0u ? 0xFFFFFFF0u : n;
-}
-
 // A 20-bit hash of a here-document terminator, never 0.
 inline std::uint32_t terminatorHash(const char* s, std::size_t n)
 {

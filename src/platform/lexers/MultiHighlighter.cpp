@@ -14,7 +14,7 @@ namespace {
 
 constexpr Color kNone = kColorNone;
 
-const std::array<MultiHighlighter::Scheme, MultiHighlighter::kSchemeCount> kSchemes = {{
+constexpr std::array<MultiHighlighter::Scheme, MultiHighlighter::kSchemeCount> kSchemes = {{
     {"CSS Full", "<style type=\"text/css\">", "</style>", false, LexerId::Css, colors::Purple, kNone},
     {"CSS Style", "<style>", "</style>", false, LexerId::Css, colors::Fuchsia, kNone},
     {"JS Full", "<script language=\"JavaScript\">", "</script>", false, LexerId::JScript, colors::Maroon, kNone},
@@ -35,6 +35,41 @@ const std::array<MultiHighlighter::Scheme, MultiHighlighter::kSchemeCount> kSche
     {"JS7", "<script language= JavaScript>", "</script>", false, LexerId::JScript, colors::Black, colors::Yellow},
     {"JS8", "<script language =JavaScript>", "</script>", false, LexerId::JScript, colors::Black, colors::Yellow},
 }};
+
+// The marker attribute of scheme i is attribute i, named after the scheme.
+constexpr AttributeInfo kAttributes[] = {
+    {0, "CSS Full MarkerAttri"}, {1, "CSS Style MarkerAttri"}, {2, "JS Full MarkerAttri"},
+    {3, "JS Script MarkerAttri"}, {4, "VB Script MarkerAttri"}, {5, "JS2 MarkerAttri"},
+    {6, "VB2 MarkerAttri"},       {7, "JS3 MarkerAttri"},       {8, "JS4 MarkerAttri"},
+    {9, "VB3 MarkerAttri"},       {10, "VB4 MarkerAttri"},      {11, "VB5 MarkerAttri"},
+    {12, "VB6 MarkerAttri"},      {13, "VB7 MarkerAttri"},      {14, "VB8 MarkerAttri"},
+    {15, "JS5 MarkerAttri"},      {16, "JS6 MarkerAttri"},      {17, "JS7 MarkerAttri"},
+    {18, "JS8 MarkerAttri"},      {MultiHighlighter::TextAttri, "TextAttri"},
+};
+
+constexpr bool isMarkerName(const char* attr, const char* scheme)
+{
+    std::size_t i = 0;
+    for (; scheme[i]; ++i)
+        if (attr[i] != scheme[i])
+            return false;
+    const char suffix[] = " MarkerAttri";
+    for (std::size_t k = 0; suffix[k]; ++k)
+        if (attr[i + k] != suffix[k])
+            return false;
+    return attr[i + sizeof suffix - 1] == 0;
+}
+
+constexpr bool markersNamedAfterSchemes()
+{
+    for (std::size_t i = 0; i < kSchemes.size(); ++i)
+        if (!isMarkerName(kAttributes[i].name, kSchemes[i].name))
+            return false;
+    return true;
+}
+
+static_assert(std::size(kAttributes) == MultiHighlighter::AttrCount && inOrder(kAttributes) &&
+              markersNamedAfterSchemes());
 
 // The start and end texts ready for matching: lower case where the scheme
 // ignores case.
@@ -142,39 +177,38 @@ int MultiHighlighter::schemeOf(State s)
 
 MultiHighlighter::MultiHighlighter(const Highlighter* defaultHighlighter, const Highlighter* css,
                                    const Highlighter* jscript, const Highlighter* vbscript)
-    : default_(defaultHighlighter)
+    : Highlighter("SynMultiSyn1", LexerId::Multi, kAttributes), default_(defaultHighlighter)
 {
     byLexer_[static_cast<std::size_t>(LexerId::Css)] = css;
     byLexer_[static_cast<std::size_t>(LexerId::JScript)] = jscript;
     byLexer_[static_cast<std::size_t>(LexerId::VBScript)] = vbscript;
-    for (const Scheme& s : kSchemes) {
-        std::string attrName = std::string(s.name) + " MarkerAttri";
-        addAttribute(attrName.c_str(), s.markerForeground, true, false, s.markerBackground);
-    }
-    addAttribute("TextAttri");
+    updateParts();
+}
+
+void MultiHighlighter::setDefaultHighlighter(const Highlighter* h)
+{
+    default_ = h;
+    updateParts();
 }
 
 void MultiHighlighter::setSchemeHighlighter(LexerId lexer, const Highlighter* h)
 {
     if (lexer < LexerId::Count && lexer != LexerId::Multi)
         byLexer_[static_cast<std::size_t>(lexer)] = h;
+    updateParts();
+}
+
+void MultiHighlighter::updateParts()
+{
+    clearParts();
+    for (const Highlighter* h : byLexer_)
+        addPart(h);
+    addPart(default_);
 }
 
 const Highlighter* MultiHighlighter::schemeHighlighter(LexerId lexer) const
 {
     return lexer < LexerId::Count ? byLexer_[static_cast<std::size_t>(lexer)] : nullptr;
-}
-
-const Highlighter* MultiHighlighter::resolve(LexerId lexerId) const
-{
-    if (lexerId == LexerId::Multi)
-        return this;
-    if (default_ && default_->id() == lexerId)
-        return default_;
-    const Highlighter* h = schemeHighlighter(lexerId);
-    if (h && h->id() == lexerId)
-        return h;
-    return nullptr;
 }
 
 State MultiHighlighter::lexWith(const Highlighter* h, const char* p, std::size_t from, std::size_t to,
@@ -189,13 +223,7 @@ State MultiHighlighter::lexWith(const Highlighter* h, const char* p, std::size_t
     return h->lexSpan(p, from, to, in, out) & kSubMask;
 }
 
-State MultiHighlighter::lexLine(const char* p, std::size_t n, State in, std::vector<Token>& out) const
-{
-    return lexSpan(p, 0, clampLength(n), in, out);
-}
-
-State MultiHighlighter::lexSpan(const char* p, std::size_t i, std::size_t n, State in,
-                                std::vector<Token>& out) const
+State MultiHighlighter::lex(const char* p, std::size_t i, std::size_t n, State in, std::vector<Token>& out) const
 {
     int scheme = schemeOf(in);
     State sub = in & kSubMask;

@@ -10,7 +10,7 @@
 
 namespace lex {
 
-class MultiHighlighter : public Highlighter {
+class MultiHighlighter final : public Highlighter {
 public:
     struct Scheme {
         const char* name;  // SchemeName
@@ -25,9 +25,13 @@ public:
     // The schemes in the order they are tried.
     static const std::array<Scheme, kSchemeCount>& schemes();
 
-    // Attributes: the marker of scheme i has index i; then one for blocks
-    // whose highlighter is missing.
-    static constexpr std::uint8_t TextAttri = kSchemeCount;
+    // Attributes: the marker of scheme i has index i ("CSS Full
+    // MarkerAttri", ...); then one for text whose highlighter is missing.
+    enum Attr : std::uint8_t {
+        FirstMarkerAttri = 0,
+        TextAttri = kSchemeCount,
+        AttrCount
+    };
 
     // Line state: scheme number (1-based, 0 outside every block) in bits
     // 26-30, the state of the highlighter in use below.
@@ -41,26 +45,19 @@ public:
     MultiHighlighter(const Highlighter* defaultHighlighter = nullptr, const Highlighter* css = nullptr,
                      const Highlighter* jscript = nullptr, const Highlighter* vbscript = nullptr);
 
-    const char* name() const override { return "SynMultiSyn1"; }
-    LexerId id() const override { return LexerId::Multi; }
-    State lexLine(const char* p, std::size_t n, State in, std::vector<Token>& out) const override;
-    State lexSpan(const char* line, std::size_t from, std::size_t to, State in,
-                  std::vector<Token>& out) const override;
-    const Highlighter* resolve(LexerId lexerId) const override;
-
-    // No keyword or identifier roles of its own.
-    int keywordAttribute() const override { return -1; }
-    int identifierAttribute() const override { return -1; }
-
-    void setDefaultHighlighter(const Highlighter* h) { default_ = h; }
+    void setDefaultHighlighter(const Highlighter* h);
     const Highlighter* defaultHighlighter() const { return default_; }
     // The highlighter that takes the blocks of schemes with this lexer id.
     void setSchemeHighlighter(LexerId lexer, const Highlighter* h);
     const Highlighter* schemeHighlighter(LexerId lexer) const;
 
+protected:
+    State lex(const char* line, std::size_t from, std::size_t to, State in, std::vector<Token>& out) const override;
+
 private:
     State lexWith(const Highlighter* h, const char* p, std::size_t from, std::size_t to, State in,
                   std::vector<Token>& out) const;
+    void updateParts();
 
     const Highlighter* default_ = nullptr;
     std::array<const Highlighter*, static_cast<std::size_t>(LexerId::Count)> byLexer_{};

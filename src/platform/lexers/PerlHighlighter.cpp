@@ -133,23 +133,12 @@ struct Quote {
 };
 
 // Scans a quote-like body from i. Returns its end; `done` when it closed.
+// A bracketed first part of s{}{} or tr{}{} ends with q.close == 0: the
+// opening bracket of the second part is still to come.
 std::size_t scanQuote(const char* p, std::size_t i, std::size_t n, Quote& q, bool& done)
 {
     done = false;
     while (i < n) {
-        if (q.close == 0) {
-            // waiting for the opening bracket of the second part
-            i += runOf(p, i, n, kSpace);
-            if (i >= n)
-                return n;
-            if (!isPunct(p[i])) {
-                done = true;
-                return i;
-            }
-            q = Quote::opening(p[i], q.parts, q.modifiers);
-            ++i;
-            continue;
-        }
         const char c = p[i];
         if (c == '\\') {
             i += (i + 1 < n) ? 2 : 1;
@@ -167,22 +156,11 @@ std::size_t scanQuote(const char* p, std::size_t i, std::size_t n, Quote& q, boo
             if (q.parts > 1) {
                 --q.parts;
                 if (q.open) {
-                    // s{...}{...}: the second part has its own brackets
-                    std::size_t k = i + runOf(p, i, n, kSpace);
-                    if (k < n && isPunct(p[k])) {
-                        q = Quote::opening(p[k], q.parts, q.modifiers);
-                        i = k + 1;
-                        continue;
-                    }
-                    if (k >= n) {
-                        q.close = 0; // the second part starts on a later line
-                        q.open = 0;
-                        return n;
-                    }
-                    // no opener: the operator ends here
-                } else {
-                    continue; // s/a/b/: the closer opens the second part
+                    q.close = 0; // s{...}{...}: the second part has its own brackets
+                    q.open = 0;
+                    return i;
                 }
+                continue; // s/a/b/: the closer opens the second part
             }
             if (q.modifiers)
                 while (i < n && isAsciiAlpha(p[i]))
@@ -194,18 +172,82 @@ std::size_t scanQuote(const char* p, std::size_t i, std::size_t n, Quote& q, boo
     return n;
 }
 
+// The here-documents whose bodies start on the next line.
+struct Heredoc {
+    bool indented = false;
+    std::uint32_t hash = 0; // of the terminator, 20 bits
+    bool shortHash = false; // only the low 12 bits are known
+};
+
+State packHeredocs(const Heredoc* h, int count)
+{
+    if (count == 1)
+        return PerlHighlighter::InHeredoc | (h[0].indented ? State(1) << 5 : 0) |
+               (State(h[0].shortHash ? h[0].hash & 0xFFFu : h[0].hash) << 6) |
+               (h[0].shortHash ? State(1) << 26 : 0);
+    return PerlHighlighter::InHeredoc | (State(1) << 4) | (h[0].indented ? State(1) << 5 : 0) |
+           (State(h[0].hash & 0xFFFu) << 6) | (h[1].indented ? State(1) << 18 : 0) |
+           (State(h[1].hash & 0xFFFu) << 19);
+}
+
+// The first pending here-document of the state, and the state once it ended.
+Heredoc firstHeredoc(State s, State& after)
+{
+    Heredoc h;
+    h.indented = (s >> 5) & 1;
+    if ((s >> 4) & 1) {
+        h.hash = (s >> 6) & 0xFFFu;
+        h.shortHash = true;
+        Heredoc second;
+        second.indented = (s >> 18) & 1;
+        second.hash = (s >> 19) & 0xFFFu;
+        second.shortHash = true;
+        after = packHeredocs(&second, 1);
+    } else {
+        h.shortHash = (s >> 26) & 1;
+        h.hash = (s >> 6) & (h.shortHash ? 0xFFFu : 0xFFFFFu);
+        after = PerlHighlighter::InCode;
+    }
+    return h;
+}
+
+bool isWordAt(const char* p, std::size_t i, std::size_t n, const char* word, std::size_t len)
+{
+    return startsWith(p, i, n, word, len) && (n - i == len || !isIdChar(p[i + len]));
+}
+
+// Keywords that are terms of their own: a '/' after them divides.
+bool isTermKeyword(const char* s, std::size_t n)
+{
+    static const KeywordSet set = [] {
+        KeywordSet k(false);
+        k.add(1, {"time", "times", "wantarray", "wait", "fork", "getppid", "__FILE__", "__LINE__",
+                  "__PACKAGE__", "__SUB__"});
+        return k;
+    }();
+    return set.find(s, n) != 0;
+}
+
+// "format NAME =" with nothing after the '=': the picture lines follow.
+// Returns the end of the name (or of the blanks) and of the '='.
+bool formatHeader(const char* p, std::size_t i, std::size_t n, std::size_t& nameEnd, std::size_t& eq)
+{
+    std::size_t k = i + runOf(p, i, n, kSpace);
+    nameEnd = k;
+    while (nameEnd < n && (isIdChar(p[nameEnd]) || p[nameEnd] == ':'))
+        ++nameEnd;
+    eq = nameEnd + runOf(p, nameEnd, n, kSpace);
+    if (eq >= n || p[eq] != '=')
+        return false;
+    const std::size_t rest = eq + 1 + runOf(p, eq + 1, n, kSpace);
+    return rest == n;
+}
+
 } // namespace
 
 PerlHighlighter::PerlHighlighter()
+    : Highlighter("SynPerlSyn1", LexerId::Perl, kAttributes, KeyAttri, IdentifierAttri)
 {
-    addAttribute("CommentAttri");
-    addAttribute("IdentifierAttri");
-    addAttribute("KeyAttri");
-    addAttribute("NumberAttri");
-    addAttribute("SpaceAttri");
-    addAttribute("StringAttri");
-    addAttribute("SymbolAttri");
-    addAttribute("VariableAttri");
 }
 
 bool PerlHighlighter::isKeyword(const char* s, std::size_t n)
@@ -213,17 +255,11 @@ bool PerlHighlighter::isKeyword(const char* s, std::size_t n)
     return keywords().find(s, n) != 0;
 }
 
-State PerlHighlighter::lexLine(const char* p, std::size_t n, State in, std::vector<Token>& out) const
-{
-    return lexSpan(p, 0, clampLength(n), in, out);
-}
-
-State PerlHighlighter::lexSpan(const char* p, std::size_t i, std::size_t n, State in,
-                               std::vector<Token>& out) const
+State PerlHighlighter::lex(const char* p, std::size_t i, std::size_t n, State in, std::vector<Token>& out) const
 {
     Emitter emit(out, LexerId::Perl);
     State mode = in & kModeMask;
-    if (mode > InQuote)
+    if (mode > InFormat)
         mode = InCode;
     const std::size_t lineStart = i;
 
@@ -234,22 +270,30 @@ State PerlHighlighter::lexSpan(const char* p, std::size_t i, std::size_t n, Stat
         return InData;
     case InPod:
         emit(i, n - i, CommentAttri);
-        return startsWith(p, i, n, "=cut", 4) && (n - i == 4 || !isIdChar(p[i + 4])) ? InCode : InPod;
-    case InHeredoc:
-    case InHeredocLiteral:
-    case InHeredocIndented:
-    case InHeredocIndentedLiteral: {
-        const std::uint32_t hash = (in >> 4) & 0xFFFFFu;
+        return isWordAt(p, i, n, "=cut", 4) ? InCode : InPod;
+    case InFormat: {
+        emit(i, n - i, StringAttri);
+        std::size_t e = n;
+        while (e > i && (p[e - 1] == '\r' || p[e - 1] == ' ' || p[e - 1] == '\t'))
+            --e;
+        return (e == i + 1 && p[i] == '.') ? InCode : InFormat;
+    }
+    case InHeredoc: {
+        State after = InCode;
+        const Heredoc h = firstHeredoc(in, after);
         std::size_t b = i;
-        if (mode == InHeredocIndented || mode == InHeredocIndentedLiteral)
+        if (h.indented)
             b += runOf(p, i, n, kSpace);
         std::size_t e = n;
         if (e > b && p[e - 1] == '\r')
             --e;
         emit(i, n - i, StringAttri);
-        if (e >= b && terminatorHash(p + b, e - b) == hash)
-            return InCode;
-        return in & 0xFFFFFFu;
+        if (e >= b) {
+            const std::uint32_t hash = terminatorHash(p + b, e - b);
+            if ((h.shortHash ? hash & 0xFFFu : hash) == h.hash)
+                return after;
+        }
+        return in & 0x7FFFFFFFu;
     }
     default:
         break;
@@ -258,32 +302,53 @@ State PerlHighlighter::lexSpan(const char* p, std::size_t i, std::size_t n, Stat
     Quote quote;
     if (mode == InQuote)
         quote = Quote::unpack(in);
-    bool regexOk = true;
-    State pendingHeredoc = 0;
+    bool term = true; // a term may start here: '/' opens a pattern, '<<' a here-document
+    Heredoc pending[2];
+    int pendingCount = 0;
+    bool formatFollows = false;
 
     // POD and the data section begin at the start of a line.
     if (mode == InCode && i < n) {
         if (p[i] == '=' && i + 1 < n && isAsciiAlpha(p[i + 1])) {
             emit(i, n - i, CommentAttri);
-            return startsWith(p, i, n, "=cut", 4) ? InCode : InPod;
+            return isWordAt(p, i, n, "=cut", 4) ? InCode : InPod;
         }
-        if ((startsWith(p, i, n, "__END__", 7) && (n - i == 7 || !isIdChar(p[i + 7]))) ||
-            (startsWith(p, i, n, "__DATA__", 8) && (n - i == 8 || !isIdChar(p[i + 8])))) {
+        if (isWordAt(p, i, n, "__END__", 7) || isWordAt(p, i, n, "__DATA__", 8)) {
             emit(i, n - i, CommentAttri);
             return InData;
         }
     }
 
     while (i < n) {
+        if (mode == InQuote && quote.close == 0) {
+            // between the bracketed parts of s{}{}: blanks, comments, then the opener
+            const char c = p[i];
+            if (isSpace(c)) {
+                const std::size_t k = runOf(p, i, n, kSpace);
+                emit(i, k, SpaceAttri);
+                i += k;
+            } else if (c == '#') {
+                emit(i, n - i, CommentAttri);
+                i = n;
+            } else if (isPunct(c)) {
+                quote = Quote::opening(c, quote.parts, quote.modifiers);
+                emit(i, 1, StringAttri);
+                ++i;
+            } else {
+                mode = InCode; // no second part: the operator ends here
+                term = false;
+            }
+            continue;
+        }
         if (mode == InQuote) {
             bool done = false;
             const std::size_t e = scanQuote(p, i, n, quote, done);
             emit(i, e - i, StringAttri);
             i = e;
-            if (!done)
-                break;
-            mode = InCode;
-            regexOk = false;
+            if (done) {
+                mode = InCode;
+                term = false;
+            }
             continue;
         }
         const char c = p[i];
@@ -303,13 +368,20 @@ State PerlHighlighter::lexSpan(const char* p, std::size_t i, std::size_t n, Stat
                 else
                     break;
             }
-            const int qk = quoteKind(p + i, e - i);
             const bool afterArrow = i >= lineStart + 2 && p[i - 1] == '>' && p[i - 2] == '-';
-            if (qk && e < n && isPunct(p[e]) && !afterArrow) {
+            if (afterArrow) {
+                // a method name, whatever its spelling
+                emit(i, e - i, IdentifierAttri);
+                term = false;
+                i = e;
+                continue;
+            }
+            const int qk = quoteKind(p + i, e - i);
+            if (qk && e < n && isPunct(p[e])) {
                 const char d = p[e];
                 const bool fatComma = d == '=' && e + 1 < n && p[e + 1] == '>';
-                if (!fatComma && d != ',' && d != ';' && d != ')' && d != ']' && d != '}' && d != '>' &&
-                    d != '-' && !(d == '=' && (qk & 3) == 1)) {
+                if (!fatComma && d != ';' && d != ')' && d != ']' && d != '}' && d != '>' && d != '-' &&
+                    !(d == '=' && (qk & 3) == 1) && !(d == ',' && (qk & 0x10) == 0)) {
                     quote = Quote::opening(d, static_cast<unsigned>(qk & 3), (qk & 0x10) != 0);
                     emit(i, e + 1 - i, StringAttri);
                     i = e + 1;
@@ -319,7 +391,20 @@ State PerlHighlighter::lexSpan(const char* p, std::size_t i, std::size_t n, Stat
             }
             const bool key = keywords().find(p + i, e - i) != 0;
             emit(i, e - i, key ? KeyAttri : IdentifierAttri);
-            regexOk = key;
+            term = key && !isTermKeyword(p + i, e - i);
+            if (key && e - i == 6 && startsWith(p, i, n, "format", 6) && pendingCount == 0) {
+                std::size_t nameEnd = 0, eq = 0;
+                if (formatHeader(p, e, n, nameEnd, eq)) {
+                    const std::size_t name = e + runOf(p, e, n, kSpace);
+                    emit(e, name - e, SpaceAttri);
+                    emit(name, nameEnd - name, IdentifierAttri);
+                    emit(nameEnd, eq - nameEnd, SpaceAttri);
+                    emit(eq, 1, SymbolAttri);
+                    emit(eq + 1, n - eq - 1, SpaceAttri);
+                    formatFollows = true;
+                    e = n;
+                }
+            }
             i = e;
         } else if (c == '$') {
             std::size_t e = i + 1;
@@ -344,8 +429,8 @@ State PerlHighlighter::lexSpan(const char* p, std::size_t i, std::size_t n, Stat
             }
             emit(i, e - i, VariableAttri);
             i = e;
-            regexOk = false;
-        } else if ((c == '@' || (c == '%' && regexOk)) && i + 1 < n &&
+            term = false;
+        } else if ((c == '@' || (c == '%' && term)) && i + 1 < n &&
                    (isIdStart(p[i + 1]) || p[i + 1] == '$' || p[i + 1] == '{' || p[i + 1] == ':' ||
                     (c == '@' && p[i + 1] == '_'))) {
             std::size_t e = i + 1;
@@ -362,8 +447,22 @@ State PerlHighlighter::lexSpan(const char* p, std::size_t i, std::size_t n, Stat
             }
             emit(i, e - i, VariableAttri);
             i = e;
-            regexOk = false;
-        } else if (isDigit(c) || (c == '.' && i + 1 < n && isDigit(p[i + 1]) && regexOk)) {
+            term = false;
+        } else if (c == '*' && term && i + 1 < n && (isIdStart(p[i + 1]) || p[i + 1] == '"')) {
+            // a glob: *STDOUT, *main::x, *" (of $")
+            std::size_t e = i + 2;
+            if (p[i + 1] != '"')
+                for (;;) {
+                    e += runOf(p, e, n, kIdChar);
+                    if (e + 2 < n && p[e] == ':' && p[e + 1] == ':' && isIdStart(p[e + 2]))
+                        e += 2;
+                    else
+                        break;
+                }
+            emit(i, e - i, VariableAttri);
+            i = e;
+            term = false;
+        } else if (isDigit(c) || (c == '.' && i + 1 < n && isDigit(p[i + 1]) && term)) {
             std::size_t e = i + 1;
             if (c == '0' && e < n && ((p[e] | 0x20) == 'x' || (p[e] | 0x20) == 'b')) {
                 ++e;
@@ -387,30 +486,41 @@ State PerlHighlighter::lexSpan(const char* p, std::size_t i, std::size_t n, Stat
             }
             emit(i, e - i, NumberAttri);
             i = e;
-            regexOk = false;
+            term = false;
         } else if (c == '"' || c == '\'' || c == '`') {
             quote = Quote::opening(c, 1, false);
             emit(i, 1, StringAttri);
             ++i;
             mode = InQuote;
-        } else if (c == '/' && regexOk) {
+        } else if (c == '/' && term) {
             quote = Quote::opening('/', 1, true);
             emit(i, 1, StringAttri);
             ++i;
             mode = InQuote;
-        } else if (c == '<' && i + 2 < n && p[i + 1] == '<' &&
-                   (p[i + 2] == '"' || p[i + 2] == '\'' || p[i + 2] == '~' || isIdStart(p[i + 2]))) {
-            // here-document: the body starts on the next line
+        } else if (c == '/') {
+            // division, or the defined-or operator // and //=
+            std::size_t e = i + 1;
+            if (e < n && p[e] == '/')
+                ++e;
+            if (e < n && p[e] == '=')
+                ++e;
+            emit(i, e - i, SymbolAttri);
+            i = e;
+            term = true;
+        } else if (c == '<' && i + 1 < n && p[i + 1] == '<') {
+            // a here-document where a term may start (its body follows from
+            // the next line), else a left shift
             std::size_t k = i + 2;
             bool indented = false;
-            if (p[k] == '~') {
+            if (term && k < n && p[k] == '~') {
                 indented = true;
                 ++k;
             }
+            const std::size_t quoteAt = k + runOf(p, k, n, kSpace);
             char q = 0;
-            if (k < n && (p[k] == '"' || p[k] == '\'')) {
-                q = p[k];
-                ++k;
+            if (quoteAt < n && (p[quoteAt] == '"' || p[quoteAt] == '\'')) {
+                q = p[quoteAt];
+                k = quoteAt + 1;
             }
             std::size_t e = k;
             if (q) {
@@ -419,32 +529,37 @@ State PerlHighlighter::lexSpan(const char* p, std::size_t i, std::size_t n, Stat
             } else {
                 e += runOf(p, e, n, kIdChar);
             }
-            if (e == k && !q) {
-                emit(i, 2, SymbolAttri);
-                i += 2;
-                regexOk = true;
+            if (!term || (e == k && !q)) {
+                std::size_t s = i + 2;
+                if (s < n && p[s] == '=')
+                    ++s;
+                emit(i, s - i, SymbolAttri);
+                i = s;
+                term = true;
                 continue;
             }
-            if (!pendingHeredoc) {
-                const State m = q == '\'' ? (indented ? InHeredocIndentedLiteral : InHeredocLiteral)
-                                          : (indented ? InHeredocIndented : InHeredoc);
-                pendingHeredoc = m | (State(terminatorHash(p + k, e - k)) << 4);
+            if (pendingCount < 2) {
+                pending[pendingCount].indented = indented;
+                pending[pendingCount].hash = terminatorHash(p + k, e - k);
+                ++pendingCount;
             }
             if (q && e < n)
                 ++e;
             emit(i, e - i, StringAttri);
             i = e;
-            regexOk = false;
+            term = false;
         } else {
             emit(i, 1, SymbolAttri);
             ++i;
-            regexOk = !(c == ')' || c == ']' || c == '}');
+            term = !(c == ')' || c == ']' || c == '}');
         }
     }
     if (mode == InQuote)
         return quote.pack();
-    if (pendingHeredoc)
-        return pendingHeredoc;
+    if (pendingCount > 0)
+        return packHeredocs(pending, pendingCount);
+    if (formatFollows)
+        return InFormat;
     return InCode;
 }
 

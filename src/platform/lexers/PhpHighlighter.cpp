@@ -64,6 +64,24 @@ std::size_t stringBody(Ctx& c, std::size_t i, char q, bool interpolate, bool& cl
             i = s = e;
             continue;
         }
+        if (interpolate && i + 1 < n && ((ch == '$' && p[i + 1] == '{') || (ch == '{' && p[i + 1] == '$'))) {
+            // ${name}, ${expr} and {$expr}: a variable up to the matching brace
+            std::size_t e = i + 2;
+            unsigned depth = 1;
+            while (e < n && depth > 0) {
+                if (p[e] == '{')
+                    ++depth;
+                else if (p[e] == '}')
+                    --depth;
+                ++e;
+            }
+            if (depth == 0) {
+                c.emit(s, i - s, PhpHighlighter::StringAttri);
+                c.emit(i, e - i, PhpHighlighter::VariableAttri);
+                i = s = e;
+                continue;
+            }
+        }
         ++i;
     }
     c.emit(s, i - s, PhpHighlighter::StringAttri);
@@ -73,16 +91,8 @@ std::size_t stringBody(Ctx& c, std::size_t i, char q, bool interpolate, bool& cl
 } // namespace
 
 PhpHighlighter::PhpHighlighter()
+    : Highlighter("SynPHPSyn1", LexerId::Php, kAttributes, KeyAttri, IdentifierAttri)
 {
-    addAttribute("CommentAttri");
-    addAttribute("IdentifierAttri");
-    addAttribute("KeyAttri");
-    addAttribute("NumberAttri");
-    addAttribute("SpaceAttri");
-    addAttribute("StringAttri");
-    addAttribute("SymbolAttri");
-    addAttribute("TextAttri");
-    addAttribute("VariableAttri");
 }
 
 bool PhpHighlighter::isKeyword(const char* s, std::size_t n)
@@ -90,28 +100,13 @@ bool PhpHighlighter::isKeyword(const char* s, std::size_t n)
     return keywords().find(s, n) != 0;
 }
 
-const Highlighter* PhpHighlighter::resolve(LexerId lexerId) const
-{
-    if (lexerId == LexerId::Php)
-        return this;
-    if (html_ && lexerId == html_->id())
-        return html_;
-    return nullptr;
-}
-
-State PhpHighlighter::lexLine(const char* p, std::size_t n, State in, std::vector<Token>& out) const
-{
-    return lexSpan(p, 0, clampLength(n), in, out);
-}
-
-State PhpHighlighter::lexSpan(const char* p, std::size_t i, std::size_t n, State in,
-                              std::vector<Token>& out) const
+State PhpHighlighter::lex(const char* p, std::size_t i, std::size_t n, State in, std::vector<Token>& out) const
 {
     Emitter emit(out, LexerId::Php);
     Ctx ctx{p, n, emit};
     State mode = in & kModeMask;
     std::uint32_t hash = (in >> kHashShift) & 0xFFFFFu;
-    State htmlState = (in >> kHtmlShift) & 0xFu;
+    State htmlState = (in >> kHtmlShift) & 0x1Fu;
     if (mode > InNowdoc)
         mode = Outside;
     const std::size_t lineStart = i;
@@ -133,7 +128,7 @@ State PhpHighlighter::lexSpan(const char* p, std::size_t i, std::size_t n, State
             }
             if (k > i) {
                 if (html_)
-                    htmlState = html_->lexSpan(p, i, k, htmlState, out) & 0xFu;
+                    htmlState = html_->lexSpan(p, i, k, htmlState, out) & 0x1Fu;
                 else
                     emit(i, k - i, TextAttri);
             }
@@ -225,8 +220,14 @@ State PhpHighlighter::lexSpan(const char* p, std::size_t i, std::size_t n, State
                     while (e < n && (isHex(p[e]) || p[e] == '_'))
                         ++e;
                 } else {
-                    while (e < n && (isDigit(p[e]) || p[e] == '.' || p[e] == '_'))
+                    // digits, one decimal point, an exponent
+                    while (e < n && (isDigit(p[e]) || p[e] == '_'))
                         ++e;
+                    if (c != '.' && e < n && p[e] == '.' && e + 1 < n && isDigit(p[e + 1])) {
+                        ++e;
+                        while (e < n && (isDigit(p[e]) || p[e] == '_'))
+                            ++e;
+                    }
                     if (e < n && (p[e] | 0x20) == 'e') {
                         std::size_t k = e + 1;
                         if (k < n && (p[k] == '+' || p[k] == '-'))
@@ -237,6 +238,10 @@ State PhpHighlighter::lexSpan(const char* p, std::size_t i, std::size_t n, State
                 }
                 emit(i, e - i, NumberAttri);
                 i = e;
+                if (i < n && p[i] == '.') {
+                    emit(i, 1, SymbolAttri); // "1.2.3" is 1.2, the concatenation, 3
+                    ++i;
+                }
             } else if (c == '"' || c == '\'' || c == '`') {
                 emit(i, 1, StringAttri);
                 bool closed = false;

@@ -4,9 +4,11 @@
 
 #include "Highlighter.h"
 
+#include <iterator>
+
 namespace lex {
 
-class PhpHighlighter : public Highlighter {
+class PhpHighlighter final : public Highlighter {
 public:
     enum Attr : std::uint8_t {
         CommentAttri,
@@ -18,10 +20,16 @@ public:
         SymbolAttri,
         TextAttri,     // outside <?php ?> when there is no HTML highlighter
         VariableAttri, // $name
+        AttrCount
+    };
+    static constexpr AttributeInfo kAttributes[] = {
+        LEX_ATTRIBUTE(CommentAttri), LEX_ATTRIBUTE(IdentifierAttri), LEX_ATTRIBUTE(KeyAttri),
+        LEX_ATTRIBUTE(NumberAttri), LEX_ATTRIBUTE(SpaceAttri), LEX_ATTRIBUTE(StringAttri),
+        LEX_ATTRIBUTE(SymbolAttri), LEX_ATTRIBUTE(TextAttri), LEX_ATTRIBUTE(VariableAttri),
     };
 
     // Line state: mode in bits 0-3, here-document terminator hash in bits
-    // 4-23, state of the surrounding HTML in bits 24-27.
+    // 4-23, state of the surrounding HTML in bits 24-28.
     enum Mode : State {
         Outside = 0,
         InCode,
@@ -37,21 +45,25 @@ public:
     static constexpr unsigned kHtmlShift = 24;
 
     PhpHighlighter();
-    const char* name() const override { return "SynPHPSyn1"; }
-    LexerId id() const override { return LexerId::Php; }
-    State lexLine(const char* p, std::size_t n, State in, std::vector<Token>& out) const override;
-    State lexSpan(const char* line, std::size_t from, std::size_t to, State in,
-                  std::vector<Token>& out) const override;
-    const Highlighter* resolve(LexerId lexerId) const override;
 
     // Highlighter of the text outside the PHP blocks (not owned).
-    void setHtml(const Highlighter* html) { html_ = html; }
+    void setHtml(const Highlighter* html)
+    {
+        html_ = html;
+        clearParts();
+        addPart(html);
+    }
     const Highlighter* html() const { return html_; }
 
     static bool isKeyword(const char* s, std::size_t n);
 
+protected:
+    State lex(const char* line, std::size_t from, std::size_t to, State in, std::vector<Token>& out) const override;
+
 private:
     const Highlighter* html_ = nullptr;
 };
+static_assert(std::size(PhpHighlighter::kAttributes) == PhpHighlighter::AttrCount &&
+              inOrder(PhpHighlighter::kAttributes));
 
 } // namespace lex

@@ -39,7 +39,13 @@ const KeywordSet& words()
                   "vbnullstring", "vbnullchar", "vbokonly", "vbokcancel", "vbyesno", "vbyesnocancel",
                   "vbyes", "vbno", "vbcancel", "vbok", "vbinformation", "vbcritical", "vbquestion",
                   "vbexclamation", "vbtrue", "vbfalse", "vbobjecterror", "vbbinarycompare",
-                  "vbtextcompare"});
+                  "vbtextcompare", "vbgeneraldate", "vblongdate", "vbshortdate", "vblongtime",
+                  "vbshorttime", "vbabort", "vbretry", "vbignore", "vbabortretryignore",
+                  "vbretrycancel", "vbdefaultbutton1", "vbdefaultbutton2", "vbdefaultbutton3",
+                  "vbusesystem", "vbsunday", "vbmonday", "vbtuesday", "vbwednesday", "vbthursday",
+                  "vbfriday", "vbsaturday", "vbempty", "vbnull", "vbinteger", "vblong", "vbsingle",
+                  "vbdouble", "vbcurrency", "vbdate", "vbstring", "vbobject", "vberror", "vbboolean",
+                  "vbvariant", "vbbyte", "vbarray", "vbformfeed", "vbverticaltab"});
         return s;
     }();
     return set;
@@ -48,23 +54,11 @@ const KeywordSet& words()
 } // namespace
 
 VBScriptHighlighter::VBScriptHighlighter()
+    : Highlighter("SynVBScriptSyn1", LexerId::VBScript, kAttributes, KeyAttri, IdentifierAttri)
 {
-    addAttribute("CommentAttri");
-    addAttribute("IdentifierAttri");
-    addAttribute("KeyAttri");
-    addAttribute("NumberAttri");
-    addAttribute("SpaceAttri");
-    addAttribute("StringAttri");
-    addAttribute("SymbolAttri");
 }
 
-State VBScriptHighlighter::lexLine(const char* p, std::size_t n, State in, std::vector<Token>& out) const
-{
-    return lexSpan(p, 0, clampLength(n), in, out);
-}
-
-State VBScriptHighlighter::lexSpan(const char* p, std::size_t i, std::size_t n, State,
-                                   std::vector<Token>& out) const
+State VBScriptHighlighter::lex(const char* p, std::size_t i, std::size_t n, State, std::vector<Token>& out) const
 {
     Emitter emit(out, LexerId::VBScript);
     while (i < n) {

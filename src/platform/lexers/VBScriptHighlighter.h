@@ -4,9 +4,11 @@
 
 #include "Highlighter.h"
 
+#include <iterator>
+
 namespace lex {
 
-class VBScriptHighlighter : public Highlighter {
+class VBScriptHighlighter final : public Highlighter {
 public:
     enum Attr : std::uint8_t {
         CommentAttri, // ' ... and Rem ...
@@ -16,14 +18,20 @@ public:
         SpaceAttri,
         StringAttri,
         SymbolAttri,
+        AttrCount
+    };
+    static constexpr AttributeInfo kAttributes[] = {
+        LEX_ATTRIBUTE(CommentAttri), LEX_ATTRIBUTE(IdentifierAttri), LEX_ATTRIBUTE(KeyAttri),
+        LEX_ATTRIBUTE(NumberAttri), LEX_ATTRIBUTE(SpaceAttri), LEX_ATTRIBUTE(StringAttri),
+        LEX_ATTRIBUTE(SymbolAttri),
     };
 
     VBScriptHighlighter();
-    const char* name() const override { return "SynVBScriptSyn1"; }
-    LexerId id() const override { return LexerId::VBScript; }
-    State lexLine(const char* p, std::size_t n, State in, std::vector<Token>& out) const override;
-    State lexSpan(const char* line, std::size_t from, std::size_t to, State in,
-                  std::vector<Token>& out) const override;
+
+protected:
+    State lex(const char* line, std::size_t from, std::size_t to, State in, std::vector<Token>& out) const override;
 };
+static_assert(std::size(VBScriptHighlighter::kAttributes) == VBScriptHighlighter::AttrCount &&
+              inOrder(VBScriptHighlighter::kAttributes));
 
 } // namespace lex

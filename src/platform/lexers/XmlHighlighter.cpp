@@ -28,33 +28,15 @@ std::size_t until(const char* p, std::size_t i, std::size_t n, const char* lit, 
 } // namespace
 
 XmlHighlighter::XmlHighlighter()
+    : Highlighter("SynXMLSyn1", LexerId::Xml, kAttributes, ElementAttri, AttributeAttri)
 {
-    addAttribute("AttributeAttri");
-    addAttribute("AttributeValueAttri");
-    addAttribute("CDATAAttri");
-    addAttribute("CommentAttri");
-    addAttribute("DocTypeAttri");
-    addAttribute("ElementAttri");
-    addAttribute("EntityRefAttri");
-    addAttribute("NamespaceAttributeAttri");
-    addAttribute("NamespaceAttributeValueAttri");
-    addAttribute("ProcessingInstructionAttri");
-    addAttribute("SpaceAttri");
-    addAttribute("SymbolAttri");
-    addAttribute("TextAttri");
 }
 
-State XmlHighlighter::lexLine(const char* p, std::size_t n, State in, std::vector<Token>& out) const
-{
-    return lexSpan(p, 0, clampLength(n), in, out);
-}
-
-State XmlHighlighter::lexSpan(const char* p, std::size_t i, std::size_t n, State in,
-                              std::vector<Token>& out) const
+State XmlHighlighter::lex(const char* p, std::size_t i, std::size_t n, State in, std::vector<Token>& out) const
 {
     Emitter emit(out, LexerId::Xml);
     State st = in & kStateMask;
-    if (st > InNsValueSq)
+    if (st > InSubsetComment)
         st = InText;
 
     while (i < n) {
@@ -85,16 +67,53 @@ State XmlHighlighter::lexSpan(const char* p, std::size_t i, std::size_t n, State
             break;
         }
         case InDocType:
-        case InDocTypeSubset: {
+        case InDocTypeSubset:
+        case InDocTypeDq:
+        case InDocTypeSq:
+        case InSubsetDq:
+        case InSubsetSq: {
+            // quoted literals may hold ']' and '>'; comments in the subset
+            // are comments
             std::size_t e = i;
-            while (e < n) {
-                const char c = p[e++];
-                if (c == '[') {
-                    st = InDocTypeSubset;
-                } else if (c == ']') {
-                    st = InDocType;
-                } else if (c == '>' && st == InDocType) {
-                    found = true;
+            bool comment = false;
+            while (e < n && !found && !comment) {
+                const char c = p[e];
+                switch (st) {
+                case InDocTypeDq:
+                case InDocTypeSq:
+                case InSubsetDq:
+                case InSubsetSq: {
+                    const char q = (st == InDocTypeDq || st == InSubsetDq) ? '"' : '\'';
+                    const void* hit = std::memchr(p + e, q, n - e);
+                    if (!hit) {
+                        e = n;
+                        break;
+                    }
+                    e = static_cast<std::size_t>(static_cast<const char*>(hit) - p) + 1;
+                    st = (st == InDocTypeDq || st == InDocTypeSq) ? InDocType : InDocTypeSubset;
+                    break;
+                }
+                default:
+                    if (c == '"' || c == '\'') {
+                        if (st == InDocType)
+                            st = c == '"' ? InDocTypeDq : InDocTypeSq;
+                        else
+                            st = c == '"' ? InSubsetDq : InSubsetSq;
+                        ++e;
+                    } else if (st == InDocTypeSubset && startsWith(p, e, n, "<!--", 4)) {
+                        comment = true;
+                    } else if (c == '[' && st == InDocType) {
+                        st = InDocTypeSubset;
+                        ++e;
+                    } else if (c == ']' && st == InDocTypeSubset) {
+                        st = InDocType;
+                        ++e;
+                    } else if (c == '>' && st == InDocType) {
+                        found = true;
+                        ++e;
+                    } else {
+                        ++e;
+                    }
                     break;
                 }
             }
@@ -102,6 +121,19 @@ State XmlHighlighter::lexSpan(const char* p, std::size_t i, std::size_t n, State
             i = e;
             if (found)
                 st = InText;
+            if (comment) {
+                emit(i, 4, CommentAttri);
+                i += 4;
+                st = InSubsetComment;
+            }
+            break;
+        }
+        case InSubsetComment: {
+            const std::size_t e = until(p, i, n, "-->", 3, found);
+            emit(i, e - i, CommentAttri);
+            i = e;
+            if (found)
+                st = InDocTypeSubset;
             break;
         }
         case InValueDq:

@@ -5,9 +5,11 @@
 
 #include "Highlighter.h"
 
+#include <iterator>
+
 namespace lex {
 
-class XmlHighlighter : public Highlighter {
+class XmlHighlighter final : public Highlighter {
 public:
     enum Attr : std::uint8_t {
         AttributeAttri,               // attribute names
@@ -23,6 +25,14 @@ public:
         SpaceAttri,
         SymbolAttri,                  // < > </ /> =
         TextAttri,
+        AttrCount
+    };
+    static constexpr AttributeInfo kAttributes[] = {
+        LEX_ATTRIBUTE(AttributeAttri), LEX_ATTRIBUTE(AttributeValueAttri), LEX_ATTRIBUTE(CDATAAttri),
+        LEX_ATTRIBUTE(CommentAttri), LEX_ATTRIBUTE(DocTypeAttri), LEX_ATTRIBUTE(ElementAttri),
+        LEX_ATTRIBUTE(EntityRefAttri), LEX_ATTRIBUTE(NamespaceAttributeAttri),
+        LEX_ATTRIBUTE(NamespaceAttributeValueAttri), LEX_ATTRIBUTE(ProcessingInstructionAttri),
+        LEX_ATTRIBUTE(SpaceAttri), LEX_ATTRIBUTE(SymbolAttri), LEX_ATTRIBUTE(TextAttri),
     };
 
     enum LineState : State {
@@ -39,18 +49,20 @@ public:
         InValueSq,
         InNsValueDq,
         InNsValueSq,
+        InDocTypeDq,     // a quoted literal of a DOCTYPE: "..." and '...'
+        InDocTypeSq,
+        InSubsetDq,      // a quoted literal inside [ ... ]
+        InSubsetSq,
+        InSubsetComment, // <!-- ... --> inside [ ... ]
     };
-    static constexpr State kStateMask = 0xF;
+    static constexpr State kStateMask = 0x1F;
 
     XmlHighlighter();
-    const char* name() const override { return "SynXMLSyn1"; }
-    LexerId id() const override { return LexerId::Xml; }
-    State lexLine(const char* p, std::size_t n, State in, std::vector<Token>& out) const override;
-    State lexSpan(const char* line, std::size_t from, std::size_t to, State in,
-                  std::vector<Token>& out) const override;
 
-    int keywordAttribute() const override { return ElementAttri; }
-    int identifierAttribute() const override { return AttributeAttri; }
+protected:
+    State lex(const char* line, std::size_t from, std::size_t to, State in, std::vector<Token>& out) const override;
 };
+static_assert(std::size(XmlHighlighter::kAttributes) == XmlHighlighter::AttrCount &&
+              inOrder(XmlHighlighter::kAttributes));
 
 } // namespace lex

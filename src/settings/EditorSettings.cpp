@@ -1,0 +1,87 @@
+#include "settings/EditorSettings.h"
+
+#include "platform/core/IniFile.h"
+#include "platform/lexers/Highlighters.h"
+#include "platform/lexers/StyleTable.h"
+
+namespace pw {
+
+namespace {
+const QString kSyntax = QStringLiteral("Syntax");
+const QString kHighlight = QStringLiteral("Highlight");
+
+void addLanguage(QVector<ColourKey>& keys, const char* section, lex::LexerId id)
+{
+    keys << ColourKey{section, "Key", id, ColourRole::Keyword, ""}
+         << ColourKey{section, "Ident", id, ColourRole::Identifier, ""}
+         << ColourKey{section, "Number", id, ColourRole::Named, "NumberAttri"}
+         << ColourKey{section, "String", id, ColourRole::Named, "StringAttri"}
+         << ColourKey{section, "Comment", id, ColourRole::Named, "CommentAttri"};
+}
+
+QVector<ColourKey> fillColourKeys()
+{
+    using lex::LexerId;
+    QVector<ColourKey> keys = {
+        {"HTML", "Tags", LexerId::Html, ColourRole::Named, "KeyAttri"},
+        {"HTML", "Ident", LexerId::Html, ColourRole::Named, "IdentifierAttri"},
+        {"HTML", "Symbol", LexerId::Html, ColourRole::Named, "AndAttri"},
+        {"HTML", "Undef", LexerId::Html, ColourRole::Named, "UndefKeyAttri"},
+        {"HTML", "Comment", LexerId::Html, ColourRole::Named, "CommentAttri"},
+    };
+    addLanguage(keys, "JavaScript", LexerId::JScript);
+    addLanguage(keys, "VBScript", LexerId::VBScript);
+    addLanguage(keys, "PHP", LexerId::Php);
+    addLanguage(keys, "Perl", LexerId::Perl);
+    keys << ColourKey{"XML", "Key", LexerId::Xml, ColourRole::Keyword, ""}
+         << ColourKey{"XML", "Ident", LexerId::Xml, ColourRole::Identifier, ""}
+         << ColourKey{"XML", "Number", LexerId::Xml, ColourRole::Named, "ElementAttri"}
+         << ColourKey{"XML", "String", LexerId::Xml, ColourRole::Named, "NamespaceAttributeAttri"}
+         << ColourKey{"XML", "Comment", LexerId::Xml, ColourRole::Named, "CommentAttri"};
+    return keys;
+}
+} // namespace
+
+const QVector<ColourKey>& colourKeys()
+{
+    static const QVector<ColourKey> keys = fillColourKeys();
+    return keys;
+}
+
+bool readHighlightSwitch(const IniFile& editorIni)
+{
+    return editorIni.readBool(kSyntax, kHighlight, false);
+}
+
+void writeHighlightSwitch(IniFile& editorIni, bool on)
+{
+    editorIni.writeBool(kSyntax, kHighlight, on);
+}
+
+void transferColourKeys(IniFile& editorIni, const lex::HighlighterSet& highlighters, lex::StyleTable& styles,
+                        ColourTransfer direction)
+{
+    for (const ColourKey& k : colourKeys()) {
+        const lex::Highlighter* h = highlighters.byId(k.highlighter);
+        int attr = -1;
+        if (h) {
+            if (k.role == ColourRole::Keyword)
+                attr = h->keywordAttribute();
+            else if (k.role == ColourRole::Identifier)
+                attr = h->identifierAttribute();
+            else
+                attr = h->attributeIndex(k.attribute);
+        }
+        const QString section = QLatin1String(k.section);
+        const QString key = QLatin1String(k.key);
+        if (direction == ColourTransfer::Read) {
+            const int colour = editorIni.readInteger(section, key, 0);
+            if (attr >= 0)
+                styles.setForeground(k.highlighter, attr, colour);
+        } else if (attr >= 0) {
+            editorIni.writeInteger(section, key, styles.foreground(k.highlighter, attr));
+        }
+    }
+}
+
+} // namespace pw
