@@ -102,12 +102,12 @@ bool AtomicWriter::write(const char* p, size_t n)
     return ok_;
 }
 
-bool AtomicWriter::commit()
+bool AtomicWriter::commit(bool durable)
 {
     if (fd_ < 0)
         return false;
     bool good = ok_;
-    if (good && ::fsync(fd_) != 0)
+    if (good && durable && ::fsync(fd_) != 0)
         good = fail();
     const int fd = fd_;
     fd_ = -1;
@@ -137,7 +137,7 @@ void AtomicWriter::discard()
 bool writeFile(const std::string& path, const std::string& bytes, std::string* error)
 {
     AtomicWriter w;
-    const bool good = w.begin(path) && w.write(bytes.data(), bytes.size()) && w.commit();
+    const bool good = w.begin(path) && w.write(bytes.data(), bytes.size()) && w.commit(false);
     if (!good && error)
         *error = w.error();
     return good;

@@ -41,9 +41,9 @@ public:
 
     bool begin(const std::string& target);
     bool write(const char* p, size_t n);
-    // Flushes to the disk, closes and renames; false when any step fails
-    // (the temporary file is then removed).
-    bool commit();
+    // Flushes to the disk (unless `durable` is false), closes and renames;
+    // false when any step fails (the temporary file is then removed).
+    bool commit(bool durable = true);
     // Removes the temporary file.
     void discard();
     bool ok() const { return ok_; }
@@ -60,7 +60,8 @@ private:
     std::string error_;
 };
 
-// The whole of bytes written atomically to path.
+// The whole of bytes written atomically to path, without waiting for the
+// disk: for a file that is read at once and made anew every time.
 bool writeFile(const std::string& path, const std::string& bytes, std::string* error);
 
 } // namespace files
