@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "EnvGuard.h"
+
 #include "checker/CheckerRun.h"
 #include "platform/core/PwError.h"
 #include "platform/services/Services.h"
@@ -119,30 +121,6 @@ public:
     }
 };
 
-// Sets an environment variable for the scope of a test.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QByteArray& value)
-        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
-    {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~ScopedEnv()
-    {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_;
-    QByteArray old_;
-};
 
 } // namespace
 
@@ -288,9 +266,9 @@ TEST(CheckerWorkDir, RuntimeDirectoryOfTheUserIsPreferred)
     QTemporaryDir runtime, temp;
     ASSERT_TRUE(runtime.isValid() && temp.isValid());
     ASSERT_EQ(::chmod(native(runtime.path()).constData(), 0700), 0);
-    ScopedEnv tmp("TMPDIR", native(temp.path()));
+    EnvGuard tmp("TMPDIR", native(temp.path()));
     {
-        ScopedEnv xdg("XDG_RUNTIME_DIR", native(runtime.path()));
+        EnvGuard xdg("XDG_RUNTIME_DIR", native(runtime.path()));
         const QString dir = checkerWorkDir();
         EXPECT_EQ(dir, runtime.filePath(QStringLiteral("pagewright")));
         expectUsable(dir, geteuid());
@@ -302,7 +280,7 @@ TEST(CheckerWorkDir, RuntimeDirectoryOfTheUserIsPreferred)
     ASSERT_EQ(::chmod(native(loose.path()).constData(), 0755), 0);
     for (const QByteArray& value : {native(loose.path()), QByteArray("relative/dir"), QByteArray()}) {
         SCOPED_TRACE(value.toStdString());
-        ScopedEnv xdg("XDG_RUNTIME_DIR", value);
+        EnvGuard xdg("XDG_RUNTIME_DIR", value);
         const QString dir = checkerWorkDir();
         EXPECT_EQ(dir, expectedDir(temp.path()));
         expectUsable(dir, geteuid());
