@@ -1,14 +1,14 @@
 #pragma once
-// An environment variable set for the scope of a test (a null value unsets
-// it); the old value comes back at the end.
+// An environment variable set (or, with a null value, unset) for the scope;
+// the previous state comes back at the end, also when a test fails half-way.
 #include <QByteArray>
 #include <QtGlobal>
 
 class EnvGuard {
 public:
-    EnvGuard(const char* name, const QByteArray& value) : name_(name), had_(qEnvironmentVariableIsSet(name))
+    EnvGuard(const char* name, const QByteArray& value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
     {
-        old_ = qgetenv(name);
         if (value.isNull())
             qunsetenv(name);
         else
