@@ -1,30 +1,42 @@
 // links: pw_app
-// Key press at the end of a page until the screen shows it, through the
-// real main window.
+// A key press at the end of a page until the screen shows it, through the
+// real main window (every subsystem installed, colouring on): the key is
+// delivered, then the event loop runs until the editor has been painted,
+// which takes the change and status events, the caret panel, the colouring
+// of the changed line and the repaint of what changed. A second figure
+// repaints the whole editor at once after the key instead. The first key
+// after loading is reported apart.
+//
+// Each page is typed on beside a window on the 100 KB page, key for key in
+// turn, which is the baseline of the ratios. Run offscreen by default, or
+// under Xvfb with QT_QPA_PLATFORM=xcb.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
-#include <QDir>
-#include <QFile>
 #include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "BenchApp.h"
 #include "BenchPages.h"
 #include "platform/core/ProgramDir.h"
 #include "platform/editor/TSynEdit.h"
 #include "platform/services/QtServices.h"
 #include "preview/Browser.h"
 #include "shell/DocumentModel.h"
-#include "shell/FrameContext.h"
 #include "shell/Installs.h"
 #include "shell/uMain.h"
 
 namespace {
 
+using Sci = QsciScintillaBase;
+
+// A program directory with the data files and colouring switched on.
 struct Env {
     QTemporaryDir dir;
     Env()
@@ -43,6 +55,7 @@ struct Env {
     }
 };
 
+// Notes each paint of the editor.
 struct PaintWatch : QObject {
     bool painted = false;
     bool eventFilter(QObject*, QEvent* e) override
@@ -61,25 +74,27 @@ void send(QWidget* w, int k, const QString& text, Qt::KeyboardModifiers m = Qt::
     QApplication::sendEvent(w, &release);
 }
 
-void BM_KeyToScreenAtEnd(benchmark::State& state, const char* size)
-{
-    static Env env;
-    TfrmMain w(qtServices(), {QString::fromStdString(benchPage(size)), "1"});
-    installSubsystems(w.context());
-    w.show();
-    QApplication::processEvents();
-    TSynEdit* ed = w.SynEdit1;
-    send(ed, Qt::Key_End, QString(), Qt::ControlModifier);
-    for (int i = 0; i < 50; ++i)
+// The window over a page, shown, the caret at the end of the page and the
+// last screen coloured.
+struct Typist {
+    explicit Typist(const char* size)
+        : w(qtServices(), {QString::fromStdString(benchPage(size)), QStringLiteral("1")})
+    {
+        installSubsystems(w.context());
+        w.show();
         QApplication::processEvents();
-    state.counters["caret_line"] = ed->caretY();
-    state.counters["lines"] = ed->lineCount();
-    state.counters["styled_to"] = double(ed->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED));
-    PaintWatch watch;
-    ed->viewport()->installEventFilter(&watch);
-    std::vector<double> ms;
-    bool letter = true;
-    for (auto _ : state) {
+        ed = w.SynEdit1;
+        send(ed, Qt::Key_End, QString(), Qt::ControlModifier);
+        for (int i = 0; i < 20; ++i)
+            QApplication::processEvents();
+        ed->viewport()->installEventFilter(&watch);
+    }
+    ~Typist() { w.document().clearModified(); }
+
+    // One key (a letter, then Backspace, in turn), timed until it is on the
+    // screen; with `wholeRepaint` the editor is repainted whole at once.
+    double key(bool wholeRepaint)
+    {
         QElapsedTimer t;
         t.start();
         watch.painted = false;
@@ -88,23 +103,64 @@ void BM_KeyToScreenAtEnd(benchmark::State& state, const char* size)
         else
             send(ed, Qt::Key_Backspace, QString());
         letter = !letter;
-        while (!watch.painted)
+        if (wholeRepaint) {
             QApplication::processEvents();
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+            ed->viewport()->repaint();
+        } else {
+            while (!watch.painted)
+                QApplication::processEvents();
+        }
+        return double(t.nsecsElapsed()) / 1e6;
     }
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p90_ms"] = ms[ms.size() * 9 / 10];
-    w.document().clearModified();
+
+    TfrmMain w;
+    TSynEdit* ed = nullptr;
+    PaintWatch watch;
+    bool letter = true;
+};
+
+double percentile(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * double(v.size())))];
+}
+
+void BM_KeyToScreenAtEnd(benchmark::State& state, const char* size)
+{
+    static Env env;
+    Typist page(size);
+    Typist small("100k");
+    if (page.ed->caretY() < page.ed->lineCount()) {
+        state.SkipWithError("the caret is not at the end");
+        return;
+    }
+    std::vector<double> shown, baseShown, whole, baseWhole;
+    // The first key after loading, apart: it found the buffer full once.
+    const double first = page.key(false);
+    small.key(false);
+    for (auto _ : state) {
+        shown.push_back(page.key(false));
+        baseShown.push_back(small.key(false));
+        whole.push_back(page.key(true));
+        baseWhole.push_back(small.key(true));
+    }
+    state.counters["first_key_ms"] = first;
+    state.counters["median_ms"] = percentile(shown, 0.5);
+    state.counters["p90_ms"] = percentile(shown, 0.9);
+    state.counters["max_ms"] = percentile(shown, 1.0);
+    state.counters["median_ratio_to_100k"] = percentile(shown, 0.5) / percentile(baseShown, 0.5);
+    state.counters["p90_ratio_to_100k"] = percentile(shown, 0.9) / percentile(baseShown, 0.9);
+    state.counters["whole_repaint_median_ms"] = percentile(whole, 0.5);
+    state.counters["whole_repaint_p90_ms"] = percentile(whole, 0.9);
+    state.counters["whole_repaint_median_ratio_to_100k"] = percentile(whole, 0.5) / percentile(baseWhole, 0.5);
+    state.counters["lines"] = page.ed->lineCount();
 }
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_KeyToScreenAtEnd, page_100k, "100k")->Unit(benchmark::kMillisecond)->Iterations(200);
-BENCHMARK_CAPTURE(BM_KeyToScreenAtEnd, page_10m, "10m")->Unit(benchmark::kMillisecond)->Iterations(200);
-BENCHMARK_CAPTURE(BM_KeyToScreenAtEnd, page_50m, "50m")->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK_CAPTURE(BM_KeyToScreenAtEnd, page_10m, "10m")->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK_CAPTURE(BM_KeyToScreenAtEnd, page_50m, "50m")->Unit(benchmark::kMillisecond)->Iterations(400);
 
-#include "BenchApp.h"
 int main(int argc, char** argv)
 {
     return runQtBenchmarks(argc, argv);

@@ -9,6 +9,7 @@
 #include "platform/core/ProgramDir.h"
 #include "platform/core/PwError.h"
 #include "platform/services/QtServices.h"
+#include "preview/WebEngine.h"
 #include "shell/Installs.h"
 #include "shell/SplashHTML.h"
 #include "shell/StatusTexts.h"
@@ -82,6 +83,12 @@ int main(int argc, char** argv)
     static_cast<QtDialogs*>(services.dialogs)->setOwner(&main);
 
     installSubsystems(main.context());
+
+    // For the memory benchmark only: the web engine loaded at start (once
+    // every scheme is declared), as the program did before the engine moved
+    // into its own library.
+    if (!qEnvironmentVariableIsEmpty("PW_BENCH_WEB_AT_START"))
+        main.run([] { web::engine(); });
 
     main.show();
     return app.exec();

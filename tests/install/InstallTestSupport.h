@@ -97,6 +97,7 @@ inline QStringList expectedInstalledFiles(const QString& sourceDir)
         QStringLiteral("bin/pagewright"),
         QStringLiteral("lib/pagewright/Pagewrite"),
         QStringLiteral("lib/pagewright/tidy"),
+        QStringLiteral("lib/pagewright/libpagewright-web.so"),
         QStringLiteral("lib/pagewright/pagewright.installed"),
         QStringLiteral("lib/pagewright/Pagewright.chm"),
         QStringLiteral("share/applications/pagewright.desktop"),

@@ -115,6 +115,15 @@ QString editorFontFamily()
     return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
 }
 
+// The buffer for a loaded text of `size` bytes. Room is left for typing:
+// a buffer filled to the last byte is copied whole (text and styles) at
+// the first keystroke, which on a large page both stalls that key and
+// holds the page twice.
+qint64 withTypingRoom(qint64 size)
+{
+    return size + std::min<qint64>(size / 32, 8 << 20) + (64 << 10);
+}
+
 // Groups the edits of its lifetime into one undo step.
 struct UndoStep {
     explicit UndoStep(QsciScintillaBase* ed) : ed_(ed) { ed_->SendScintilla(Sci::SCI_BEGINUNDOACTION); }
@@ -410,7 +419,7 @@ void TSynEdit::loadFromFile(const QString& path)
         // by piece: no copy of the page is held beside it.
         writeLinesDirect(
             [&] {
-                SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(scan.textSize + 1));
+                SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(withTypingRoom(scan.textSize)));
                 try {
                     readDocumentFile(path, scan, append);
                 } catch (...) {
@@ -431,7 +440,7 @@ void TSynEdit::loadFromFile(const QString& path)
             [&] {
                 SendScintilla(SCI_CLEARALL);
                 SendScintilla(SCI_SETEOLMODE, static_cast<unsigned long>(sciEolMode(scan.lineBreak)));
-                SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(text.size() + 1));
+                SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(withTypingRoom(text.size())));
                 append(text);
                 adapter_->restart();
             },
