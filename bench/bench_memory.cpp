@@ -1,6 +1,8 @@
 // links: pw_app
 // The memory high-water mark (VmHWM) of the real program started as a
-// process on the offscreen platform, once it has settled: with no page and
+// process, once it has settled (on the display of the benchmark, e.g. under
+// xvfb-run, or else on the offscreen platform, which makes no OpenGL
+// context and so holds less): with no page and
 // with the 50 MB page. Each run is measured beside the same program with the
 // web engine loaded at start (PW_BENCH_WEB_AT_START, the start-up the program
 // had while the engine was linked into it), and the 50 MB page also beside
@@ -42,7 +44,8 @@ double highWaterMark(const QString& arg1, bool webAtStart)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (!env.contains(QStringLiteral("DISPLAY")))
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     if (webAtStart)
         env.insert(QStringLiteral("PW_BENCH_WEB_AT_START"), QStringLiteral("1"));
     else

@@ -11,7 +11,6 @@
 #include <QUrl>
 #include <QVariant>
 #include <functional>
-#include <optional>
 #include <vector>
 
 class QWidget;
@@ -37,13 +36,19 @@ struct Scheme {
     unsigned flags = Secure | Local;
 };
 
-// What a scheme handler answers for a URL: the bytes and their MIME type;
-// nullopt fails the request as not found.
+// What a scheme handler answers for a URL: bytes held, or a file the engine
+// reads as it goes, with their MIME type; or the request fails.
 struct Reply {
-    QByteArray data;
+    enum class Failure { None, NotFound, Denied };
+    Failure failure = Failure::None;
     QByteArray mimeType;
+    QByteArray data;
+    QString file;   // when set, served instead of data (Denied if unreadable)
+
+    static Reply notFound() { return Reply{Failure::NotFound, {}, {}, {}}; }
+    static Reply denied() { return Reply{Failure::Denied, {}, {}, {}}; }
 };
-using SchemeHandler = std::function<std::optional<Reply>(const QUrl& url)>;
+using SchemeHandler = std::function<Reply(const QUrl& url)>;
 
 struct ViewOptions {
     // An off-the-record profile of the view's own (nothing stored) instead

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QFile>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
@@ -31,14 +32,30 @@ public:
 
     void requestStarted(QWebEngineUrlRequestJob* job) override
     {
-        const std::optional<web::Reply> reply = answer_(job->requestUrl());
-        if (!reply) {
+        const web::Reply reply = answer_(job->requestUrl());
+        switch (reply.failure) {
+        case web::Reply::Failure::NotFound:
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        case web::Reply::Failure::Denied:
+            job->fail(QWebEngineUrlRequestJob::RequestDenied);
+            return;
+        case web::Reply::Failure::None:
+            break;
+        }
+        if (!reply.file.isEmpty()) {
+            auto* file = new QFile(reply.file, job);
+            if (!file->open(QIODevice::ReadOnly)) {
+                delete file;
+                job->fail(QWebEngineUrlRequestJob::RequestDenied);
+                return;
+            }
+            job->reply(reply.mimeType, file);
             return;
         }
         auto* buffer = new QBuffer(job);
-        buffer->setData(reply->data);
-        job->reply(reply->mimeType, buffer);
+        buffer->setData(reply.data);
+        job->reply(reply.mimeType, buffer);
     }
 
 private:

@@ -146,14 +146,17 @@ void THelpWindow::ensureView()
     web::ViewOptions options;
     options.privateProfile = true;
     // Serves the objects of the open help file.
-    options.handlers.emplace_back(kScheme, [served = served_](const QUrl& url) -> std::optional<web::Reply> {
+    options.handlers.emplace_back(kScheme, [served = served_](const QUrl& url) {
         const std::shared_ptr<pw::HelpFile> file = *served;
         if (!file || url.host() != QLatin1String(kHost))
-            return std::nullopt;
+            return web::Reply::notFound();
         std::optional<QByteArray> data = file->read(url.path());
         if (!data)
-            return std::nullopt;
-        return web::Reply{std::move(*data), mimeType(url.path())};
+            return web::Reply::notFound();
+        web::Reply reply;
+        reply.mimeType = mimeType(url.path());
+        reply.data = std::move(*data);
+        return reply;
     });
     options.contextMenu = [this](const QPoint& p) { showViewMenu(p); };
     view_ = web::engine().createView(pageLayout_->parentWidget(), std::move(options));

@@ -60,3 +60,18 @@ TEST_F(StartupProcess, NoArgumentsSplashThenUntitled)
     ASSERT_GE(t, 0);
     EXPECT_GE(t, 4900);
 }
+
+// The web engine is loaded at its first use only: a program that has shown
+// its window holds none of the engine's libraries and no OpenGL driver.
+TEST_F(StartupProcess, StartsWithoutTheWebEngine)
+{
+    launch({"1", "1"});
+    ASSERT_GE(waitForTitle("Velmora Pagewright 2006 - Untitled"), 0);
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(proc.processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    EXPECT_TRUE(mapped.contains("libQt6Widgets"));
+    for (const char* library : {"libQt6WebEngineCore", "libQt6WebEngineWidgets", "libQt6Quick", "libpagewright-web",
+                                "_dri.so"})
+        EXPECT_FALSE(mapped.contains(library)) << library;
+}
