@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "BenchPages.h"
+#include "BenchWindow.h"
 #include "platform/core/ProgramDir.h"
 #include "platform/editor/TSynEdit.h"
 #include "platform/services/QtServices.h"
@@ -28,28 +29,9 @@
 
 namespace {
 
-struct Env {
-    QTemporaryDir dir;
-    Env()
-    {
-        setProgramDir(dir.path());
-        QDir(dir.path()).mkdir("scripts");
-        for (const char* n : {"CP.txt", "AC.txt", "scripts/scripts.dat", "editor.tdl", "plugins.dat"}) {
-            QFile f(dir.filePath(n));
-            f.open(QIODevice::WriteOnly);
-            f.write("<a>\r\n");
-        }
-        // The checker beside the program, when built.
-        const QString tidy = QCoreApplication::applicationDirPath() + "/../bin/tidy";
-        QFile::link(tidy, dir.filePath("tidy"));
-        TWebBrowser::setEngineEnabled(false);
-    }
-};
-
-Env& env()
+void env()
 {
-    static Env e;
-    return e;
+    BenchProgramDir::enter(false);
 }
 
 void keystroke(TfrmMain& w)

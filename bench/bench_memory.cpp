@@ -17,6 +17,7 @@
 
 #include <algorithm>
 
+#include "BenchApp.h"
 #include "BenchPages.h"
 
 namespace {
@@ -78,48 +79,49 @@ double highWaterMark(const QString& arg1, bool webAtStart)
     return hwm;
 }
 
-void report(benchmark::State& state, const char* name, const std::vector<double>& mb)
+struct Run {
+    QString arg1;
+    bool webAtStart = false;
+};
+
+// Each iteration starts the program once per run, in turn; the highest mark
+// of each run over the iterations, or an empty list when one did not start.
+std::vector<double> highest(benchmark::State& state, const std::vector<Run>& runs)
 {
-    state.counters[name] = *std::max_element(mb.begin(), mb.end());
+    std::vector<double> mb(runs.size(), 0.0);
+    for (auto _ : state)
+        for (std::size_t i = 0; i < runs.size(); ++i)
+            mb[i] = std::max(mb[i], highWaterMark(runs[i].arg1, runs[i].webAtStart));
+    if (*std::min_element(mb.begin(), mb.end()) <= 0) {
+        state.SkipWithError("the program did not run");
+        return {};
+    }
+    return mb;
 }
 
 void BM_HighWaterNoPage(benchmark::State& state)
 {
-    std::vector<double> lazy, atStart;
-    for (auto _ : state) {
-        lazy.push_back(highWaterMark(QStringLiteral("1"), false));
-        atStart.push_back(highWaterMark(QStringLiteral("1"), true));
-    }
-    if (*std::min_element(lazy.begin(), lazy.end()) <= 0) {
-        state.SkipWithError("the program did not run");
+    const std::vector<double> mb = highest(state, {{QStringLiteral("1"), false}, {QStringLiteral("1"), true}});
+    if (mb.empty())
         return;
-    }
-    report(state, "hwm_MB", lazy);
-    report(state, "web_at_start_MB", atStart);
-    state.counters["ratio_to_web_at_start"] = state.counters["hwm_MB"] / state.counters["web_at_start_MB"];
+    state.counters["hwm_MB"] = mb[0];
+    state.counters["web_at_start_MB"] = mb[1];
+    state.counters["ratio_to_web_at_start"] = mb[0] / mb[1];
 }
 BENCHMARK(BM_HighWaterNoPage)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_HighWater50MB(benchmark::State& state)
 {
     const QString page = QString::fromStdString(benchPage("50m"));
-    std::vector<double> lazy, atStart, empty;
-    for (auto _ : state) {
-        lazy.push_back(highWaterMark(page, false));
-        atStart.push_back(highWaterMark(page, true));
-        empty.push_back(highWaterMark(QStringLiteral("1"), false));
-    }
-    if (*std::min_element(lazy.begin(), lazy.end()) <= 0) {
-        state.SkipWithError("the program did not run");
+    const std::vector<double> mb = highest(state, {{page, false}, {page, true}, {QStringLiteral("1"), false}});
+    if (mb.empty())
         return;
-    }
-    report(state, "hwm_MB", lazy);
-    report(state, "web_at_start_MB", atStart);
-    report(state, "no_page_MB", empty);
-    state.counters["ratio_to_web_at_start"] = state.counters["hwm_MB"] / state.counters["web_at_start_MB"];
+    state.counters["hwm_MB"] = mb[0];
+    state.counters["web_at_start_MB"] = mb[1];
+    state.counters["no_page_MB"] = mb[2];
+    state.counters["ratio_to_web_at_start"] = mb[0] / mb[1];
     // What the page adds, per byte of the file.
-    state.counters["page_bytes_per_file_byte"] = (state.counters["hwm_MB"] - state.counters["no_page_MB"])
-        * 1024.0 * 1024.0 / double(QFile(page).size());
+    state.counters["page_bytes_per_file_byte"] = (mb[0] - mb[2]) * 1024.0 * 1024.0 / double(QFile(page).size());
 }
 BENCHMARK(BM_HighWater50MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -127,11 +129,5 @@ BENCHMARK(BM_HighWater50MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksUnder<QCoreApplication>(argc, argv);
 }

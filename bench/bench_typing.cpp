@@ -13,21 +13,17 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QKeyEvent>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "BenchApp.h"
 #include "BenchPages.h"
-#include "platform/core/ProgramDir.h"
+#include "BenchWindow.h"
 #include "platform/editor/TSynEdit.h"
 #include "platform/services/QtServices.h"
-#include "preview/Browser.h"
 #include "shell/DocumentModel.h"
 #include "shell/Installs.h"
 #include "shell/uMain.h"
@@ -35,25 +31,6 @@
 namespace {
 
 using Sci = QsciScintillaBase;
-
-// A program directory with the data files and colouring switched on.
-struct Env {
-    QTemporaryDir dir;
-    Env()
-    {
-        setProgramDir(dir.path());
-        QDir(dir.path()).mkdir("scripts");
-        for (const char* n : {"CP.txt", "AC.txt", "scripts/scripts.dat", "editor.tdl", "plugins.dat"}) {
-            QFile f(dir.filePath(n));
-            f.open(QIODevice::WriteOnly);
-            f.write("<a>\r\n");
-        }
-        QFile ini(dir.filePath("editor.ini"));
-        ini.open(QIODevice::WriteOnly);
-        ini.write("[Syntax]\r\nHighlight=1\r\n");
-        TWebBrowser::setEngineEnabled(false);
-    }
-};
 
 // Notes each paint of the editor.
 struct PaintWatch : QObject {
@@ -127,7 +104,7 @@ double percentile(std::vector<double> v, double p)
 
 void BM_KeyToScreenAtEnd(benchmark::State& state, const char* size)
 {
-    static Env env;
+    BenchProgramDir::enter(true);
     Typist page(size);
     Typist small("100k");
     if (page.ed->caretY() < page.ed->lineCount()) {

@@ -15,27 +15,6 @@ bool startsWithBom(QByteArrayView bytes)
     return bytes.size() >= kBomSize && std::memcmp(bytes.data(), kBom, kBomSize) == 0;
 }
 
-// UTF-8 text whose invalid bytes are taken as 1251 characters, so that a
-// damaged UTF-8 file still shows every byte and loses nothing on load.
-QByteArray repairUtf8(QByteArrayView bytes)
-{
-    QByteArray out;
-    out.reserve(bytes.size() + bytes.size() / 8);
-    qsizetype i = 0;
-    while (i < bytes.size()) {
-        char32_t cp;
-        const int len = codepage::decodeUtf8At(bytes, i, &cp);
-        if (len) {
-            out.append(bytes.data() + i, len);
-            i += len;
-        } else {
-            out.append(codepage::cp1251ToUtf8(bytes.sliced(i, 1)));
-            ++i;
-        }
-    }
-    return out;
-}
-
 void locate(QByteArrayView utf8, qsizetype offset, UnmappableChar* bad)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
@@ -61,6 +40,25 @@ void locate(QByteArrayView utf8, qsizetype offset, UnmappableChar* bad)
 }
 
 } // namespace
+
+QByteArray repairUtf8(QByteArrayView bytes)
+{
+    QByteArray out;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        char32_t cp;
+        const int len = codepage::decodeUtf8At(bytes, i, &cp);
+        if (len) {
+            out.append(bytes.data() + i, len);
+            i += len;
+        } else {
+            out.append(codepage::cp1251ToUtf8(bytes.sliced(i, 1)));
+            ++i;
+        }
+    }
+    return out;
+}
 
 TextEncoding detectEncoding(QByteArrayView bytes)
 {

@@ -21,6 +21,9 @@ struct DecodedDocument {
     LineBreak lineBreak = LineBreak::CrLf;
 };
 DecodedDocument decodeDocument(QByteArrayView bytes);
+// UTF-8 text whose invalid bytes are taken as code page 1251 characters, so
+// that a damaged UTF-8 file still shows every byte and loses nothing.
+QByteArray repairUtf8(QByteArrayView bytes);
 
 // A character of the text that the target code page cannot hold.
 struct UnmappableChar {

@@ -45,26 +45,6 @@ qsizetype completeLength(QByteArrayView b)
     return n;
 }
 
-// Damaged UTF-8: the invalid bytes taken as code page 1251 characters.
-QByteArray repaired(QByteArrayView bytes)
-{
-    QByteArray out;
-    out.reserve(bytes.size() + bytes.size() / 8);
-    qsizetype i = 0;
-    while (i < bytes.size()) {
-        char32_t cp;
-        const int len = codepage::decodeUtf8At(bytes, i, &cp);
-        if (len) {
-            out.append(bytes.data() + i, len);
-            i += len;
-        } else {
-            out.append(codepage::cp1251ToUtf8(bytes.sliced(i, 1)));
-            ++i;
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 void DocumentScanner::feed(QByteArrayView piece)
@@ -265,7 +245,7 @@ void DocumentDecoder::feed(QByteArrayView piece, const Sink& sink)
     } else if (scan_.repair) {
         carry_.append(piece.data(), piece.size());
         const qsizetype complete = completeLength(carry_);
-        const QByteArray text = repaired(QByteArrayView(carry_).first(complete));
+        const QByteArray text = repairUtf8(QByteArrayView(carry_).first(complete));
         carry_.remove(0, complete);
         withBreaks(text, sink);
     } else {
@@ -276,7 +256,7 @@ void DocumentDecoder::feed(QByteArrayView piece, const Sink& sink)
 void DocumentDecoder::finish(const Sink& sink)
 {
     if (!carry_.isEmpty()) {
-        const QByteArray text = repaired(carry_);
+        const QByteArray text = repairUtf8(carry_);
         carry_.clear();
         withBreaks(text, sink);
     }
