@@ -52,15 +52,14 @@ private:
     }
 };
 
-// Beside the program file, as the checker; a build tree's test programs
-// live elsewhere and use the library where the build put it.
+// Beside the program file, as the checker; the build tree's tests and
+// benchmarks (tests-bin/, bench-bin/) find it in the program directory bin/
+// beside their own.
 QStringList libraryCandidates()
 {
-    QStringList out{QDir(programInstallDir()).filePath(QLatin1String(kLibraryName))};
-#ifdef PW_WEB_LIBRARY_BUILD_PATH
-    out << QStringLiteral(PW_WEB_LIBRARY_BUILD_PATH);
-#endif
-    return out;
+    const QDir here(programInstallDir());
+    return {here.filePath(QLatin1String(kLibraryName)),
+            QDir::cleanPath(here.filePath(QStringLiteral("../bin/") + QLatin1String(kLibraryName)))};
 }
 
 } // namespace
