@@ -106,7 +106,7 @@ TForm5::TForm5(TSynEdit& mainEditor, const Services& services, QWidget* parent)
 
 QStringList TForm5::builtInEntries()
 {
-    return {QStringLiteral("Плвное изменение фона страницы"), QStringLiteral("Календарь")};
+    return {QStringLiteral("Плавное изменение фона страницы"), QStringLiteral("Календарь")};
 }
 
 void TForm5::run(const std::function<void()>& command)

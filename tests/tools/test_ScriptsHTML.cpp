@@ -76,7 +76,7 @@ void key(QWidget* w, int k)
     QApplication::sendEvent(w, &release);
 }
 
-const QString kFade = QString::fromUtf8("Плвное изменение фона страницы");
+const QString kFade = QString::fromUtf8("Плавное изменение фона страницы");
 const QString kCalendar = QString::fromUtf8("Календарь");
 
 class ScriptsWindow : public ::testing::Test {
