@@ -262,6 +262,11 @@ void TfrmMain::showEvent(QShowEvent* e)
     if (!shownOnce_) {
         shownOnce_ = true;
         run([this] { FormShow(); });
+        // An error box of the start-up load comes up before this window is
+        // on the screen and takes the focus with it; once it is closed the
+        // keyboard belongs to the editor all the same.
+        SynEdit1->giveFocus();
+        activateWindow();
     }
 }
 
