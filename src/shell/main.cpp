@@ -1,14 +1,13 @@
 // Start-up: application title, splash, the windows in their order, the loop.
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QLoggingCategory>
-#include <QTranslator>
 #include <unistd.h>
 
 #include "platform/core/PwError.h"
 #include "platform/services/QtServices.h"
+#include "shell/ConsoleFilter.h"
 #include "shell/Installs.h"
+#include "shell/QtLanguage.h"
 #include "shell/SplashHTML.h"
 #include "shell/StatusTexts.h"
 #include "shell/uMain.h"
@@ -46,14 +45,12 @@ int main(int argc, char** argv)
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 
+    pw::installConsoleFilter();
     PagewrightApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pagewrite"));
     QApplication::setApplicationDisplayName(pw::kAppTitle);
 
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&qtTranslator);
+    installQtLanguage(app);
 
     QStringList args = app.arguments();
     args.removeFirst();
