@@ -1,5 +1,6 @@
 #include "BenchPages.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -25,4 +26,26 @@ std::string benchPageBytes(const std::string& size)
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+std::string benchOneLinePage(const std::string& size)
+{
+    const std::string path = std::string(PW_PAGES_DIR) + "/page_" + size + "_oneline.html";
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0)
+        return path;
+    std::string bytes = benchPageBytes(size);
+    for (char& c : bytes)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    const std::string part = path + ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out)
+            throw std::runtime_error("cannot write " + part);
+    }
+    if (std::rename(part.c_str(), path.c_str()) != 0)
+        throw std::runtime_error("cannot write " + path);
+    return path;
 }

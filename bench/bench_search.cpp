@@ -19,6 +19,7 @@
 #include <cstring>
 #include <vector>
 
+#include "BenchApp.h"
 #include "BenchPages.h"
 #include "TSynEdit.h"
 
@@ -198,13 +199,5 @@ BENCHMARK(BM_Baseline_ByteReplace10MB)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQtBenchmarks(argc, argv);
 }

@@ -2,7 +2,7 @@
 # Installs the Debian packages that building, running and testing need.
 set -euo pipefail
 PKGS=(cmake g++ make qt6-base-dev libqscintilla2-qt6-dev qt6-webengine-dev libtidy-dev
-      libgtest-dev libbenchmark-dev qt6-translations-l10n xvfb xauth xdotool fonts-liberation python3
+      libgtest-dev libbenchmark-dev qt6-translations-l10n libc-l10n xvfb xauth xdotool fonts-liberation python3
       poppler-utils fp-utils libchm-dev)
 missing=()
 for p in "${PKGS[@]}"; do

@@ -106,7 +106,7 @@ void CheckerPanel::TBXItem130Click()
         return;
     const QScopedValueRollback<bool> running(running_, true);
     ListView1->clear();
-    const CheckerPaths paths = checkerPaths(programDir(), checkerWorkDir());
+    const CheckerPaths paths = checkerPaths(programInstallDir(), checkerWorkDir());
     ctx_.editor.saveToFile(paths.page, false);
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);

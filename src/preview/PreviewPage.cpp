@@ -2,21 +2,10 @@
 
 #include <QLayout>
 
-#include "platform/core/ProgramDir.h"
-#include "platform/editor/TSynEdit.h"
 #include "preview/Browser.h"
+#include "preview/PreviewFile.h"
 #include "preview/PreviewTarget.h"
 #include "shell/FrameContext.h"
-
-QString previewFilePath()
-{
-    return programFile(QStringLiteral("temp.htm"));
-}
-
-void writePreviewFile(const TSynEdit& editor)
-{
-    editor.saveToFile(previewFilePath(), false);
-}
 
 PreviewPage::PreviewPage(FrameContext& ctx) : QObject(&ctx.window), ctx_(ctx)
 {
@@ -28,9 +17,9 @@ PreviewPage::PreviewPage(FrameContext& ctx) : QObject(&ctx.window), ctx_(ctx)
 void PreviewPage::previewRefresh()
 {
     const DocumentModel& doc = ctx_.document;
-    const pw::PreviewPlan plan = pw::planPreview(doc.hasFile(), doc.modified(), doc.path(), previewFilePath());
+    const pw::PreviewPlan plan = pw::planPreview(doc.hasFile(), doc.modified(), doc.path(), PreviewFile::path());
     if (plan.writePreviewFile)
-        writePreviewFile(ctx_.editor);
+        ctx_.previewFile.write();
     WebBrowser1->navigate(plan.target);
     emit previewRefreshed(plan.target);
 }
@@ -44,9 +33,9 @@ void PreviewPage::TBXItem26Click()
 void PreviewPage::ViewInBrowser()
 {
     const DocumentModel& doc = ctx_.document;
-    const pw::PreviewPlan plan = pw::planPreview(doc.hasFile(), doc.modified(), doc.path(), previewFilePath());
+    const pw::PreviewPlan plan = pw::planPreview(doc.hasFile(), doc.modified(), doc.path(), PreviewFile::path());
     if (plan.writePreviewFile)
-        writePreviewFile(ctx_.editor);
+        ctx_.previewFile.write();
     ctx_.services.shell->openDefault(plan.target);
 }
 

@@ -5,13 +5,7 @@
 #include <QString>
 
 class FrameContext;
-class TSynEdit;
 class TWebBrowser;
-
-// temp.htm in the program directory.
-QString previewFilePath();
-// The editor's whole text to the preview file.
-void writePreviewFile(const TSynEdit& editor);
 
 class PreviewPage : public QObject {
     Q_OBJECT

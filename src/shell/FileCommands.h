@@ -38,12 +38,16 @@ public:
     static QString dialogFilter();
 
 private:
-    // Writes the text; a character outside code page 1251 asks whether to
-    // save as UTF-8 instead.
+    // Writes the text. Asks first when another program changed the file
+    // since it was loaded or saved; a character outside code page 1251 asks
+    // whether to save as UTF-8, as 1251 with character references, or not.
+    // A No or Cancel ends the command as a failed save does.
     void writeTo(const QString& path);
     void afterDialogSave();
 
     TfrmMain& frame_;
     FrameContext& ctx_;
     EditCommands& edit_;
+    // The folder of the last page opened or saved through a dialog here.
+    QString lastFolder_;
 };

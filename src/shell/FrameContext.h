@@ -21,6 +21,7 @@
 #include "shell/DocumentModel.h"
 #include "shell/Items.h"
 
+class PreviewFile;
 class QTabWidget;
 class QWidget;
 class TSynEdit;
@@ -40,9 +41,9 @@ class FrameContext {
 public:
     FrameContext(TfrmMain& frame, QWidget& window, TSynEdit& editor, DocumentModel& document,
                  const Services& services, ActionRegistry& actions, lex::HighlighterSet& highlighters,
-                 const pw::PagewriteSettings& settings, FramePages pages)
+                 const pw::PagewriteSettings& settings, FramePages pages, PreviewFile& previewFile)
         : window(window), editor(editor), document(document), services(services), actions(actions),
-          highlighters(highlighters), settings(settings), pages(pages), frame_(frame)
+          highlighters(highlighters), settings(settings), pages(pages), previewFile(previewFile), frame_(frame)
     {
     }
 
@@ -54,6 +55,7 @@ public:
     lex::HighlighterSet& highlighters;
     const pw::PagewriteSettings& settings; // read at the window's creation
     FramePages pages;
+    PreviewFile& previewFile; // temp.htm, kept up to date with the text
 
     // Runs a command: a PwError it raises ends the command and shows the error box.
     void run(const std::function<void()>& command) const;

@@ -13,6 +13,7 @@
 #include "tools/HelpWindow.h"
 #include "tools/PrintCommand.h"
 #include "tools/ScriptsHTML.h"
+#include "tools/ToolInstalls.h"
 
 // One line per subsystem. The windows come in their creation order; a new
 // window's install call goes on its line, and its items are laid out in
@@ -27,19 +28,21 @@ void installSubsystems(FrameContext& ctx)
     installColorInsert(ctx); // "Мастер цветов", over the window's colour dialog
 
     // The other windows, each created once, hidden, parent ctx.window:
-    // TForm2   About
+    installAbout(ctx);       // TForm2 About
     installImageWizard(ctx); // TForm1 image wizard
     installLineWizard(ctx);  // TForm3 line wizard
     installScripts(ctx); // TForm5 script collection
     // TForm7   options
     installListWizard(ctx);  // TForm9 list wizard
     installTableWizard(ctx); // TForm10 table wizard
-    // TForm12  To-Do list
-    // TForm13  utilities
+    installToDoList(ctx);    // TForm12 To-Do list
+    installUtilities(ctx);   // TForm13 utilities
 
     // Commands without a window of their own (search, print, help,
     // screenshot, the clipboard page) follow the windows.
     installSearch(ctx);   // "Найти", "Искать вперед", "Искать назад", "Заменить"
     installPrint(ctx);  // "&Печать", toolbar "Печать", popup "Распечатать страницу"
     installHelp(ctx);   // "&Содержание": the help window
+    installScreenshot(ctx);    // "Сделать скриншот редактора"
+    installClipboardPage(ctx); // TabSheet3, "Буфер обмена"
 }

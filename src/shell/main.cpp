@@ -3,6 +3,7 @@
 #include <QLoggingCategory>
 #include <unistd.h>
 
+#include "platform/core/ProgramDir.h"
 #include "platform/core/PwError.h"
 #include "platform/services/QtServices.h"
 #include "shell/ConsoleFilter.h"
@@ -51,6 +52,14 @@ int main(int argc, char** argv)
     QApplication::setApplicationDisplayName(pw::kAppTitle);
 
     installQtLanguage(app);
+
+    // An installed copy keeps its data files in the per-user directory:
+    // made and filled before the first of them (the splash picture) is read.
+    try {
+        prepareProgramDir();
+    } catch (const PwError& e) {
+        showErrorBox(nullptr, e.message());
+    }
 
     QStringList args = app.arguments();
     args.removeFirst();

@@ -1,12 +1,11 @@
 #include "shell/uMain.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -23,7 +22,7 @@
 #include "platform/editor/TSynEdit.h"
 #include "platform/lexers/Highlighters.h"
 #include "platform/services/ErrorPath.h"
-#include "preview/PreviewPage.h"
+#include "preview/PreviewFile.h"
 #include "settings/EditorSettings.h"
 #include "shell/ActionRegistry.h"
 #include "shell/DisplayScale.h"
@@ -88,9 +87,11 @@ TfrmMain::TfrmMain(const Services& services, const QStringList& args, QWidget* p
     bareLayout(central)->addWidget(splitter);
     setCentralWidget(central);
 
+    previewFile_ = new PreviewFile(*SynEdit1, [this](const std::function<void()>& c) { run(c); }, this);
     context_ = std::make_unique<FrameContext>(*this, *this, *SynEdit1, *document_, services_, *actions_,
                                               *highlighters_, settings_,
-                                              FramePages{*PageControl1, *TabSheet1, *TabSheet2, *TabSheet3, *Panel1});
+                                              FramePages{*PageControl1, *TabSheet1, *TabSheet2, *TabSheet3, *Panel1},
+                                              *previewFile_);
     editCommands_ = std::make_unique<EditCommands>(*context_);
     fileCommands_ = std::make_unique<FileCommands>(*this, *context_, *editCommands_);
     installHighlighterMenu(*context_);
@@ -133,11 +134,7 @@ void TfrmMain::buildPages()
     bareLayout(TabSheet2);
     TabSheet3 = new QWidget;
     TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
-    auto* clipboardView = new QPlainTextEdit;
-    clipboardView->setObjectName(QStringLiteral("ClipboardViewer1"));
-    clipboardView->setAccessibleName(QStringLiteral("Буфер обмена"));
-    clipboardView->setReadOnly(true);
-    bareLayout(TabSheet3)->addWidget(clipboardView);
+    bareLayout(TabSheet3);
     PageControl1->addTab(TabSheet1, QStringLiteral("Редактор"));
     PageControl1->addTab(TabSheet2, QStringLiteral("Просмотр"));
     PageControl1->addTab(TabSheet3, QStringLiteral("Буфер обмена"));
@@ -294,9 +291,10 @@ void TfrmMain::Timer1Timer()
 void TfrmMain::SynEdit1Change()
 {
     document_->markModified();
-    // The items are enabled also when the preview file cannot be written.
-    const auto enable = qScopeGuard([this] { editCommands_->enableAfterChange(); });
-    writePreviewFile(*SynEdit1);
+    // A preview file that cannot be written ends the event here: the items
+    // are enabled only once their step is reached.
+    previewFile_->textChanged();
+    editCommands_->enableAfterChange();
 }
 
 void TfrmMain::SynEdit1StatusChange(int changes)
@@ -347,6 +345,8 @@ void TfrmMain::closeEvent(QCloseEvent* e)
         e->ignore();
         return;
     }
+    // The preview file holds the last text also after the program ends.
+    run([this] { previewFile_->flush(); });
     e->accept();
 }
 

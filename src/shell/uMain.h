@@ -19,6 +19,7 @@ class DocumentModel;
 class EditCommands;
 class FileCommands;
 class FrameContext;
+class PreviewFile;
 class QLabel;
 class QMenu;
 class QStatusBar;
@@ -94,6 +95,7 @@ private:
     DocumentModel* document_ = nullptr;
     std::unique_ptr<ActionRegistry> actions_;
     pw::PagewriteSettings settings_;
+    PreviewFile* previewFile_ = nullptr;
     std::unique_ptr<FrameContext> context_;
     std::unique_ptr<EditCommands> editCommands_;
     std::unique_ptr<FileCommands> fileCommands_;

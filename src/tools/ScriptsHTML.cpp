@@ -5,13 +5,12 @@
 #include "platform/services/ErrorPath.h"
 #include "shell/FrameContext.h"
 #include "tools/ScriptCollection.h"
+#include "tools/WindowPlacement.h"
 
 #include <QEvent>
 #include <QFont>
-#include <QGuiApplication>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QTextEdit>
 
 namespace {
@@ -156,11 +155,7 @@ void TForm5::showEvent(QShowEvent* e)
 {
     if (!centred_) {
         centred_ = true;
-        if (QScreen* s = QGuiApplication::primaryScreen()) {
-            QRect r = frameGeometry();
-            r.moveCenter(s->availableGeometry().center());
-            move(r.topLeft());
-        }
+        centreOnPrimaryScreen(*this);
     }
     QDialog::showEvent(e);
 }

@@ -42,6 +42,8 @@ protected:
         writeBytes(prog("CP.txt"), "<a href=\"\">\r\n<table>\r\n");
         writeBytes(prog("AC.txt"), "[tbl]\r\n<table>\r\n");
         writeBytes(prog("scripts/scripts.dat"), "one\r\n");
+        writeBytes(prog("editor.tdl"), "");
+        writeBytes(prog("plugins.dat"), "");
         TWebBrowser::setEngineEnabled(false);
     }
     void TearDown() override

@@ -166,8 +166,7 @@ TEST_F(MainLayoutTest, PlaceholdersStayDisabledUntilAnInstallEnablesThem)
 {
     open();
     const ItemId placeholders[] = {
-        items::TBXItem88, items::TBXItem145, items::TBXItem151,                    // options, To-Do, utilities
-        items::TBXItem1, items::TBXItem7, items::TBXItem150,                       // About, screenshot
+        items::TBXItem88,                                                          // options
     };
     for (ItemId id : placeholders) {
         EXPECT_FALSE(win->actions().installed(id)) << id;
@@ -191,9 +190,12 @@ TEST_F(MainLayoutTest, PlaceholdersStayDisabledUntilAnInstallEnablesThem)
 TEST_F(MainLayoutTest, AHandlerErrorGoesToTheErrorBoxAndTheWindowGoesOn)
 {
     open();
-    win->actions().on(items::TBXItem151, [] { throw PwError(QStringLiteral("Cannot open file \"x\".")); });
-    act(items::TBXItem151)->trigger();
-    EXPECT_EQ(fakes.dialogs.errors, QStringList({"Cannot open file \"x\"."}));
+    // The screenshot command, with no Screenshots folder to write to.
+    fakes.screenCapture.captures.push_back("BM");
+    act(items::TBXItem150)->trigger();
+    EXPECT_EQ(fakes.dialogs.errors,
+              QStringList({QString("Cannot create file \"%1\". No such file or directory")
+                               .arg(prog("Screenshots/9_5_3__5_3_2006.bmp"))}));
     type("a");
     EXPECT_TRUE(win->document().modified());
 }

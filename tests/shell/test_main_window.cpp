@@ -300,13 +300,13 @@ TEST_F(MainWindowTest, FailedSaveShowsErrorAndKeepsState)
     EXPECT_FALSE(w.document().hasFile());
 }
 
-TEST_F(MainWindowTest, CharacterOutsideCp1251AsksToSaveAsUtf8)
+TEST_F(MainWindowTest, CharacterOutsideCp1251AsksHowToSave)
 {
     TfrmMain& w = open();
     fakes.clipboard.setText(QString::fromUtf8("a€b\u4e2d"));   // the euro sign is in 1251, the CJK one is not
     act(items::TBXItem16)->trigger();
     fakes.dialogs.saveAnswers.push_back(doc("u.htm"));
-    fakes.dialogs.questionAnswers.push_back(Answer::No);
+    fakes.dialogs.questionAnswers.push_back(Answer::Cancel);
     act(items::TBXItem126)->trigger();
     EXPECT_FALSE(QFile::exists(doc("u.htm")));
     EXPECT_TRUE(w.document().modified());

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeBeep.h"
+#include "FakeToolServices.h"
 
 #include "platform/services/Services.h"
 #include "FakeGraphicsDialogs.h"
@@ -15,11 +16,16 @@
 #include <QDateTime>
 #include <QList>
 #include <QMap>
+#include <QMimeData>
 #include <QPair>
 #include <deque>
+#include <memory>
 #include <optional>
+#include <vector>
 
-class FakeClipboard : public Clipboard {
+// Also the clipboard page's watch: each committed session and each
+// setText() is a change.
+class FakeClipboard : public Clipboard, public ClipboardWatch {
 public:
     // Name of the step that fails next ("open", "empty", "html", "plain", "close"), or empty.
     QString failAt;
@@ -39,14 +45,36 @@ public:
         // Whatever was put stays, even when the close itself fails.
         items = pending;
         isOpen = false;
-        return step("close", [] {});
+        const bool closed = step("close", [] {});
+        changed();
+        return closed;
     }
     int lastError() const override { return lastError_; }
     QString errorText(int code) const override { return QStringLiteral("Fake error %1").arg(code); }
     QString text() const override { return QString::fromUtf8(items.value("text/plain")); }
-    void setText(const QString& t) override { items.clear(); items["text/plain"] = t.toUtf8(); }
+    void setText(const QString& t) override
+    {
+        items.clear();
+        items["text/plain"] = t.toUtf8();
+        changed();
+    }
     QStringList formats() const override { return items.keys(); }
     QByteArray data(const QString& f) const override { return items.value(f); }
+
+    const QMimeData* contents() const override
+    {
+        if (items.isEmpty())
+            return nullptr;
+        mime_ = std::make_unique<QMimeData>();
+        for (auto it = items.cbegin(); it != items.cend(); ++it) {
+            if (it.key() == QLatin1String("text/plain"))
+                mime_->setText(QString::fromUtf8(it.value()));
+            else
+                mime_->setData(it.key(), it.value());
+        }
+        return mime_.get();
+    }
+    void onChange(std::function<void()> handler) override { watchers_.push_back(std::move(handler)); }
 
 private:
     template <typename F> bool step(const char* name, F f)
@@ -61,7 +89,14 @@ private:
         f();
         return true;
     }
+    void changed()
+    {
+        for (size_t i = 0; i < watchers_.size(); ++i)
+            watchers_[i]();
+    }
     int lastError_ = 0;
+    mutable std::unique_ptr<QMimeData> mime_;
+    std::vector<std::function<void()>> watchers_;
 };
 
 class FakeLauncher : public Launcher {
@@ -107,6 +142,7 @@ public:
     QStringList errors;
     QStringList openTitles, saveTitles, openFilters, saveFilters, saveDirs, saveSuffixes;
     QStringList openSuffixes;
+    QList<bool> openExistingOnly;
 
     ~FakeDialogs() override
     {
@@ -116,9 +152,11 @@ public:
         EXPECT_TRUE(questionAnswers.empty()) << questionAnswers.size() << " question answer(s) never asked for";
     }
 
-    QString openFile(const QString& title, const QString& filter, const QString&, const QString& suffix) override
+    QString openFile(const QString& title, const QString& filter, const QString&, const QString& suffix,
+                     bool existingOnly = true) override
     {
         openSuffixes << suffix;
+        openExistingOnly << existingOnly;
         openTitles << title;
         openFilters << filter;
         return next(openAnswers, "open dialog", title);
@@ -182,6 +220,9 @@ struct FakeServices {
     FakePrinter printer;
     FakeBeep beep;
     FakeGraphicsDialogs graphics;
+    FakeSystemInfo systemInfo;
+    FakeScreenCapture screenCapture;
+    FakeProgramStarter programStarter;
     Services services()
     {
         Services s;
@@ -193,6 +234,10 @@ struct FakeServices {
         s.printer = &printer;
         s.beep = &beep;
         s.graphics = &graphics;
+        s.systemInfo = &systemInfo;
+        s.screenCapture = &screenCapture;
+        s.programStarter = &programStarter;
+        s.clipboardWatch = &clipboard;
         return s;
     }
 };

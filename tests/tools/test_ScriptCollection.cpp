@@ -191,7 +191,7 @@ TEST(ShippedScripts, ListHoldsTheBuiltInEntriesAndEveryFileLoads)
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
-        if (looksLikeRtf(bytes))
+        if (pw::looksLikeRtf(bytes))
             ++rtf;
         else
             EXPECT_FALSE(codepage::isValidUtf8(bytes) && codepage::hasNonAscii(bytes))

@@ -33,6 +33,8 @@
 #include "DocumentText.h"
 #include "TextSearch.h"
 #include "StyleTable.h"
+#include "FileWrite.h"
+#include <QHash>
 
 class Clipboard;
 class QPrinter;
@@ -81,12 +83,25 @@ public:
     // caret to 1, 1. Throws PwError naming the file when it cannot be read.
     void loadFromFile(const QString& path);
     // All lines written with the encoding and line-break style of the last
-    // load (code page 1251 and CR LF for a new text). The file is written
-    // beside its target and renamed over it, keeping its permissions.
-    // Throws PwError naming the file on failure (the old file is intact).
-    // With refuseUnmappable, a character the encoding cannot hold throws
-    // UnmappableCharError instead of being written as "&#N;".
+    // load (code page 1251 and CR LF for a new text), through the one
+    // atomic write (FileWrite.h): the file keeps its owner, group, mode and
+    // links, a symbolic link is written through. Throws PwError naming the
+    // file and the system's reason on failure (the old file is intact, or
+    // the message names the backup that holds it). With refuseUnmappable, a
+    // character the encoding cannot hold throws UnmappableCharError instead
+    // of being written as "&#N;".
     void saveToFile(const QString& path, bool refuseUnmappable = false) const;
+    // The same bytes into a private scratch file (the preview file): mode
+    // 0600, written in place, no flush to the disk. Throws as saveToFile.
+    void saveToScratchFile(const QString& path) const;
+
+    // The modification time and size of a file as this editor last loaded
+    // or saved it (exists == false for a file it never did), so that a
+    // command can ask before overwriting a file another program changed.
+    FileStamp knownStamp(const QString& path) const;
+    // True when the file exists and its time or size are no longer those
+    // of the last load or save through this editor.
+    bool changedOnDisk(const QString& path) const;
 
     TextEncoding encoding() const { return encoding_; }
     void setEncoding(TextEncoding e) { encoding_ = e; }
@@ -102,6 +117,11 @@ public:
     void cutToClipboard();
     void copyToClipboard();
     void pasteFromClipboard();  // plain text at the caret, replacing the selection; one undo step
+    // The text between two positions (UTF-8 byte offsets, as textBytes
+    // counts them) replaced as one undo step; raises the change event.
+    void replaceRange(long from, long to, const QString& text);
+    // The text's UTF-8 bytes [from, to), clamped to the text.
+    QByteArray textBytes(long from, long to) const;
     bool canUndo() const;
     bool canRedo() const;
     void undoStep();
@@ -219,6 +239,13 @@ private:
     bool smartTab();
     long tokenStart() const;
     QByteArray toDocumentBreaks(const QString& text) const;
+    // The file's bytes for the text: runs of the editor's own buffer where
+    // no conversion is needed, else one encoded copy in `owned`.
+    struct FileBytes {
+        QByteArray owned;
+        ByteParts parts;
+    };
+    FileBytes fileBytes(const QString& path, bool refuseUnmappable) const;
     Clipboard* activeClipboard() const;
     int sciLineCount() const;
 
@@ -249,6 +276,7 @@ private:
     bool changePending_ = false;
     bool directWrite_ = false; // inside a line-list write: no change event
     int lastCaretX_ = 1, lastCaretY_ = 1;
+    mutable QHash<QString, FileStamp> stamps_;   // by absolute path
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(TSynEdit::StatusChanges)
 

@@ -53,8 +53,9 @@ public:
 class Shell {
 public:
     virtual ~Shell() = default;
-    // The default action of the target's file type (open it with the
-    // associated program); not waited for, result ignored.
+    // The default action of the target: a file opens with the program
+    // associated with its type, an address with a scheme (http:, mailto:)
+    // with the program for that scheme; not waited for, result ignored.
     virtual void openDefault(const QString& target) = 0;
 };
 
@@ -67,8 +68,10 @@ public:
     // filter in Qt form: "HTML-файлы (*.htm *.html);;Все файлы (*)". Empty
     // result: cancelled.
     // defaultSuffix is appended to a typed name without an extension.
+    // Without existingOnly, a typed name of a file that does not exist is
+    // accepted as well.
     virtual QString openFile(const QString& title, const QString& filter, const QString& dir,
-                             const QString& defaultSuffix = QString()) = 0;
+                             const QString& defaultSuffix = QString(), bool existingOnly = true) = 0;
     virtual QString saveFile(const QString& title, const QString& filter, const QString& dir,
                              const QString& defaultSuffix) = 0;
     // Question box with a question icon; the first button is the default.
@@ -86,6 +89,10 @@ public:
 };
 
 class Beep;
+class SystemInfo;      // platform/services/SystemInfo.h
+class ScreenCapture;   // platform/services/ScreenCapture.h
+class ProgramStarter;  // platform/services/ProgramStarter.h
+class ClipboardWatch;  // platform/services/ClipboardWatch.h
 
 // The set a window is given.
 struct Services {
@@ -97,4 +104,8 @@ struct Services {
     Printer* printer = nullptr;
     Beep* beep = nullptr;
     GraphicsDialogs* graphics = nullptr;
+    SystemInfo* systemInfo = nullptr;
+    ScreenCapture* screenCapture = nullptr;
+    ProgramStarter* programStarter = nullptr;
+    ClipboardWatch* clipboardWatch = nullptr;
 };
