@@ -3,7 +3,7 @@
 set -euo pipefail
 PKGS=(cmake g++ make qt6-base-dev libqscintilla2-qt6-dev qt6-webengine-dev libtidy-dev
       libgtest-dev libbenchmark-dev qt6-translations-l10n libc-l10n xvfb xauth xdotool fonts-liberation python3
-      poppler-utils fp-utils libchm-dev)
+      poppler-utils fp-utils libchm-dev at-spi2-core dbus-daemon python3-pyatspi)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
