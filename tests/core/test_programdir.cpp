@@ -1,3 +1,4 @@
+#include "EnvGuard.h"
 #include "FileTestSupport.h"
 #include "ProgramDir.h"
 #include "PwError.h"
@@ -37,31 +38,6 @@ void layOutInstallation(const QString& dir, bool marker)
     if (marker)
         writeBytes(d.filePath(QLatin1String(kInstalledMarker)), "");
 }
-
-// Environment variables set for the scope of a test.
-class EnvGuard {
-public:
-    EnvGuard(const char* name, const QByteArray& value) : name_(name), had_(qEnvironmentVariableIsSet(name))
-    {
-        old_ = qgetenv(name);
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~EnvGuard()
-    {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_;
-    QByteArray old_;
-};
 
 } // namespace
 

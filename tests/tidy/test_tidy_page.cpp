@@ -127,7 +127,7 @@ TEST(TidyPage, PageWithErrorsIsNotRewritten)
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.pageAfter, page);
     EXPECT_TRUE(r.firstLine().contains(QStringLiteral("ошибок: 1"))) << r.firstLine().toStdString();
-    EXPECT_TRUE(r.firstLine().contains(QStringLiteral("не переписана"))) << r.firstLine().toStdString();
+    EXPECT_TRUE(r.firstLine().contains(QStringLiteral("не перезаписана"))) << r.firstLine().toStdString();
     EXPECT_EQ(r.count(QStringLiteral("1:42:Ошибка: <foo> не распознан")), 1) << r.report.toStdString();
 }
 

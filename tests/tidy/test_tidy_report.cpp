@@ -19,8 +19,8 @@ const QString kText3 = QStringLiteral("<table> отсутствует атриб
 const QString kText4 = QStringLiteral("<img> отсутствует атрибут \"alt\"");
 
 // A page with all four faults; the body starts on line 1. Positions (without
-// a doctype line): script 2:1, "</" in the script 2:19, img 4:9 (after a
-// tab), table 5:3.
+// a doctype line): script 2:1, "</" in the script 2:19, img 4:2 (after a
+// tab, which is one column), table 5:3.
 QByteArray faultyBody(const QByteArray& eol = "\n")
 {
     return "<html><head><title>t</title>" + eol
@@ -34,18 +34,20 @@ QByteArray faultyBody(const QByteArray& eol = "\n")
 struct DoctypeCase {
     const char* name;
     QByteArray doctype;  // put on a line of its own before the body, or empty
+    bool html5;
 };
 
 const DoctypeCase kDoctypes[] = {
-    {"none", ""},
-    {"html5", "<!DOCTYPE html>"},
+    {"none", "", false},
+    {"html5", "<!DOCTYPE html>", true},
     {"html4-loose", "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
-                    "\"http://www.w3.org/TR/html4/loose.dtd\">"},
+                    "\"http://www.w3.org/TR/html4/loose.dtd\">", false},
     {"html4-strict", "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" "
-                     "\"http://www.w3.org/TR/html4/strict.dtd\">"},
+                     "\"http://www.w3.org/TR/html4/strict.dtd\">", false},
     {"xhtml1", "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
-               "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">"},
-    {"lower-case", "<!doctype html>"},
+               "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">", false},
+    {"lower-case", "<!doctype html>", true},
+    {"legacy-compat", "<!DOCTYPE html SYSTEM \"about:legacy-compat\">", true},
 };
 
 TEST(TidyReport, FourTextsWithEveryDoctypeOnceEachAtTheTagsPosition)
@@ -57,10 +59,12 @@ TEST(TidyReport, FourTextsWithEveryDoctypeOnceEachAtTheTagsPosition)
             const QByteArray page = (c.doctype.isEmpty() ? QByteArray() : c.doctype + eol) + faultyBody(eol);
             const TidyRun r = runTidy(page);
             ASSERT_FALSE(r.crashed);
-            EXPECT_EQ(r.count(warning(2 + shift, 1, kText2)), 1) << r.report.toStdString();
+            // HTML5 made the script type optional and the table summary obsolete
+            const int html5 = c.html5 ? 0 : 1;
+            EXPECT_EQ(r.count(warning(2 + shift, 1, kText2)), html5) << r.report.toStdString();
             EXPECT_EQ(r.count(warning(2 + shift, 19, kText1)), 1) << r.report.toStdString();
-            EXPECT_EQ(r.count(warning(4 + shift, 9, kText4)), 1) << r.report.toStdString();
-            EXPECT_EQ(r.count(warning(5 + shift, 3, kText3)), 1) << r.report.toStdString();
+            EXPECT_EQ(r.count(warning(4 + shift, 2, kText4)), 1) << r.report.toStdString();
+            EXPECT_EQ(r.count(warning(5 + shift, 3, kText3)), html5) << r.report.toStdString();
         }
     }
 }
@@ -123,10 +127,10 @@ TEST(TidyReport, OwnChecksFollowTheElementsAsLibtidySeesThem)
             EXPECT_FALSE(r.report.contains(c.absent)) << r.report.toStdString();
         }
     }
-    // script in the body: type at 3:4, the "</" inside at 4:30 (the tab reaches column 9)
+    // script in the body: type at 3:4, the "</" inside at 4:23 (a tab is one column)
     const TidyRun r = runTidy(cases[11].page);
     EXPECT_EQ(r.count(warning(3, 4, kText2)), 1) << r.report.toStdString();
-    EXPECT_EQ(r.count(warning(4, 30, kText1)), 1) << r.report.toStdString();
+    EXPECT_EQ(r.count(warning(4, 23, kText1)), 1) << r.report.toStdString();
 }
 
 TEST(TidyReport, EveryEndTagInAScriptIsReportedOnce)
