@@ -79,19 +79,37 @@ protected:
         ASSERT_GE(waitForTitle(kTitle), 0) << "no error box";
         const QString box = windowsTitled(kTitle);
         ASSERT_EQ(box.split('\n').size(), 1) << "the window is on the screen before the box";
-        // The box has the keyboard: Enter presses its OK button.
+        // The box takes the keyboard once it is on the screen (a window
+        // manager would give it too); Enter presses its OK button.
+        if (!waitForFocus(box, 5000))
+            xdotool({"windowfocus", "--sync", box});
         xdotool({"key", "--clearmodifiers", "Return"});
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < 10000 && windowsTitled(kTitle).split('\n').contains(box))
             QThread::msleep(100);
         ASSERT_FALSE(windowsTitled(kTitle).split('\n').contains(box)) << "the box stays";
-        ASSERT_FALSE(windowsTitled(kTitle).isEmpty()) << "no main window";
-        QThread::msleep(300);
+        const QString main = windowsTitled(kTitle);
+        ASSERT_FALSE(main.isEmpty()) << "no main window";
+        // Nothing gives the window the keyboard but the program itself.
+        waitForFocus(main, 10000);
         xdotool({"type", "--delay", "20", "typed"});
         t.restart();
         while (t.elapsed() < 10000 && !readAll(copy.previewFile()).contains("typed"))
             QThread::msleep(100);
+    }
+
+    // Whether the window has the keyboard within the time.
+    bool waitForFocus(const QString& window, int timeoutMs)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < timeoutMs) {
+            if (xdotool({"getwindowfocus"}) == window)
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
     }
 
     ProgramCopy copy;
