@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "preview/PreviewScheme.h"
+#include "preview/PreviewUrl.h"
 #include "preview/WebEngine.h"
 
 namespace {
@@ -27,6 +29,32 @@ TWebBrowser::TWebBrowser(QWidget* parent) : QWidget(parent)
     setAccessibleName(QStringLiteral("Просмотр"));
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
+    // Made at start-up, before the engine's first use.
+    PreviewScheme::registerScheme();
+}
+
+TWebBrowser::~TWebBrowser() = default;
+
+void TWebBrowser::ensureView()
+{
+    if (view_)
+        return;
+    PreviewScheme::registerScheme();
+    scheme_ = std::make_shared<PreviewScheme>();
+    web::ViewOptions options;
+    options.privateProfile = true;   // off the record: nothing is stored
+    options.handlers.emplace_back(pw::kPreviewScheme, [scheme = scheme_](const QUrl& url) { return scheme->reply(url); });
+    view_ = web::engine().createView(this, std::move(options));
+    view_->onLoadFinished([this](bool ok) { emit loadFinished(ok); });
+    layout_->addWidget(view_->widget());
+}
+
+QUrl TWebBrowser::urlFor(const QString& path) const
+{
+    const QString document = documentPath_ ? documentPath_() : QString();
+    if (document.isEmpty() || QFileInfo(document) == QFileInfo(path))
+        return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    return pw::previewUrl(document);
 }
 
 void TWebBrowser::navigate(const QString& path)
@@ -34,11 +62,10 @@ void TWebBrowser::navigate(const QString& path)
     lastTarget_ = path;
     ++navigations_;
     if (engineEnabled()) {
-        if (!view_) {
-            view_ = web::engine().createView(this, {});
-            layout_->addWidget(view_->widget());
-        }
-        view_->load(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+        ensureView();
+        const QString document = documentPath_ ? documentPath_() : QString();
+        scheme_->showAs(document, QFileInfo(path).absoluteFilePath());
+        view_->load(urlFor(path));
     }
     emit navigated(path);
 }

@@ -2,9 +2,12 @@
 // The embedded browser of the preview page and the short-lived worker that
 // hands a preview refresh to the user-interface thread.
 #include <QThread>
+#include <QUrl>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
+class PreviewScheme;
 class QVBoxLayout;
 namespace web { class View; }
 
@@ -15,7 +18,14 @@ class TWebBrowser : public QWidget {
     Q_OBJECT
 public:
     explicit TWebBrowser(QWidget* parent = nullptr);
+    ~TWebBrowser() override;
     void navigate(const QString& path);
+    // The path of the document's file, empty while it has none. A target
+    // other than that file (the preview file) is shown as if it stood at that
+    // path, so that the page finds its own images, style sheets and links.
+    void setDocumentPath(std::function<QString()> documentPath) { documentPath_ = std::move(documentPath); }
+    // The URL the engine is given for a target.
+    QUrl urlFor(const QString& path) const;
     QString lastTarget() const { return lastTarget_; }
     int navigationCount() const { return navigations_; }
     web::View* view() const { return view_; }
@@ -24,10 +34,17 @@ public:
 
 signals:
     void navigated(const QString& path);
+    // The view finished loading a page.
+    void loadFinished(bool ok);
 
 private:
+    void ensureView();
+
     QVBoxLayout* layout_ = nullptr;
     web::View* view_ = nullptr;
+    // Shared with the view's scheme handler.
+    std::shared_ptr<PreviewScheme> scheme_;
+    std::function<QString()> documentPath_;
     QString lastTarget_;
     int navigations_ = 0;
 };

@@ -6,7 +6,6 @@
 #include <QLibrary>
 #include <stdexcept>
 
-#include "platform/core/ProgramDir.h"
 #include "platform/core/PwError.h"
 
 namespace web {
@@ -45,19 +44,17 @@ private:
     {
         if (type == QtWarningMsg && message.startsWith(QLatin1String("Attribute Qt::AA_ShareOpenGLContexts must be set")))
             return;
-        if (previous())
-            previous()(type, context, message);
-        else
-            qt_message_output(type, context, message);
+        if (QtMessageHandler next = previous())
+            next(type, context, message);
     }
 };
 
-// Beside the program file, as the checker; the build tree's tests and
-// benchmarks (tests-bin/, bench-bin/) find it in the program directory bin/
-// beside their own.
+// Beside the program file; the build tree's tests and benchmarks
+// (tests-bin/, bench-bin/) find it in the program directory bin/ beside
+// their own.
 QStringList libraryCandidates()
 {
-    const QDir here(programInstallDir());
+    const QDir here(QCoreApplication::applicationDirPath());
     return {here.filePath(QLatin1String(kLibraryName)),
             QDir::cleanPath(here.filePath(QStringLiteral("../bin/") + QLatin1String(kLibraryName)))};
 }
