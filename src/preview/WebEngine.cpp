@@ -93,12 +93,11 @@ Engine& engine()
     // Asked for by the engine as it is loaded; the library's start makes
     // the shared context.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QString reason;
+    QString reason = QStringLiteral("Файл не найден.");
     for (const QString& path : libraryCandidates()) {
         if (!QFileInfo::exists(path))
             continue;
         QLibrary lib(path);
-        // The engine's own libraries are bound as they are needed.
         if (!lib.load()) {
             reason = lib.errorString();
             continue;
@@ -113,8 +112,7 @@ Engine& engine()
             return *s.engine;
     }
     throw PwError(QStringLiteral("Не удается загрузить модуль просмотра \"%1\". %2")
-                      .arg(QDir::toNativeSeparators(libraryCandidates().first()), reason)
-                      .trimmed());
+                      .arg(QDir::toNativeSeparators(libraryCandidates().first()), reason));
 }
 
 } // namespace web

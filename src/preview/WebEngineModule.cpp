@@ -83,10 +83,11 @@ class Container : public QWidget, public web::View {
 public:
     Container(QWidget* parent, web::ViewOptions options) : QWidget(parent)
     {
+        setObjectName(QStringLiteral("WebView"));
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         view_ = new EngineView(this);
-        view_->setObjectName(QStringLiteral("WebView"));
+        view_->setObjectName(QStringLiteral("WebEngineView"));
         view_->contextMenu = std::move(options.contextMenu);
         QWebEngineProfile* profile = QWebEngineProfile::defaultProfile();
         if (options.privateProfile) {
