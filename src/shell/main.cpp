@@ -10,6 +10,7 @@
 #include "platform/core/PwError.h"
 #include "platform/services/QtServices.h"
 #include "shell/Installs.h"
+#include "shell/QtIcons.h"
 #include "shell/SplashHTML.h"
 #include "shell/StatusTexts.h"
 #include "shell/uMain.h"
@@ -50,6 +51,9 @@ int main(int argc, char** argv)
     PagewrightApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pagewrite"));
     QApplication::setApplicationDisplayName(pw::kAppTitle);
+    // The desktop entry's name, by which Wayland docks find the program's icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("pagewright"));
+    QApplication::setWindowIcon(programIcon());
 
     QTranslator qtTranslator;
     if (qtTranslator.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
