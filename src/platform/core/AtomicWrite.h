@@ -46,9 +46,10 @@ struct WriteOptions {
     // Off: the name itself is written and a symbolic link found there is
     // replaced, never followed (the checker's work files).
     bool followLinks = true;
-    // Off: the new contents are not flushed to the disk before they take the
-    // file's place, for a work file that is read at once and made anew on
-    // every run. The backup of a write in place is flushed all the same.
+    // Off: a new file is not flushed to the disk before it takes the file's
+    // place, for a work file that is read at once and made anew on every
+    // run. A write in place (and its backup) is flushed all the same, since
+    // it overwrites the old contents.
     bool durable = true;
 };
 
@@ -91,9 +92,8 @@ public:
     // Drops the new contents.
     void discard();
 
-    struct State;
-
 private:
+    struct State;
     std::unique_ptr<State> state_;
 };
 
