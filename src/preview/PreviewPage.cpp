@@ -11,6 +11,7 @@ PreviewPage::PreviewPage(FrameContext& ctx) : QObject(&ctx.window), ctx_(ctx)
 {
     setObjectName(QStringLiteral("PreviewPage"));
     WebBrowser1 = new TWebBrowser;
+    WebBrowser1->setDocumentPath([&doc = ctx.document] { return doc.hasFile() ? doc.path() : QString(); });
     ctx.pages.preview.layout()->addWidget(WebBrowser1);
 }
 

@@ -58,20 +58,52 @@ void writeHighlightSwitch(IniFile& editorIni, bool on)
     editorIni.writeBool(kSyntax, kHighlight, on);
 }
 
+int colourKeyAttribute(const ColourKey& key, const lex::HighlighterSet& highlighters)
+{
+    const lex::Highlighter* h = highlighters.byId(key.highlighter);
+    if (!h)
+        return -1;
+    switch (key.role) {
+    case ColourRole::Keyword: return h->keywordAttribute();
+    case ColourRole::Identifier: return h->identifierAttribute();
+    case ColourRole::Named: break;
+    }
+    return h->attributeIndex(key.attribute);
+}
+
+QVector<lex::Color> colourKeyValues(const lex::HighlighterSet& highlighters, const lex::StyleTable& styles)
+{
+    QVector<lex::Color> values;
+    for (const ColourKey& k : colourKeys()) {
+        const int attr = colourKeyAttribute(k, highlighters);
+        values << (attr >= 0 ? styles.foreground(k.highlighter, attr) : 0);
+    }
+    return values;
+}
+
+void applyColourKeyValues(const lex::HighlighterSet& highlighters, lex::StyleTable& styles,
+                          const QVector<lex::Color>& values)
+{
+    const QVector<ColourKey>& keys = colourKeys();
+    for (int i = 0; i < keys.size() && i < values.size(); ++i) {
+        const int attr = colourKeyAttribute(keys[i], highlighters);
+        if (attr >= 0)
+            styles.setForeground(keys[i].highlighter, attr, values[i]);
+    }
+}
+
+void writeColourKeyValues(IniFile& editorIni, const QVector<lex::Color>& values)
+{
+    const QVector<ColourKey>& keys = colourKeys();
+    for (int i = 0; i < keys.size() && i < values.size(); ++i)
+        editorIni.writeInteger(QLatin1String(keys[i].section), QLatin1String(keys[i].key), values[i]);
+}
+
 void transferColourKeys(IniFile& editorIni, const lex::HighlighterSet& highlighters, lex::StyleTable& styles,
                         ColourTransfer direction)
 {
     for (const ColourKey& k : colourKeys()) {
-        const lex::Highlighter* h = highlighters.byId(k.highlighter);
-        int attr = -1;
-        if (h) {
-            if (k.role == ColourRole::Keyword)
-                attr = h->keywordAttribute();
-            else if (k.role == ColourRole::Identifier)
-                attr = h->identifierAttribute();
-            else
-                attr = h->attributeIndex(k.attribute);
-        }
+        const int attr = colourKeyAttribute(k, highlighters);
         const QString section = QLatin1String(k.section);
         const QString key = QLatin1String(k.key);
         if (direction == ColourTransfer::Read) {

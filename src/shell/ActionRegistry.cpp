@@ -8,6 +8,7 @@
 
 #include <stdexcept>
 
+#include "shell/DropDownAccessible.h"
 #include "shell/MenuLayout.h"
 #include "shell/QtIcons.h"
 
@@ -96,6 +97,7 @@ ActionRegistry::ActionRegistry(const MenuLayout& layout, QWidget& owner, Command
                     button->setAccessibleName(plain(sub->title()));
                     button->setMenu(sub);
                     button->setPopupMode(QToolButton::InstantPopup);
+                    giveDropDownAccessibility(*button);
                     bar->addWidget(button);
                     a = sub->menuAction();
                 } else {
@@ -105,8 +107,10 @@ ActionRegistry::ActionRegistry(const MenuLayout& layout, QWidget& owner, Command
                     a->setIcon(commandIcon(name));
                     a->setMenu(sub);
                     bar->addAction(a);
-                    if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(a)))
+                    if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(a))) {
                         b->setPopupMode(QToolButton::InstantPopup);
+                        giveDropDownAccessibility(*b);
+                    }
                     nameButton(*bar, *a);
                 }
                 actions_.insert(name, a);

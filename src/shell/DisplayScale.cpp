@@ -1,5 +1,6 @@
 #include "shell/DisplayScale.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pw {
@@ -17,6 +18,18 @@ QSize scaledWindowSize(QSize window, QSize oldScreen, QSize newScreen)
 {
     return QSize(scaleHalfEven(window.width(), newScreen.width(), oldScreen.width()),
                  scaleHalfEven(window.height(), newScreen.height(), oldScreen.height()));
+}
+
+int iconSizeFor(int wanted, const QList<int>& drawnSizes)
+{
+    if (drawnSizes.isEmpty())
+        return wanted;
+    int best = -1;
+    for (int size : drawnSizes) {
+        if (size <= wanted)
+            best = std::max(best, size);
+    }
+    return best > 0 ? best : *std::min_element(drawnSizes.cbegin(), drawnSizes.cend());
 }
 
 } // namespace pw

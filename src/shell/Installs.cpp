@@ -9,6 +9,7 @@
 #include "checker/CheckerPanel.h"
 #include "preview/PreviewPage.h"
 #include "search/SearchUi.h"
+#include "settings/OptionsHTML.h"
 #include "shell/FrameContext.h"
 #include "tools/HelpWindow.h"
 #include "tools/PrintCommand.h"
@@ -32,7 +33,7 @@ void installSubsystems(FrameContext& ctx)
     installImageWizard(ctx); // TForm1 image wizard
     installLineWizard(ctx);  // TForm3 line wizard
     installScripts(ctx); // TForm5 script collection
-    // TForm7   options
+    installOptions(ctx);     // TForm7 options
     installListWizard(ctx);  // TForm9 list wizard
     installTableWizard(ctx); // TForm10 table wizard
     installToDoList(ctx);    // TForm12 To-Do list

@@ -1,16 +1,15 @@
 // Start-up: application title, splash, the windows in their order, the loop.
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QLoggingCategory>
-#include <QTranslator>
 #include <unistd.h>
 
 #include "platform/core/ProgramDir.h"
 #include "platform/core/PwError.h"
 #include "platform/services/QtServices.h"
+#include "shell/ConsoleFilter.h"
 #include "shell/Installs.h"
 #include "shell/QtIcons.h"
+#include "shell/QtLanguage.h"
 #include "shell/SplashHTML.h"
 #include "shell/StatusTexts.h"
 #include "shell/uMain.h"
@@ -48,6 +47,7 @@ int main(int argc, char** argv)
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 
+    pw::installConsoleFilter();
     PagewrightApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pagewrite"));
     QApplication::setApplicationDisplayName(pw::kAppTitle);
@@ -55,10 +55,7 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("pagewright"));
     QApplication::setWindowIcon(programIcon());
 
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&qtTranslator);
+    installQtLanguage(app);
 
     // An installed copy keeps its data files in the per-user directory:
     // made and filled before the first of them (the splash picture) is read.

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "platform/core/IniFile.h"
 #include "platform/core/ProgramDir.h"
@@ -25,6 +26,7 @@
 #include "preview/PreviewFile.h"
 #include "settings/EditorSettings.h"
 #include "shell/ActionRegistry.h"
+#include "shell/ControlScale.h"
 #include "shell/DisplayScale.h"
 #include "shell/DocumentModel.h"
 #include "shell/EditCommands.h"
@@ -226,10 +228,10 @@ void TfrmMain::fillClock()
 
 void TfrmMain::FormCreate()
 {
-    if (QScreen* s = QGuiApplication::primaryScreen()) {
+    if (QScreen* s = screen()) {
         screen0_ = s->size();
         move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-        connect(s, &QScreen::geometryChanged, this, [this](const QRect& g) { displayChanged(g.width(), g.height()); });
+        followScreen(s);
     }
 
     IniFile editorIni(programFile(pw::kEditorIniName));
@@ -259,6 +261,22 @@ void TfrmMain::showEvent(QShowEvent* e)
     if (!shownOnce_) {
         shownOnce_ = true;
         run([this] { FormShow(); });
+        // An error box of the start-up load comes up before this window is
+        // on the screen and takes the focus with it; once it is closed the
+        // keyboard belongs to the editor all the same.
+        SynEdit1->giveFocus();
+        activateWindow();
+        if (QWindow* w = windowHandle()) {
+            // Handled once the move that brought the window there is done,
+            // so that the move's own geometry does not undo the new size.
+            connect(w, &QWindow::screenChanged, this, [this](QScreen* s) {
+                followScreen(s);
+                QTimer::singleShot(0, this, [this] {
+                    if (QScreen* now = screen(); now && now->size() != screen0_)
+                        displayChanged(now->size().width(), now->size().height());
+                });
+            });
+        }
     }
 }
 
@@ -347,6 +365,14 @@ void TfrmMain::closeEvent(QCloseEvent* e)
 
 // ---- display change -----------------------------------------------------------------------
 
+void TfrmMain::followScreen(QScreen* screen)
+{
+    disconnect(screenWatch_);
+    if (screen)
+        screenWatch_ = connect(screen, &QScreen::geometryChanged, this,
+                               [this](const QRect& g) { displayChanged(g.width(), g.height()); });
+}
+
 void TfrmMain::displayChanged(int newWidth, int newHeight)
 {
     if (screen0_.isEmpty()) {
@@ -356,9 +382,8 @@ void TfrmMain::displayChanged(int newWidth, int newHeight)
     const QSize n = pw::scaledWindowSize(size(), screen0_, QSize(newWidth, newHeight));
     const double ratio = double(newWidth) / double(screen0_.width());
     resize(n);
-    QFont f = font();
-    if (f.pointSizeF() > 0)
-        f.setPointSizeF(f.pointSizeF() * ratio);
-    setFont(f);
+    if (!controlScale_)
+        controlScale_ = std::make_unique<ControlScale>(*this);
+    controlScale_->scale(ratio);
     screen0_ = QSize(newWidth, newHeight);
 }

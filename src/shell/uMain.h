@@ -15,6 +15,7 @@
 #include "settings/PagewriteSettings.h"
 
 class ActionRegistry;
+class ControlScale;
 class DocumentModel;
 class EditCommands;
 class FileCommands;
@@ -22,6 +23,7 @@ class FrameContext;
 class PreviewFile;
 class QLabel;
 class QMenu;
+class QScreen;
 class QStatusBar;
 class QTabWidget;
 class QTimer;
@@ -74,7 +76,9 @@ public:
     void SynEdit1Click();
     void PageControl1Change();
 
-    // Display change: new resolution in pixels.
+    // Display change: new resolution in pixels. The window follows the
+    // screen it is on: a change of that screen's resolution, or the window
+    // moving to a screen of another resolution, comes here.
     void displayChanged(int newWidth, int newHeight);
     QSize rememberedScreen() const { return screen0_; }
 
@@ -88,6 +92,8 @@ private:
     void placeBars();
     void fillClock();
     void writeDebugKeys();
+    // Display changes come from this screen from now on.
+    void followScreen(QScreen* screen);
 
     Services services_;
     QStringList args_;
@@ -104,4 +110,6 @@ private:
     QStringList autoComplete_;
     bool shownOnce_ = false;
     QSize screen0_;
+    std::unique_ptr<ControlScale> controlScale_;
+    QMetaObject::Connection screenWatch_;
 };

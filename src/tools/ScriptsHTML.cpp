@@ -87,10 +87,17 @@ TForm5::TForm5(TSynEdit& mainEditor, const Services& services, QWidget* parent)
     setTabOrder(Button1, Button2);
 
     // A selection made with the mouse or the keyboard loads the entry; a
-    // click on the entry already selected loads it again.
+    // click on the entry already selected loads it again. A screen reader
+    // selects without moving the current entry: its choice becomes the
+    // current one, and loads as a click does.
     connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] {
-        if (!ListBox1->selectedItems().isEmpty())
-            run([this] { ListBox1Click(); });
+        const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
+        if (selected.isEmpty())
+            return;
+        if (ListBox1->currentItem() != selected.first())
+            ListBox1->selectionModel()->setCurrentIndex(ListBox1->indexFromItem(selected.first()),
+                                                        QItemSelectionModel::NoUpdate);
+        run([this] { ListBox1Click(); });
     });
     connect(ListBox1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         if (ListBox1->row(item) == rowAtPress_)
@@ -105,7 +112,7 @@ TForm5::TForm5(TSynEdit& mainEditor, const Services& services, QWidget* parent)
 
 QStringList TForm5::builtInEntries()
 {
-    return {QStringLiteral("Плвное изменение фона страницы"), QStringLiteral("Календарь")};
+    return {QStringLiteral("Плавное изменение фона страницы"), QStringLiteral("Календарь")};
 }
 
 void TForm5::run(const std::function<void()>& command)

@@ -1,4 +1,5 @@
 #include "CodePage.h"
+#include "FileTestSupport.h"
 #include "IniFile.h"
 #include "PwError.h"
 
@@ -492,36 +493,15 @@ TEST_F(IniTest, ConcurrentWritersLoseNoKey)
     constexpr int kWriters = 2;
     constexpr int kKeys = 150;
     put("[Debug]\r\nActiveLine=1\r\n");
-    int start[2];
-    ASSERT_EQ(::pipe(start), 0);
-    pid_t pids[kWriters];
-    for (int w = 0; w < kWriters; ++w) {
-        pids[w] = ::fork();
-        ASSERT_GE(pids[w], 0);
-        if (pids[w] == 0) {
-            ::close(start[1]);
-            char c;
-            (void)::read(start[0], &c, 1);    // returns once the parent lets all go
-            try {
-                IniFile ini(file());
-                for (int i = 0; i < kKeys; ++i) {
-                    ini.writeInteger(QStringLiteral("Shared"), QStringLiteral("w%1_%2").arg(w).arg(i), i);
-                    if (i % 10 == 0)
-                        ini.writeString(QStringLiteral("Writer%1").arg(w), QStringLiteral("at"), QString::number(i));
-                }
-            } catch (...) {
-                ::_exit(1);
-            }
-            ::_exit(0);
+    EXPECT_TRUE(filetest::runAtOnce(kWriters, [&](int w) {
+        IniFile ini(file());
+        for (int i = 0; i < kKeys; ++i) {
+            ini.writeInteger(QStringLiteral("Shared"), QStringLiteral("w%1_%2").arg(w).arg(i), i);
+            if (i % 10 == 0)
+                ini.writeString(QStringLiteral("Writer%1").arg(w), QStringLiteral("at"), QString::number(i));
         }
-    }
-    ::close(start[0]);
-    ::close(start[1]);
-    for (pid_t pid : pids) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+        return true;
+    }));
 
     const IniFile ini(file());
     int missing = 0;

@@ -246,7 +246,7 @@ TEST_F(MainWindowTest, PreviewFileOfASmallPageIsPrivateAndWrittenAtEachChange)
     EXPECT_EQ(statOf(prog("temp.htm")).st_ino, first.st_ino);   // written in place
 }
 
-// Part 1.3's order: a preview file that cannot be written ends the change
+// The change event's order: a preview file that cannot be written ends the change
 // event before the Save, Undo and Redo items are enabled.
 TEST_F(MainWindowTest, FailedPreviewWriteEnablesNoItem)
 {

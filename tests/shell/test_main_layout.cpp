@@ -163,28 +163,31 @@ TEST_F(MainLayoutTest, UnknownNamesAndSecondHandlersFailLoudly)
     EXPECT_THROW(a.checkOnly(items::simvol), std::logic_error);
 }
 
-TEST_F(MainLayoutTest, PlaceholdersStayDisabledUntilAnInstallEnablesThem)
+TEST_F(MainLayoutTest, EveryCommandHasItsHandler)
 {
     open();
-    const ItemId placeholders[] = {
-        items::TBXItem88,                                                          // options
-    };
-    for (ItemId id : placeholders) {
-        EXPECT_FALSE(win->actions().installed(id)) << id;
-        EXPECT_FALSE(act(id)->isEnabled()) << id;
+    for (ItemId id : items::commands) {
+        // TBXOptions opens its menu and has no handler of its own.
+        if (id == items::TBXOptions)
+            continue;
+        EXPECT_TRUE(win->actions().installed(id)) << id;
     }
-    // Every other command has its handler.
-    int installed = 0;
-    for (ItemId id : items::commands)
-        if (win->actions().installed(id))
-            ++installed;
-    // TBXOptions opens its menu and has no handler of its own.
-    EXPECT_EQ(installed, int(std::size(items::commands)) - int(std::size(placeholders)) - 1);
-    EXPECT_TRUE(act(items::TBXOptions)->isEnabled());
-    ItemId triggered{""};
-    win->actions().on(items::TBXItem88, [&] { triggered = items::TBXItem88; });
     EXPECT_TRUE(act(items::TBXItem88)->isEnabled());
-    act(items::TBXItem88)->trigger();
+    EXPECT_FALSE(win->actions().installed(items::TBXOptions));
+    EXPECT_TRUE(act(items::TBXOptions)->isEnabled());
+}
+
+TEST_F(MainLayoutTest, ACommandStaysDisabledUntilAnInstallEnablesIt)
+{
+    // The frame alone, before any subsystem is installed.
+    TfrmMain bare(fakes.services(), {QStringLiteral("1"), QStringLiteral("1")});
+    ActionRegistry& a = bare.actions();
+    EXPECT_FALSE(a.installed(items::TBXItem88));
+    EXPECT_FALSE(a[items::TBXItem88].isEnabled());
+    ItemId triggered{""};
+    a.on(items::TBXItem88, [&] { triggered = items::TBXItem88; });
+    EXPECT_TRUE(a[items::TBXItem88].isEnabled());
+    a[items::TBXItem88].trigger();
     EXPECT_EQ(triggered, items::TBXItem88);
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeBeep.h"
+#include "FakeRegistry.h"
 #include "FakeToolServices.h"
 
 #include "platform/services/Services.h"
@@ -223,6 +224,7 @@ struct FakeServices {
     FakeSystemInfo systemInfo;
     FakeScreenCapture screenCapture;
     FakeProgramStarter programStarter;
+    FakeRegistry registry;
     Services services()
     {
         Services s;
@@ -238,6 +240,7 @@ struct FakeServices {
         s.screenCapture = &screenCapture;
         s.programStarter = &programStarter;
         s.clipboardWatch = &clipboard;
+        s.registry = &registry;
         return s;
     }
 };

@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace filetest {
 
@@ -78,6 +79,40 @@ inline int runAsNobody(const std::function<int()>& step)
     if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) == 255)
         return -1;
     return WEXITSTATUS(status);
+}
+
+// Runs body(0) to body(processes - 1) in as many child processes, all let go
+// at the same moment; true when every one of them returned true.
+inline bool runAtOnce(int processes, const std::function<bool(int)>& body)
+{
+    int start[2];
+    if (::pipe(start) != 0)
+        return false;
+    std::vector<pid_t> pids;
+    for (int n = 0; n < processes; ++n) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(start[1]);
+            char c;
+            (void)::read(start[0], &c, 1);    // returns once the parent lets all go
+            bool ok = false;
+            try {
+                ok = body(n);
+            } catch (...) {
+            }
+            ::_exit(ok ? 0 : 1);
+        }
+        if (pid > 0)
+            pids.push_back(pid);
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+    bool all = int(pids.size()) == processes;
+    for (pid_t pid : pids) {
+        int status = 0;
+        all = ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 && all;
+    }
+    return all;
 }
 
 // A tmpfs of `kilobytes` mounted on a new temporary folder (root only),

@@ -180,7 +180,7 @@ TEST(ShippedScripts, ListHoldsTheBuiltInEntriesAndEveryFileLoads)
 {
     const QStringList names = shippedNames();
     EXPECT_GE(names.size(), 10);
-    EXPECT_TRUE(names.contains(QString::fromUtf8("Плвное изменение фона страницы")));
+    EXPECT_TRUE(names.contains(QString::fromUtf8("Плавное изменение фона страницы")));
     EXPECT_TRUE(names.contains(QString::fromUtf8("Календарь")));
     EXPECT_EQ(QStringList(names).removeDuplicates(), 0);
     int rtf = 0;

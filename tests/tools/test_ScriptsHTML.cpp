@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QApplication>
@@ -76,7 +77,7 @@ void key(QWidget* w, int k)
     QApplication::sendEvent(w, &release);
 }
 
-const QString kFade = QString::fromUtf8("Плвное изменение фона страницы");
+const QString kFade = QString::fromUtf8("Плавное изменение фона страницы");
 const QString kCalendar = QString::fromUtf8("Календарь");
 
 class ScriptsWindow : public ::testing::Test {
@@ -350,6 +351,41 @@ TEST_F(ScriptsWindow, KeyboardSelectsFromTheFirstEntryAndEnterInserts)
 
     // Enter in the list presses the default button.
     key(form().ListBox1, Qt::Key_Return);
+    EXPECT_EQ(editor_.lines(), QStringList({"A", "x"}));
+}
+
+TEST_F(ScriptsWindow, SelectingThroughTheAccessibilityInterfaceLoadsAsAClickDoes)
+{
+    writeList({"a", "b", "c"});
+    writeScript("a", "A\n");
+    writeScript("b", "B\n");
+    writeScript("c", "C\n");
+    editor_.setLines({"x"});
+    showForm();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(form().ListBox1);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->tableInterface(), nullptr);
+
+    // A screen reader's row selection.
+    ASSERT_TRUE(list->tableInterface()->selectRow(1));
+    EXPECT_EQ(form().Memo1->toPlainText(), "B\n");
+    EXPECT_EQ(form().ListBox1->currentRow(), 1);
+    // The arrow keys go on from there.
+    form().ListBox1->setFocus();
+    key(form().ListBox1, Qt::Key_Down);
+    EXPECT_EQ(form().Memo1->toPlainText(), "C\n");
+
+    // The toggle action of an entry.
+    QAccessibleInterface* first = list->tableInterface()->cellAt(0, 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->actionInterface(), nullptr);
+    first->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(form().Memo1->toPlainText(), "A\n");
+    EXPECT_EQ(form().ListBox1->currentRow(), 0);
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join("\n").toStdString();
+
+    // Copy inserts what the reader chose.
+    form().Button1->click();
     EXPECT_EQ(editor_.lines(), QStringList({"A", "x"}));
 }
 

@@ -4,16 +4,14 @@
 #include "PwError.h"
 
 #include "FileWrite.h"
+#include "WriteLock.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
 #include <cstdint>
-#include <fcntl.h>
 #include <optional>
-#include <sys/file.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -211,49 +209,6 @@ bool writeFile(const QString& path, const QByteArray& bytes)
         return false;
     }
 }
-
-// Serialises the read-modify-write of one settings file across processes:
-// an advisory lock on the hidden ".<file>.lock" beside it (the file's own inode changes
-// with every write, so it cannot carry the lock). Readers need none, since a
-// write replaces the file whole. Where no lock file can be made (a folder
-// the user may not write), the write goes on unlocked.
-class WriteLock {
-public:
-    explicit WriteLock(const QString& path)
-    {
-        const QString target = resolveSymbolicLinks(QFileInfo(path).absoluteFilePath());
-        if (target.isEmpty())
-            return;
-        const QFileInfo info(target);
-        const QString lockName = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".lock");
-        fd_ = ::open(QFile::encodeName(lockName).constData(),
-                     O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd_ < 0)
-            return;
-        // A copy that hangs while holding the lock must not hang this one.
-        for (int waited = 0; ::flock(fd_, LOCK_EX | LOCK_NB) != 0; waited += kPollMs) {
-            if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= kTimeoutMs) {
-                timedOut_ = errno == EWOULDBLOCK;
-                break;
-            }
-            ::usleep(kPollMs * 1000);
-        }
-    }
-    ~WriteLock()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);    // releases the lock
-    }
-    WriteLock(const WriteLock&) = delete;
-    WriteLock& operator=(const WriteLock&) = delete;
-    bool timedOut() const { return timedOut_; }
-
-private:
-    static constexpr int kPollMs = 2;
-    static constexpr int kTimeoutMs = 5000;
-    int fd_ = -1;
-    bool timedOut_ = false;
-};
 
 QString fullPathOf(const QString& path)
 {

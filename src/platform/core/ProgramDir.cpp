@@ -35,7 +35,8 @@ bool isWorkFile(const QString& name)
 {
     return name == QLatin1String(kInstalledMarker) || name == QLatin1String("temp.htm")
         || name == QLatin1String("errors.txt") || name == QLatin1String("Screenshots")
-        || name == QLatin1String("backup") || name.endsWith(QLatin1String(".lock"));
+        || name == QLatin1String("backup") || name.endsWith(QLatin1String(".lock"))
+        || name.startsWith(QLatin1String("machine-registry"));
 }
 
 QByteArray native(const QString& path)

@@ -26,6 +26,7 @@
 #include "SynLexerAdapter.h"
 #include "TSynEditAccessible.h"
 #include "TextFile.h"
+#include "EditorKeys.h"
 
 namespace {
 
@@ -189,29 +190,10 @@ TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla(installAccessibleFirst(paren
     // Keep the layout of every shown line, so a keystroke lays out one line.
     SendScintilla(SCI_SETLAYOUTCACHE, static_cast<unsigned long>(SC_CACHE_PAGE));
 
-    // Clipboard, undo and redo keys are handled in keyPressEvent, so that they
-    // go through the injected clipboard and the window's own shortcuts win.
-    for (QsciCommand* c : standardCommands()->commands()) {
-        switch (c->command()) {
-        case QsciCommand::SelectionCut:
-        case QsciCommand::SelectionCopy:
-        case QsciCommand::Paste:
-        case QsciCommand::LineCut:
-        case QsciCommand::LineCopy:
-        case QsciCommand::Undo:
-        case QsciCommand::Redo:
-            c->setKey(0);
-            c->setAlternateKey(0);
-            break;
-        default:
-            break;
-        }
-        const int shiftEnter = static_cast<int>(Qt::SHIFT) | Qt::Key_Return;
-        if (c->key() == shiftEnter)
-            c->setKey(0);
-        if (c->alternateKey() == shiftEnter)
-            c->setAlternateKey(0);
-    }
+    // The editor's own keys; the clipboard, undo and redo keys are handled in
+    // keyPressEvent, so that they go through the injected clipboard and the
+    // window's own shortcuts win.
+    setUpEditorKeys(*standardCommands());
 
     setAcceptDrops(false);
     viewport()->setAcceptDrops(false);

@@ -1,4 +1,5 @@
 #include "platform/services/QtServices.h"
+#include "platform/services/FileRegistry.h"
 #include "platform/services/QtGraphicsDialogs.h"
 #include "platform/services/QtPrinter.h"
 #include "platform/services/QtBeep.h"
@@ -226,6 +227,7 @@ Services& qtServices()
     static QtScreenCapture screenCapture;
     static QtProgramStarter programStarter;
     static QtClipboardWatch clipboardWatch;
+    static FileRegistry registry;
     static Services s = [] {
         Services r;
         r.clipboard = &clipboard;
@@ -240,6 +242,7 @@ Services& qtServices()
         r.screenCapture = &screenCapture;
         r.programStarter = &programStarter;
         r.clipboardWatch = &clipboardWatch;
+        r.registry = &registry;
         return r;
     }();
     return s;

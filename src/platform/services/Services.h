@@ -93,6 +93,7 @@ class SystemInfo;      // platform/services/SystemInfo.h
 class ScreenCapture;   // platform/services/ScreenCapture.h
 class ProgramStarter;  // platform/services/ProgramStarter.h
 class ClipboardWatch;  // platform/services/ClipboardWatch.h
+class Registry;        // platform/services/Registry.h
 
 // The set a window is given.
 struct Services {
@@ -108,4 +109,5 @@ struct Services {
     ScreenCapture* screenCapture = nullptr;
     ProgramStarter* programStarter = nullptr;
     ClipboardWatch* clipboardWatch = nullptr;
+    Registry* registry = nullptr;
 };
