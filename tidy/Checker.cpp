@@ -1,5 +1,6 @@
 #include "Checker.h"
 
+#include "AtomicWrite.h"
 #include "Content.h"
 #include "Files.h"
 #include "Messages.h"
@@ -31,6 +32,16 @@ constexpr size_t kMaxEntityNames = 4096;
 constexpr size_t kShownExcerpt = 40;
 
 const char kNotRewritten[] = "страница не перезаписана";
+
+// The page and the report replace the names given, whatever stands there: a
+// symbolic link in their place is replaced, never written through.
+pw::fileio::WriteOptions workFileOptions(bool durable)
+{
+    pw::fileio::WriteOptions o;
+    o.followLinks = false;
+    o.durable = durable;
+    return o;
+}
 
 // ---- messages ---------------------------------------------------------------
 
@@ -866,19 +877,19 @@ void Check::writeBack(TidyDoc d, const TreeFindings& tree, const Collector& c)
         out_.problems.push_back(note(std::string(kNotRewritten) + ", так как " + why));
         out_.note = kNotRewritten;
     };
-    auto failed = [&](const files::AtomicWriter& writer) {
+    auto failed = [&](int error) {
         out_.note = "не удалось записать страницу \"" + path_ + "\"";
-        if (!writer.error().empty())
-            out_.note += " (" + writer.error() + ")";
+        if (error)
+            out_.note += " (" + std::string(std::strerror(error)) + ")";
         out_.code = kFileFailure;
     };
     const int64_t cap = growthCap(page_.size);
     const std::string tooLarge = "переформатированная страница была бы больше " + megabytes(cap) + " МБ";
     if (page_.size + tree.indentBytes > cap)
         return refuse(tooLarge);
-    files::AtomicWriter writer;
-    if (!writer.begin(path_))
-        return failed(writer);
+    pw::fileio::AtomicWriter writer;
+    if (const int e = writer.begin(path_, workFileOptions(true)))
+        return failed(e);
     stream::Encode encode = stream::Encode::Utf8;
     if (bytesPage())
         encode = stream::Encode::Bytes;
@@ -894,8 +905,9 @@ void Check::writeBack(TidyDoc d, const TreeFindings& tree, const Collector& c)
         return refuse(tooLarge);
     }
     if (status < 0 || !writer.ok()) {
+        const int e = writer.error();
         writer.discard();
-        return failed(writer);
+        return failed(e);
     }
     // the sums tell in one step that nothing changed; otherwise the items
     // are read again to find one the written page lacks, if any
@@ -921,8 +933,8 @@ void Check::writeBack(TidyDoc d, const TreeFindings& tree, const Collector& c)
             return refuse(describeLost(lost, bytesPage()));
         }
     }
-    if (!writer.commit())
-        failed(writer);
+    if (const pw::fileio::WriteResult r = writer.commit(); !r.ok())
+        failed(r.error);
 }
 
 // "</" + letter inside script and style, as libtidy reports it for HTML 4
@@ -1115,7 +1127,8 @@ std::string reportBytes(const std::string& firstLine, const std::vector<Problem>
 
 bool writeReport(const std::string& reportPath, const std::string& bytes)
 {
-    return files::writeFile(reportPath, bytes, nullptr);
+    // read at once and made anew by every run: not worth a wait for the disk
+    return pw::fileio::writeAtomic(reportPath, {bytes}, workFileOptions(false)).ok();
 }
 
 int run(const std::string& reportPath, const std::string& pagePath)

@@ -1,6 +1,6 @@
 #pragma once
-// Files of the checker program: reading in chunks and replacing a file
-// atomically, with every write, flush and close checked before the rename.
+// Reading the checker program's page in chunks. Its writes are the core
+// library's (AtomicWrite.h).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,40 +28,5 @@ private:
     int64_t size_ = 0;
     bool failed_ = false;
 };
-
-// A new file written beside the target and put in its place by rename, so
-// that a reader never sees half a file and a failure leaves the target as
-// it was. The new file keeps the target's permission bits.
-class AtomicWriter {
-public:
-    AtomicWriter() = default;
-    ~AtomicWriter();
-    AtomicWriter(const AtomicWriter&) = delete;
-    AtomicWriter& operator=(const AtomicWriter&) = delete;
-
-    bool begin(const std::string& target);
-    bool write(const char* p, size_t n);
-    // Flushes to the disk (unless `durable` is false), closes and renames;
-    // false when any step fails (the temporary file is then removed).
-    bool commit(bool durable = true);
-    // Removes the temporary file.
-    void discard();
-    bool ok() const { return ok_; }
-    const std::string& tempPath() const { return temp_; }
-    // The system's text for the first failure.
-    const std::string& error() const { return error_; }
-
-private:
-    bool fail();
-    std::string target_;
-    std::string temp_;
-    int fd_ = -1;
-    bool ok_ = false;
-    std::string error_;
-};
-
-// The whole of bytes written atomically to path, without waiting for the
-// disk: for a file that is read at once and made anew every time.
-bool writeFile(const std::string& path, const std::string& bytes, std::string* error);
 
 } // namespace files

@@ -1,5 +1,6 @@
 #include "Stream.h"
 
+#include "AtomicWrite.h"
 #include "Files.h"
 #include "Text.h"
 
@@ -145,7 +146,7 @@ Bool TIDY_CALL Source::atEnd(void* self)
     return s->refill() ? no : yes;
 }
 
-Sink::Sink(Encode encode, const std::string& prefix, uint64_t cap, files::AtomicWriter* writer, Tap* tap)
+Sink::Sink(Encode encode, const std::string& prefix, uint64_t cap, pw::fileio::AtomicWriter* writer, Tap* tap)
     : encode_(encode), cap_(cap), writer_(writer), tap_(tap)
 {
     tidyInitSink(&sink_, this, putByte);
@@ -178,7 +179,7 @@ void Sink::write(std::string_view bytes)
         return;
     }
     if (writer_)
-        writer_->write(bytes.data(), bytes.size());
+        writer_->write(bytes);
 }
 
 void Sink::flush()

@@ -13,6 +13,8 @@
 
 namespace files {
 class Reader;
+}
+namespace pw::fileio {
 class AtomicWriter;
 }
 
@@ -83,7 +85,7 @@ public:
     // Writes the converted output after `prefix` to the writer, up to `cap`
     // bytes; past that it only counts. The tap gets the output as UTF-8
     // for UTF-16 pages and as the written bytes otherwise.
-    Sink(Encode encode, const std::string& prefix, uint64_t cap, files::AtomicWriter* writer, Tap* tap);
+    Sink(Encode encode, const std::string& prefix, uint64_t cap, pw::fileio::AtomicWriter* writer, Tap* tap);
     Sink(const Sink&) = delete;
     Sink& operator=(const Sink&) = delete;
 
@@ -99,7 +101,7 @@ private:
 
     Encode encode_;
     uint64_t cap_;
-    files::AtomicWriter* writer_;
+    pw::fileio::AtomicWriter* writer_;
     Tap* tap_;
     TidyOutputSink sink_{};
     std::vector<char> buf_;

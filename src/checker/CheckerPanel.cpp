@@ -107,7 +107,10 @@ void CheckerPanel::TBXItem130Click()
     const QScopedValueRollback<bool> running(running_, true);
     ListView1->clear();
     const CheckerPaths paths = checkerPaths(programInstallDir(), checkerWorkDir());
-    ctx_.editor.saveToFile(paths.page, false);
+    // The page is a private work file, checked by checkerWorkDir() just now
+    // (the user's own regular file with one link): written in place without
+    // a wait for the disk, a symbolic link in its place refused.
+    ctx_.editor.saveToScratchFile(paths.page);
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });

@@ -1,5 +1,6 @@
 #include "shell/QtIcons.h"
 
+#include <QDir>
 #include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
@@ -558,5 +559,14 @@ QIcon commandIcon(const QString& itemName)
     for (int size : {16, 24, 32})
         icon.addPixmap(render(paint, size));
     cache.insert(itemName, icon);
+    return icon;
+}
+
+QIcon programIcon()
+{
+    QIcon icon;
+    const QDir sizes(QStringLiteral(":/program-icon"));
+    for (const QString& name : sizes.entryList(QDir::Files))
+        icon.addFile(sizes.filePath(name));
     return icon;
 }

@@ -9,6 +9,7 @@
 #include "preview/WebEngine.h"
 #include "shell/ConsoleFilter.h"
 #include "shell/Installs.h"
+#include "shell/QtIcons.h"
 #include "shell/QtLanguage.h"
 #include "shell/SplashHTML.h"
 #include "shell/StatusTexts.h"
@@ -50,6 +51,9 @@ int main(int argc, char** argv)
     PagewrightApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pagewrite"));
     QApplication::setApplicationDisplayName(pw::kAppTitle);
+    // The desktop entry's name, by which Wayland docks find the program's icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("pagewright"));
+    QApplication::setWindowIcon(programIcon());
 
     installQtLanguage(app);
 

@@ -6,13 +6,9 @@
 
 namespace pw {
 
-// "Cannot create file "<full path>". <reason>"
-QString fileCreateError(const QString& path, const QString& reason);
-
-// Writes the bytes to a new file beside the target and renames it over the
-// target once every write, the flush to disk and the close have succeeded;
-// an existing target keeps its permissions. Throws PwError(fileCreateError)
-// otherwise, with the target left as it was.
+// The one atomic write (writeFileAtomic): the file keeps its owner, group,
+// mode and links, or stays as it was. Throws PwError(fileCreateError) with
+// the system's reason in Russian otherwise.
 void writeWholeFile(const QString& path, const QByteArray& bytes);
 
 } // namespace pw

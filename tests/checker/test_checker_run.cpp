@@ -3,12 +3,12 @@
 #include "EnvGuard.h"
 
 #include "checker/CheckerRun.h"
+#include "platform/core/FileWrite.h"
 #include "platform/core/PwError.h"
 #include "platform/services/Services.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -227,11 +227,8 @@ TEST(CheckerWorkDir, WorkFilesThatAreNotOwnRegularFilesAreReplaced)
         c.plant(root.path(), dir + QLatin1Char('/') + c.file);
         EXPECT_EQ(ensureWorkDir(root.path()), dir);
         expectUsable(dir, geteuid());
-        // a save of the page as the editor does it reaches the work file only
-        QSaveFile save(dir + QLatin1Char('/') + c.file);
-        ASSERT_TRUE(save.open(QIODevice::WriteOnly));
-        save.write("page");
-        ASSERT_TRUE(save.commit());
+        // a write of the page as the checker panel does it reaches the work file only
+        EXPECT_NO_THROW(writeScratchFile(dir + QLatin1Char('/') + c.file, QByteArrayView("page")));
         EXPECT_EQ(contentOf(dir + QLatin1Char('/') + c.file), QByteArray("page"));
         if (QFileInfo::exists(root.filePath(QStringLiteral("notes.txt")))) {
             EXPECT_EQ(contentOf(root.filePath(QStringLiteral("notes.txt"))), QByteArray("keep"));
@@ -408,13 +405,13 @@ TEST_F(CheckerWorkDirOtherUser, PlantedSymbolicLinksAreNotFollowedByTheSaveNorTh
     const QString root = root_.path();
     const QString got = asOtherUser([root, tidy] {
         const QString dir = workDirOf(root);
-        // the run: the editor saves the page, the checker writes the report
-        QSaveFile save(pagePath(dir));
-        if (!save.open(QIODevice::WriteOnly))
+        // the run: the panel writes the page, the checker writes the report
+        try {
+            writeScratchFile(pagePath(dir),
+                             QByteArrayView("<html><head><title>t</title></head><body><p>x</p></body></html>\n"));
+        } catch (const FileWriteError&) {
             return QStringLiteral("cannot save");
-        save.write("<html><head><title>t</title></head><body><p>x</p></body></html>\n");
-        if (!save.commit())
-            return QStringLiteral("cannot save");
+        }
         const QByteArray program = native(tidy), report = native(reportPath(dir)), page = native(pagePath(dir));
         char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>("-f"),
                         const_cast<char*>(report.constData()), const_cast<char*>("-imu"),

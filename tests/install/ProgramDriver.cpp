@@ -11,6 +11,8 @@
 //   click NAME      click the visible widget with that object name
 //   rows NAME N     wait until the list NAME holds at least N rows
 //   await PATH      wait until the file PATH exists
+//   identity NAME   the desktop entry's name is NAME and the main window
+//                   shows the program's icon (else the run fails at once)
 //   close           close the main window
 // A dialog that shows up (an error box, a question), or a step that does not
 // finish within 20 s, ends the program with a line "failed: ..." in the log
@@ -144,6 +146,16 @@ private:
         }
         if (op == QLatin1String("await"))
             return QFile::exists(arg);
+        if (op == QLatin1String("identity")) {
+            QStringList sizes;
+            for (const QSize& s : main->windowIcon().availableSizes())
+                sizes << QString::number(s.width());
+            if (QGuiApplication::desktopFileName() != arg || !sizes.contains(QLatin1String("16"))
+                || !sizes.contains(QLatin1String("32")))
+                fail(QStringLiteral("desktop entry \"%1\", window icon sizes [%2]")
+                         .arg(QGuiApplication::desktopFileName(), sizes.join(QLatin1Char(' '))));
+            return true;
+        }
         if (op == QLatin1String("close")) {
             main->close();
             return true;

@@ -186,6 +186,7 @@ TEST_F(InstalledCopy, ReadOnlyCopyOpensEditsAndSavesAPage)
     const QString scriptPath = side.filePath(QStringLiteral("script"));
     const QString logPath = side.filePath(QStringLiteral("log"));
     writeBytes(scriptPath, (QStringLiteral("title Velmora Pagewright 2006 - Страница.htm\n"
+                                           "identity pagewright\n"
                                            "type %1\n"
                                            "key Ctrl+S\n"
                                            "close\n")
@@ -205,7 +206,7 @@ TEST_F(InstalledCopy, ReadOnlyCopyOpensEditsAndSavesAPage)
     const std::string log = readBytes(logPath).toStdString();
     ASSERT_TRUE(r.finished) << log;
     EXPECT_EQ(r.exitCode, 0) << log << r.err.toStdString();
-    EXPECT_EQ(readBytes(logPath).count("done: "), 4) << log;
+    EXPECT_EQ(readBytes(logPath).count("done: "), 5) << log;
 
     EXPECT_EQ(readBytes(page), cp1251(typed) + original);
 

@@ -144,3 +144,22 @@ TEST(CommandIcons, TheToolbarsShowTwentyFourIconButtons)
     EXPECT_EQ(iconNames().first(), "New");
     EXPECT_EQ(iconNames().last(), "TBXOptions");
 }
+
+// The window icon: the installed icon's drawing at every size a window
+// manager shows, each drawn sharp at its size rather than scaled from one.
+TEST(ProgramIcon, BuiltInAtTheWindowSizes)
+{
+    const QIcon icon = programIcon();
+    ASSERT_FALSE(icon.isNull());
+    const QList<QSize> sizes = icon.availableSizes();
+    QImage previous;
+    for (int size : {16, 24, 32, 48, 64, 128}) {
+        EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
+        const QImage img = image(icon, size);
+        ASSERT_EQ(img.size(), QSize(size, size)) << size;
+        EXPECT_GT(opaquePixels(img), size * size / 3) << size;   // the page fills most of it
+        EXPECT_LT(opaquePixels(img), size * size) << size;       // on a transparent ground
+        EXPECT_NE(img, previous.scaled(size, size)) << size;
+        previous = img;
+    }
+}

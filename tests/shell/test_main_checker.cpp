@@ -4,6 +4,8 @@
 
 #include <QTreeWidget>
 
+#include <sys/stat.h>
+
 #include "platform/core/CodePage.h"
 #include "platform/services/QtServices.h"
 
@@ -62,6 +64,31 @@ TEST_F(MainCheckerTest, RunSavesPageStartsCheckerAndListsRows)
     EXPECT_EQ(checker().ListView1->topLevelItem(1)->data(0, Qt::UserRole).toInt(), 0);
     EXPECT_EQ(checker().panel(0), "2");
     EXPECT_EQ(checker().panel(1), QString::fromUtf8("Проверено: 2 предупреждения"));
+}
+
+// The page is a private work file: written in place, mode 0600, no new
+// file beside it on any run.
+TEST_F(MainCheckerTest, PageIsWrittenInPlaceAsAPrivateWorkFile)
+{
+    open();
+    reportWillBe(QString::fromUtf8("s\r\n"));
+    ed()->setLines({"<p>first run, the longer text</p>"});
+    act(items::TBXItem130)->trigger();
+    ASSERT_EQ(fakes.launcher.waited.size(), 1);
+    const QString page = fakes.launcher.waited[0].args.value(3);
+    struct stat first {};
+    ASSERT_EQ(::stat(QFile::encodeName(page).constData(), &first), 0);
+    EXPECT_EQ(first.st_mode & 07777, 0600u);
+
+    ed()->setLines({"<p>second</p>"});
+    act(items::TBXItem130)->trigger();
+    EXPECT_EQ(readBytes(page), "<p>second</p>\r\n");
+    struct stat second {};
+    ASSERT_EQ(::stat(QFile::encodeName(page).constData(), &second), 0);
+    EXPECT_EQ(second.st_ino, first.st_ino);
+    EXPECT_EQ(second.st_mode & 07777, 0600u);
+    EXPECT_EQ(QDir(QFileInfo(page).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"errors.txt", "temp.htm"}));
 }
 
 TEST_F(MainCheckerTest, FiltersApplyFromTheNextRun)

@@ -10,6 +10,7 @@
 
 #include "authoring/InsertCommands.h"
 #include "shell/MenuLayout.h"
+#include "platform/core/SystemError.h"
 #include "tools/ScriptsHTML.h"
 
 namespace {
@@ -197,8 +198,8 @@ TEST_F(MainLayoutTest, AHandlerErrorGoesToTheErrorBoxAndTheWindowGoesOn)
     fakes.screenCapture.captures.push_back("BM");
     act(items::TBXItem150)->trigger();
     EXPECT_EQ(fakes.dialogs.errors,
-              QStringList({QString("Cannot create file \"%1\". No such file or directory")
-                               .arg(prog("Screenshots/9_5_3__5_3_2006.bmp"))}));
+              QStringList({QString("Cannot create file \"%1\". %2")
+                               .arg(prog("Screenshots/9_5_3__5_3_2006.bmp"), systemErrorText(ENOENT))}));
     type("a");
     EXPECT_TRUE(win->document().modified());
 }

@@ -1,10 +1,21 @@
 // -imu: the page is indented, its tags upper-cased and written back, with
 // its bytes in their encoding; a page with errors stays as it was.
+#include "EnvGuard.h"
 #include "TidyRun.h"
 
 #include <QFileDevice>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 const QByteArray kSimple =
     "<html><head><title>t</title></head><body><p>text</p>"
@@ -143,7 +154,72 @@ TEST(TidyPage, PathWithBlanksAndCyrillicAndPermissionsKept)
     EXPECT_FALSE(r.firstLine().isEmpty());
     EXPECT_TRUE(r.pageAfter.contains("<HTML>"));
     EXPECT_EQ(QFile::permissions(pagePath) & 0x7077, perms & 0x7077);  // owner, group, others
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);  // no temporary files left
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);  // no temporary files left
+}
+
+// The work files are written by the names given: a symbolic link put in
+// place of the page or the report is replaced, and what it points to stays
+// untouched.
+TEST(TidyPage, LinksInPlaceOfTheWorkFilesAreReplacedNotWrittenThrough)
+{
+    QTemporaryDir dir;
+    const QString pagePath = dir.filePath(QStringLiteral("temp.htm"));
+    const QString reportPath = dir.filePath(QStringLiteral("errors.txt"));
+    const QString victimPage = dir.filePath(QStringLiteral("victim.htm"));
+    const QString victimReport = dir.filePath(QStringLiteral("victim.txt"));
+    writeBytes(victimPage, kSimple);
+    writeBytes(victimReport, "precious");
+    ASSERT_TRUE(QFile::link(victimPage, pagePath));
+    ASSERT_TRUE(QFile::link(victimReport, reportPath));
+    const TidyRun r = runTidyArgs({"-f", reportPath, "-imu", pagePath}, reportPath, pagePath);
+    EXPECT_EQ(r.exitCode, 1) << r.report.toStdString();    // warnings only
+    EXPECT_TRUE(r.firstLine().startsWith(QStringLiteral("Предупреждений: 2"))) << r.firstLine().toStdString();
+    EXPECT_TRUE(r.pageAfter.contains("<HTML>"));
+    EXPECT_FALSE(QFileInfo(pagePath).isSymLink());
+    EXPECT_FALSE(QFileInfo(reportPath).isSymLink());
+    EXPECT_EQ(readAll(victimPage), kSimple);
+    EXPECT_EQ(readAll(victimReport), QByteArray("precious"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 4);  // no temporary files left
+}
+
+// A page with a second name keeps it: written in place after a backup in
+// the per-user directory, which is removed again.
+TEST(TidyPage, HardLinkedPageIsWrittenInPlace)
+{
+    QTemporaryDir dir, home;
+    EnvGuard data("XDG_DATA_HOME", QFile::encodeName(home.path()));
+    const QString pagePath = dir.filePath(QStringLiteral("page.htm"));
+    const QString twinPath = dir.filePath(QStringLiteral("twin.htm"));
+    const QString reportPath = dir.filePath(QStringLiteral("errors.txt"));
+    writeBytes(pagePath, kSimple);
+    ASSERT_EQ(::link(QFile::encodeName(pagePath).constData(), QFile::encodeName(twinPath).constData()), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(pagePath).constData(), &before), 0);
+    const TidyRun r = runTidyArgs({"-f", reportPath, "-imu", pagePath}, reportPath, pagePath);
+    EXPECT_EQ(r.exitCode, 1) << r.report.toStdString();
+    EXPECT_TRUE(r.pageAfter.contains("<HTML>"));
+    EXPECT_EQ(readAll(twinPath), r.pageAfter);
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(pagePath).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(QDir(home.filePath(QStringLiteral("pagewright/backup"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList());
+}
+
+// The checker program starts for every check: it loads libtidy and the C
+// library, no Qt library and no shared C++ runtime.
+TEST(TidyPage, ProgramLoadsNoQtLibrary)
+{
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {tidyProgram()});
+    if (!ldd.waitForStarted(10000))
+        GTEST_SKIP() << "ldd is not available";
+    ASSERT_TRUE(ldd.waitForFinished(30000));
+    const QString libraries = QString::fromLocal8Bit(ldd.readAllStandardOutput());
+    EXPECT_TRUE(libraries.contains(QStringLiteral("libtidy"))) << libraries.toStdString();
+    EXPECT_FALSE(libraries.contains(QStringLiteral("libQt"))) << libraries.toStdString();
+    EXPECT_FALSE(libraries.contains(QStringLiteral("libstdc++"))) << libraries.toStdString();
 }
 
 TEST(TidyPage, NothingOnTheConsole)

@@ -196,7 +196,7 @@ TEST(TidyWriteBack, AFullDiskLeavesThePageAsItWas)
     EXPECT_EQ(r.exitCode, 3) << r.report.toStdString();
     EXPECT_EQ(r.pageAfter, page);
     EXPECT_TRUE(r.firstLine().contains(QStringLiteral("не удалось записать страницу"))) << r.firstLine().toStdString();
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);  // no temporary file left
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);  // no temporary file left
 }
 
 const QString kScriptType = QStringLiteral("<script> отсутствует атрибут \"type\"");

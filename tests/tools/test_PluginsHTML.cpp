@@ -3,6 +3,7 @@
 #include "FakeServices.h"
 #include "FakeToolServices.h"
 #include "platform/core/IniFile.h"
+#include "platform/core/SystemError.h"
 #include "platform/services/QtProgramStarter.h"
 #include "tools/PluginsHTML.h"
 #include "tools/Utilities.h"
@@ -257,7 +258,7 @@ TEST_F(UtilitiesWindow, ListThatCannotBeWrittenIsReported)
     form().close();
     EXPECT_TRUE(form().isHidden());
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_EQ(errors[0], QString("Cannot create file \"%1\". Is a directory").arg(prog("plugins.dat")));
+    EXPECT_EQ(errors[0], QString("Cannot create file \"%1\". %2").arg(prog("plugins.dat"), systemErrorText(EISDIR)));
     EXPECT_EQ(form().entries(), QStringList({"a"}));
 }
 

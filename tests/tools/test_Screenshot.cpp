@@ -3,6 +3,7 @@
 #include "FakeServices.h"
 #include "FakeToolServices.h"
 #include "platform/services/QtScreenCapture.h"
+#include "platform/core/SystemError.h"
 #include "tools/Screenshot.h"
 
 #include <QGuiApplication>
@@ -53,7 +54,7 @@ TEST_F(ScreenshotCommand, ASecondShotInTheSameSecondReplacesTheFirst)
     takeScreenshot(screen, clock);
     const QString path = takeScreenshot(screen, clock);
     EXPECT_EQ(readBytes(path), "BM two");
-    EXPECT_EQ(QDir(prog("Screenshots")).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(QDir(prog("Screenshots")).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 TEST_F(ScreenshotCommand, MissingFolderGivesTheFileCreationError)
@@ -64,8 +65,8 @@ TEST_F(ScreenshotCommand, MissingFolderGivesTheFileCreationError)
         takeScreenshot(screen, clock);
         ADD_FAILURE() << "no error";
     } catch (const PwError& e) {
-        EXPECT_EQ(e.message(), QString("Cannot create file \"%1\". No such file or directory")
-                                   .arg(prog("Screenshots/9_5_3__5_3_2006.bmp")));
+        EXPECT_EQ(e.message(), QString("Cannot create file \"%1\". %2")
+                                   .arg(prog("Screenshots/9_5_3__5_3_2006.bmp"), systemErrorText(ENOENT)));
     }
     EXPECT_FALSE(QFileInfo::exists(prog("Screenshots"))) << "the folder is not created";
 }

@@ -1,6 +1,7 @@
 #include "ToolTestSupport.h"
 
 #include "tools/RtfWriter.h"
+#include "platform/core/SystemError.h"
 #include "tools/ToDoList.h"
 #include "tools/ToolFiles.h"
 
@@ -132,7 +133,7 @@ TEST_F(ToDoFile, WritingReplacesTheFileWithRichText)
     // The mode stays 0640.
     EXPECT_EQ(QFileInfo(path).permissions() & 0x0FFF,
               QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"editor.tdl"}) << "no scratch file left";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"editor.tdl"}) << "no scratch file left";
 }
 
 TEST_F(ToDoFile, WriteFailuresGiveTheFileCreationError)
@@ -142,14 +143,14 @@ TEST_F(ToDoFile, WriteFailuresGiveTheFileCreationError)
         writeToDoFile(inMissingFolder, {}, kFont);
         ADD_FAILURE() << "no error";
     } catch (const PwError& e) {
-        EXPECT_EQ(e.message(), QString("Cannot create file \"%1\". No such file or directory").arg(inMissingFolder));
+        EXPECT_EQ(e.message(), QString("Cannot create file \"%1\". %2").arg(inMissingFolder, systemErrorText(ENOENT)));
     }
     QDir().mkpath(prog("folder"));
     try {
         writeToDoFile(prog("folder"), {}, kFont);
         ADD_FAILURE() << "no error";
     } catch (const PwError& e) {
-        EXPECT_EQ(e.message(), QString("Cannot create file \"%1\". Is a directory").arg(prog("folder")));
+        EXPECT_EQ(e.message(), QString("Cannot create file \"%1\". %2").arg(prog("folder"), systemErrorText(EISDIR)));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ToolTestSupport.h"
 
 #include "platform/core/IniFile.h"
+#include "platform/core/SystemError.h"
 #include "tools/Utilities.h"
 
 using namespace pw;
@@ -79,7 +80,7 @@ TEST_F(UtilityFiles, ErrorsNameTheFile)
         ADD_FAILURE() << "no error";
     } catch (const PwError& e) {
         EXPECT_EQ(e.message(),
-                  QString("Cannot create file \"%1\". No such file or directory").arg(prog("gone/plugins.dat")));
+                  QString("Cannot create file \"%1\". %2").arg(prog("gone/plugins.dat"), systemErrorText(ENOENT)));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "../shell/MainWindowFixture.h"
 
 #include "platform/core/CodePage.h"
+#include "platform/core/SystemError.h"
 #include "tools/AboutHTML.h"
 #include "tools/ClipboardViewWidget.h"
 #include "tools/PluginsHTML.h"
@@ -163,8 +164,8 @@ TEST_F(MainToolsTest, ScreenshotIsSavedOrTheErrorShown)
     fakes.screenCapture.captures.push_back("BM again");
     act(items::TBXItem150)->trigger();
     EXPECT_EQ(fakes.dialogs.errors,
-              QStringList({QString("Cannot create file \"%1\". No such file or directory")
-                               .arg(prog("Screenshots/23_59_59__31_12_2006.bmp"))}));
+              QStringList({QString("Cannot create file \"%1\". %2")
+                               .arg(prog("Screenshots/23_59_59__31_12_2006.bmp"), systemErrorText(ENOENT))}));
     // The program goes on.
     type("a");
     EXPECT_TRUE(win->document().modified());

@@ -2,6 +2,7 @@
 
 #include "FakeServices.h"
 #include "authoring/HtmlFragment.h"
+#include "platform/core/SystemError.h"
 #include "tools/RtfWriter.h"
 #include "tools/tdlHTML.h"
 
@@ -344,6 +345,6 @@ TEST_F(ToDoWindow, FailedSaveShowsTheErrorAndKeepsSaveEnabled)
     QDir().mkpath(prog("editor.tdl"));
     form().TBXItem11->trigger();
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_EQ(errors[0], QString("Cannot create file \"%1\". Is a directory").arg(prog("editor.tdl")));
+    EXPECT_EQ(errors[0], QString("Cannot create file \"%1\". %2").arg(prog("editor.tdl"), systemErrorText(EISDIR)));
     EXPECT_TRUE(form().TBXItem11->isEnabled());
 }

@@ -1,26 +1,24 @@
 #pragma once
-// Writing whole files.
+// Writing whole files from Qt code: the atomic write and the scratch write
+// of AtomicWrite.h with Qt types, failures thrown as FileWriteError.
 //
 // writeFileAtomic is the one way the program replaces a file it keeps (a
-// page, a settings file, a checker file): the file ends up either wholly the
-// new bytes or untouched, and stays what it was (owner, group, mode, hard
-// links, extended attributes; a symbolic link stays a link and its target is
-// written). Every write, the flush to the disk and the close are checked.
-//
-// Where a rename keeps all of that, the bytes go to a new file beside the
-// target, which replaces it once everything has succeeded. Otherwise (a hard
-// link, an owner or group the new file cannot get, extended attributes, a
-// folder that allows no new file) the old contents are first copied to a
-// backup in the per-user directory, the file is overwritten in place, and the
-// backup is removed; a failure after the first byte leaves the backup and
-// names it in the error.
+// page, a settings file, a tool's data file): the file ends up either wholly
+// the new bytes or untouched, and stays what it was (owner, group, mode,
+// hard links, extended attributes; a symbolic link stays a link and its
+// target is written). Every write, the flush to the disk and the close are
+// checked. Where a rename cannot keep all of that, the file is written in
+// place after a backup copy in the per-user directory, and a failure after
+// the first byte names the backup.
 //
 // writeScratchFile is the cheap write of a private work file (the preview
-// file): in place, mode 0600, no flush to the disk, no rename.
+// file, the checker's page): in place, mode 0600, no flush to the disk, no
+// rename.
 #include <QByteArrayView>
 #include <QString>
 #include <vector>
 
+#include "AtomicWrite.h"
 #include "PwError.h"
 
 // A write that failed: the file, the operating system's error code, and the
@@ -42,15 +40,11 @@ private:
 // The bytes of a file as consecutive runs.
 using ByteParts = std::vector<QByteArrayView>;
 
-enum class WriteMethod {
-    Created,    // there was no file: a new one took its name
-    Replaced,   // a new file replaced the old one by rename
-    InPlace,    // the old file was overwritten after a backup copy
-};
+using WriteMethod = pw::fileio::WriteMethod;
 
 struct AtomicWriteOptions {
     // Where the backup of a write in place goes; empty: the per-user
-    // directory's "backup" folder.
+    // directory's "backup" folder (pw::fileio::defaultBackupDir).
     QString backupDir;
     // Leave an existing file alone: the write then fails with EEXIST.
     bool noReplace = false;

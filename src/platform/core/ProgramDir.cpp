@@ -167,9 +167,7 @@ void prepareProgramDir()
 
 QString userDataDir()
 {
-    const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
-    const QString base = QDir::isAbsolutePath(xdg) ? xdg : QDir::homePath() + QStringLiteral("/.local/share");
-    return QDir::cleanPath(base + QStringLiteral("/pagewright"));
+    return QFile::decodeName(QByteArray::fromStdString(pw::fileio::userDataDirectory()));
 }
 
 ProgramLayout layoutFor(const QString& installDir)

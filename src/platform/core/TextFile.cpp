@@ -7,10 +7,23 @@
 #include "CodePage.h"
 #include "PwError.h"
 
+namespace {
+
+QString shownPath(const QString& path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+} // namespace
+
 QString fileOpenError(const QString& path, const QString& reason)
 {
-    return QStringLiteral("Cannot open file \"%1\". %2")
-        .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), reason);
+    return QStringLiteral("Cannot open file \"%1\". %2").arg(shownPath(path), reason);
+}
+
+QString fileCreateError(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Cannot create file \"%1\". %2").arg(shownPath(path), reason);
 }
 
 QByteArray readFileBytes(const QString& path)

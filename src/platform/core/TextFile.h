@@ -1,12 +1,14 @@
 #pragma once
-// Reading whole files, with the error text every command shows for a file
-// that cannot be read.
+// Reading whole files, and the error texts every command shows for a file
+// that cannot be read or written.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 // "Cannot open file "<full path>". <reason>"
 QString fileOpenError(const QString& path, const QString& reason);
+// "Cannot create file "<full path>". <reason>"
+QString fileCreateError(const QString& path, const QString& reason);
 
 // The file's bytes; throws PwError(fileOpenError) when it cannot be read
 // (missing, unreadable, a directory).

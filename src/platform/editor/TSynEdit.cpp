@@ -486,7 +486,7 @@ void TSynEdit::saveToFile(const QString& path, bool refuseUnmappable) const
     try {
         writeFileAtomic(path, bytes.parts);
     } catch (const FileWriteError& e) {
-        throw PwError(QStringLiteral("Cannot create file \"%1\". %2").arg(fullPath(path), e.message()));
+        throw PwError(fileCreateError(path, e.message()));
     }
     stamps_[stampKey(path)] = FileStamp::of(path);
 }
@@ -497,7 +497,7 @@ void TSynEdit::saveToScratchFile(const QString& path) const
     try {
         writeScratchFile(path, bytes.parts);
     } catch (const FileWriteError& e) {
-        throw PwError(QStringLiteral("Cannot create file \"%1\". %2").arg(fullPath(path), e.message()));
+        throw PwError(fileCreateError(path, e.message()));
     }
 }
 

@@ -1,0 +1,675 @@
+#include "AtomicWrite.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <functional>
+#include <sys/random.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace pw::fileio {
+
+namespace {
+
+// A file descriptor closed on every path out of a scope, unless released
+// for a checked close.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() { reset(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    void reset(int fd = -1)
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+    }
+    // Closes and returns 0, or the errno of a failed close.
+    int close()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0 ? 0 : errno;
+    }
+
+private:
+    int fd_;
+};
+
+uint64_t totalSize(const ByteSpans& parts)
+{
+    uint64_t n = 0;
+    for (std::string_view p : parts)
+        n += p.size();
+    return n;
+}
+
+// Writes the bytes at *offset (advanced), or at the current position when
+// offset is null; 0 on success, else errno.
+int writeAll(int fd, const char* p, size_t left, off_t* offset)
+{
+    while (left > 0) {
+        const ssize_t n = offset ? ::pwrite(fd, p, left, *offset) : ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return EIO;
+        p += n;
+        left -= size_t(n);
+        if (offset)
+            *offset += n;
+    }
+    return 0;
+}
+
+// Writes the parts from the start of the file (positioned) or at the
+// current position; 0 on success, else errno.
+int writeParts(int fd, const ByteSpans& parts, bool positioned)
+{
+    off_t offset = 0;
+    for (std::string_view part : parts) {
+        if (const int e = writeAll(fd, part.data(), part.size(), positioned ? &offset : nullptr))
+            return e;
+    }
+    return 0;
+}
+
+std::string joined(const std::string& dir, const std::string& name)
+{
+    return dir == "/" ? dir + name : dir + '/' + name;
+}
+
+// The folder of an absolute path and its last name.
+std::string dirName(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == 0 || slash == std::string::npos ? std::string("/") : path.substr(0, slash);
+}
+
+std::string baseName(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// "." and "..", repeated and trailing separators taken out of an absolute path.
+std::string cleaned(const std::string& path)
+{
+    std::vector<std::string_view> names;
+    const std::string_view all(path);
+    for (size_t at = 0; at <= all.size();) {
+        size_t end = all.find('/', at);
+        if (end == std::string_view::npos)
+            end = all.size();
+        const std::string_view name = all.substr(at, end - at);
+        if (name == "..") {
+            if (!names.empty())
+                names.pop_back();
+        } else if (!name.empty() && name != ".") {
+            names.push_back(name);
+        }
+        at = end + 1;
+    }
+    if (names.empty())
+        return "/";
+    std::string out;
+    for (std::string_view name : names) {
+        out += '/';
+        out += name;
+    }
+    return out;
+}
+
+// Six letters and digits from the system's random source.
+std::string randomName()
+{
+    static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    uint64_t bits = 0;
+    if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != ssize_t(sizeof bits)) {
+        static uint64_t counter = 0;
+        bits = (uint64_t(::getpid()) << 32) ^ uint64_t(::time(nullptr)) ^ (++counter * 0x9E3779B97F4A7C15ull);
+    }
+    std::string s;
+    for (int i = 0; i < 6; ++i, bits /= 36)
+        s += kDigits[bits % 36];
+    return s;
+}
+
+// A new file with a unique name made of `prefix` in `dir` (O_EXCL, so it
+// never follows a link); the fd or -1 with errno set.
+int createUnique(const std::string& dir, const std::string& prefix, mode_t mode, int access, std::string* created)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string path = joined(dir, prefix + randomName());
+        const int fd = ::open(path.c_str(), access | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            *created = path;
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// A file name short enough to take a prefix and a suffix, cut before a
+// character, not inside one.
+std::string shortened(std::string name)
+{
+    constexpr size_t kMax = 180;
+    if (name.size() <= kMax)
+        return name;
+    size_t n = kMax;
+    while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80)
+        --n;
+    name.resize(n);
+    return name;
+}
+
+void syncDirectory(const std::string& dir)
+{
+    Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.valid())
+        ::fsync(fd.get());    // the rename is already done; a failure here changes nothing
+}
+
+// Extended attributes a new file would not get (ACLs, user attributes); the
+// security labels are given to a new file by the system itself.
+bool hasKeptAttributes(const std::string& path)
+{
+    const ssize_t size = ::listxattr(path.c_str(), nullptr, 0);
+    if (size <= 0)
+        return false;
+    std::vector<char> names(size_t(size) + 1, '\0');
+    const ssize_t got = ::listxattr(path.c_str(), names.data(), names.size() - 1);
+    if (got <= 0)
+        return false;
+    for (ssize_t i = 0; i < got;) {
+        const std::string_view name(names.data() + i);
+        if (name.substr(0, 9) != "security.")
+            return true;
+        i += ssize_t(name.size()) + 1;
+    }
+    return false;
+}
+
+// Reads the whole of `in` from its start and writes it to `out` as
+// writeParts does; 0 or errno.
+int copyContents(int in, int out, bool positioned)
+{
+    std::vector<char> buffer(1 << 18);
+    off_t from = 0;
+    off_t to = 0;
+    for (;;) {
+        const ssize_t n = ::pread(in, buffer.data(), buffer.size(), from);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return 0;
+        from += n;
+        if (const int e = writeAll(out, buffer.data(), size_t(n), positioned ? &to : nullptr))
+            return e;
+    }
+}
+
+// Copies the file to a new backup file named after `name` in `dir`
+// (created 0700 as needed), flushed to the disk; 0 or errno.
+int makeBackup(const std::string& name, const std::string& source, const std::string& dir, std::string* backup)
+{
+    if (const int e = makePrivateDirs(dir))
+        return e;
+    Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!in.valid())
+        return errno;
+    std::string made;
+    Fd out(createUnique(dir, shortened(name) + '~', 0600, O_WRONLY, &made));
+    if (!out.valid())
+        return errno;
+    int e = copyContents(in.get(), out.get(), false);
+    if (!e && ::fsync(out.get()) != 0)
+        e = errno;
+    if (const int c = out.close(); !e)
+        e = c;
+    if (e) {
+        ::unlink(made.c_str());
+        return e;
+    }
+    *backup = made;
+    return 0;
+}
+
+// What the write is about to replace.
+struct Target {
+    std::string file;         // the file written (links followed unless told not to)
+    bool exists = false;
+    bool link = false;        // a symbolic link replaced as it is, not followed
+    struct stat st {};
+};
+
+// Finds the file the path names and whether it may be written; 0 or errno.
+int locate(const std::string& reported, const WriteOptions& options, Target* t)
+{
+    if (options.followLinks) {
+        int error = 0;
+        t->file = resolveSymbolicLinks(reported, &error);
+        if (t->file.empty())
+            return error;
+    } else {
+        t->file = reported;
+    }
+    const int found = options.followLinks ? ::stat(t->file.c_str(), &t->st) : ::lstat(t->file.c_str(), &t->st);
+    if (found != 0)
+        return errno == ENOENT ? 0 : errno;
+    t->exists = true;
+    t->link = S_ISLNK(t->st.st_mode);
+    if (options.noReplace)
+        return EEXIST;
+    if (S_ISDIR(t->st.st_mode))
+        return EISDIR;
+    // A file the user may not write stays unwritten, although its folder
+    // would allow replacing it.
+    if (!t->link && ::faccessat(AT_FDCWD, t->file.c_str(), W_OK, AT_EACCESS) != 0)
+        return errno;
+    return 0;
+}
+
+// Writes the new contents to fd: at the file's start (positioned) or at the
+// current position (a pipe, a device); 0 or errno.
+using Fill = std::function<int(int fd, bool positioned)>;
+
+// One replacement of a file's contents, by rename or in place.
+class Replacement {
+public:
+    Replacement() = default;
+    ~Replacement() { discard(); }
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+
+    // Finds the target and opens the file the new contents go to. With
+    // `stage`, contents for a write in place are gathered in a private file
+    // in the backup folder; without, a write in place opens nothing and the
+    // caller hands the contents to commitInPlace.
+    int start(const std::string& path, const WriteOptions& options, bool stage);
+    bool inPlace() const { return inPlace_; }
+    bool write(const char* p, size_t n);
+    WriteResult commit();
+    WriteResult commitInPlace(uint64_t newSize, const Fill& fill);
+    void discard();
+    bool ok() const { return started_ && error_ == 0; }
+    int error() const { return error_; }
+    const std::string& tempPath() const { return temp_; }
+
+private:
+    int openBeside();
+    int fail(int e)
+    {
+        if (!error_)
+            error_ = e;
+        return error_;
+    }
+    WriteResult failed(int e)
+    {
+        discard();
+        WriteResult r;
+        r.error = e;
+        return r;
+    }
+    std::string backupDir() const
+    {
+        return options_.backupDir.empty() ? defaultBackupDir() : options_.backupDir;
+    }
+
+    WriteOptions options_;
+    std::string reported_;
+    Target target_;
+    bool started_ = false;
+    bool inPlace_ = false;
+    Fd fd_;
+    std::string temp_;
+    uint64_t written_ = 0;
+    int error_ = 0;
+};
+
+constexpr int kOnlyInPlace = -1;
+
+// A new file beside the target, with the old file's owner, group and mode.
+// kOnlyInPlace when it cannot get that owner and group, or the folder allows
+// no new file although the target exists: then only a write in place keeps
+// the file what it was.
+int Replacement::openBeside()
+{
+    const bool old = target_.exists && !target_.link;
+    const int fd = createUnique(dirName(target_.file), '.' + shortened(baseName(target_.file)) + ".pw-", 0666,
+                                O_WRONLY, &temp_);
+    if (fd < 0) {
+        const int e = errno;
+        temp_.clear();
+        return old && (e == EACCES || e == EPERM) ? kOnlyInPlace : e;
+    }
+    fd_.reset(fd);
+    if (!old)
+        return 0;
+    int e = 0;
+    struct stat mine {};
+    if (::fstat(fd, &mine) != 0) {
+        e = errno;
+    } else if ((mine.st_uid != target_.st.st_uid || mine.st_gid != target_.st.st_gid)
+               && ::fchown(fd, target_.st.st_uid, target_.st.st_gid) != 0) {
+        e = kOnlyInPlace;
+    } else if (::fchmod(fd, target_.st.st_mode & 07777) != 0) {
+        e = errno;
+    }
+    if (e) {
+        fd_.reset();
+        ::unlink(temp_.c_str());
+        temp_.clear();
+    }
+    return e;
+}
+
+int Replacement::start(const std::string& path, const WriteOptions& options, bool stage)
+{
+    discard();
+    error_ = 0;
+    options_ = options;
+    reported_ = absolutePath(path);
+    target_ = Target();
+    if (const int e = locate(reported_, options_, &target_))
+        return fail(e);
+    const bool renameKeeps = !target_.exists || target_.link
+        || (S_ISREG(target_.st.st_mode) && target_.st.st_nlink == 1 && !hasKeptAttributes(target_.file));
+    int e = renameKeeps ? openBeside() : kOnlyInPlace;
+    if (e == kOnlyInPlace) {
+        inPlace_ = true;
+        e = 0;
+        if (stage) {
+            const std::string dir = backupDir();
+            e = makePrivateDirs(dir);
+            if (!e) {
+                fd_.reset(createUnique(dir, shortened(baseName(reported_)) + ".new-", 0600, O_RDWR, &temp_));
+                if (!fd_.valid())
+                    e = errno;
+            }
+        }
+    }
+    if (e)
+        return fail(e);
+    started_ = true;
+    return 0;
+}
+
+bool Replacement::write(const char* p, size_t n)
+{
+    if (!ok() || !fd_.valid())
+        return false;
+    if (const int e = writeAll(fd_.get(), p, n, nullptr)) {
+        fail(e);
+        return false;
+    }
+    written_ += n;
+    return true;
+}
+
+WriteResult Replacement::commit()
+{
+    if (!started_)
+        return failed(error_ ? error_ : EBADF);
+    if (error_)
+        return failed(error_);
+    if (inPlace_) {
+        const int staged = fd_.get();
+        return commitInPlace(written_, [staged](int fd, bool positioned) {
+            return copyContents(staged, fd, positioned);
+        });
+    }
+    if (options_.durable && ::fsync(fd_.get()) != 0)
+        return failed(errno);
+    if (const int e = fd_.close())
+        return failed(e);
+    const std::string& to = target_.file;
+    if (options_.noReplace) {
+        if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+            if (errno != EINVAL && errno != ENOSYS)
+                return failed(errno);
+            // No such rename on this file system: a hard link refuses an existing name too.
+            if (::link(temp_.c_str(), to.c_str()) != 0)
+                return failed(errno);
+            ::unlink(temp_.c_str());
+        }
+    } else if (::rename(temp_.c_str(), to.c_str()) != 0) {
+        return failed(errno);
+    }
+    temp_.clear();
+    if (options_.durable)
+        syncDirectory(dirName(to));
+    WriteResult r;
+    r.method = target_.exists ? WriteMethod::Replaced : WriteMethod::Created;
+    started_ = false;
+    return r;
+}
+
+// The new contents over the old file, after a backup of a non-empty regular
+// file. Always flushed to the disk: the old contents are gone once it ends.
+WriteResult Replacement::commitInPlace(uint64_t newSize, const Fill& fill)
+{
+    const struct stat& st = target_.st;
+    const bool regular = S_ISREG(st.st_mode);
+    const int noFollow = options_.followLinks ? 0 : O_NOFOLLOW;
+    Fd fd(::open(target_.file.c_str(), O_WRONLY | O_CLOEXEC | noFollow | (regular ? 0 : O_NONBLOCK)));
+    if (!fd.valid())
+        return failed(errno);
+
+    if (regular && newSize > 0) {
+        // Room for the new contents first (a sparse old file may lack it
+        // too), so that a full disk or a size limit stops the save before a
+        // byte of the old file changes.
+        struct rlimit limit {};
+        if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && newSize > limit.rlim_cur)
+            return failed(EFBIG);
+        if (::fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, 0, off_t(newSize)) != 0 && errno != EOPNOTSUPP
+            && errno != ENOSYS)
+            return failed(errno);
+    }
+
+    std::string backup;
+    if (regular && st.st_size > 0) {
+        if (const int e = makeBackup(baseName(reported_), target_.file, backupDir(), &backup))
+            return failed(e);
+    }
+    auto keptIn = [&](int e) {
+        WriteResult r = failed(e);
+        r.backupPath = backup;
+        return r;
+    };
+    if (const int e = fill(fd.get(), regular))
+        return keptIn(e);
+    if (regular && ::ftruncate(fd.get(), off_t(newSize)) != 0)
+        return keptIn(errno);
+    if (::fsync(fd.get()) != 0 && (regular || errno != EINVAL))
+        return keptIn(errno);
+    if (const int e = fd.close())
+        return keptIn(e);
+    if (!backup.empty())
+        ::unlink(backup.c_str());
+    discard();
+    WriteResult r;
+    r.method = WriteMethod::InPlace;
+    return r;
+}
+
+void Replacement::discard()
+{
+    fd_.reset();
+    if (!temp_.empty()) {
+        ::unlink(temp_.c_str());
+        temp_.clear();
+    }
+    started_ = false;
+    inPlace_ = false;
+    written_ = 0;
+}
+
+} // namespace
+
+std::string absolutePath(const std::string& path)
+{
+    if (!path.empty() && path[0] == '/')
+        return cleaned(path);
+    std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
+    return cleaned(std::string(cwd ? cwd.get() : "/") + '/' + path);
+}
+
+std::string resolveSymbolicLinks(const std::string& path, int* error)
+{
+    std::string p = absolutePath(path);
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return p;
+        std::string link(size_t(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        ssize_t n;
+        while ((n = ::readlink(p.c_str(), link.data(), link.size())) == ssize_t(link.size()))
+            link.resize(link.size() * 2);
+        if (n <= 0)
+            return p;
+        link.resize(size_t(n));
+        p = cleaned(link[0] == '/' ? link : joined(dirName(p), link));
+    }
+    if (error)
+        *error = ELOOP;
+    return std::string();
+}
+
+int makePrivateDirs(const std::string& dir)
+{
+    const std::string path = absolutePath(dir);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    const std::string parent = dirName(path);
+    if (parent != path) {
+        if (const int e = makePrivateDirs(parent))
+            return e;
+    }
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        return errno;
+    return 0;
+}
+
+std::string userDataDirectory()
+{
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    std::string base;
+    if (xdg && xdg[0] == '/') {
+        base = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = std::string(home && *home ? home : "/") + "/.local/share";
+    }
+    return cleaned(base + "/pagewright");
+}
+
+std::string defaultBackupDir()
+{
+    return userDataDirectory() + "/backup";
+}
+
+WriteResult writeAtomic(const std::string& path, const ByteSpans& parts, const WriteOptions& options)
+{
+    Replacement r;
+    if (const int e = r.start(path, options, false)) {
+        WriteResult out;
+        out.error = e;
+        return out;
+    }
+    if (r.inPlace()) {
+        return r.commitInPlace(totalSize(parts), [&parts](int fd, bool positioned) {
+            return writeParts(fd, parts, positioned);
+        });
+    }
+    for (std::string_view part : parts) {
+        if (!r.write(part.data(), part.size()))
+            break;
+    }
+    return r.commit();
+}
+
+struct AtomicWriter::State {
+    Replacement replacement;
+};
+
+AtomicWriter::AtomicWriter() : state_(std::make_unique<State>()) {}
+
+AtomicWriter::~AtomicWriter() = default;
+
+int AtomicWriter::begin(const std::string& path, const WriteOptions& options)
+{
+    return state_->replacement.start(path, options, true);
+}
+
+bool AtomicWriter::write(std::string_view bytes)
+{
+    return state_->replacement.write(bytes.data(), bytes.size());
+}
+
+bool AtomicWriter::ok() const
+{
+    return state_->replacement.ok();
+}
+
+int AtomicWriter::error() const
+{
+    return state_->replacement.error();
+}
+
+const std::string& AtomicWriter::tempPath() const
+{
+    return state_->replacement.tempPath();
+}
+
+WriteResult AtomicWriter::commit()
+{
+    return state_->replacement.commit();
+}
+
+void AtomicWriter::discard()
+{
+    state_->replacement.discard();
+}
+
+int writeScratch(const std::string& path, const ByteSpans& parts)
+{
+    // No O_TRUNC: overwriting the pages already cached is cheaper than
+    // freeing and refilling them; the end is cut off after the write.
+    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!fd.valid())
+        return errno;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        return errno;
+    const bool regular = S_ISREG(st.st_mode);
+    if (regular && st.st_uid == ::geteuid() && (st.st_mode & 07777) != 0600 && ::fchmod(fd.get(), 0600) != 0)
+        return errno;
+    if (const int e = writeParts(fd.get(), parts, regular))
+        return e;
+    if (regular && ::ftruncate(fd.get(), off_t(totalSize(parts))) != 0)
+        return errno;
+    return fd.close();
+}
+
+} // namespace pw::fileio
