@@ -374,3 +374,29 @@ TEST(SynLexerAdapter, MultiLanguagePageIsColouredAsItsHighlighterSays)
     colourAll(ed);
     EXPECT_GT(check(), 6u);
 }
+
+// The PHP highlighter colours a page of HTML with a PHP block all in its own
+// styles: no byte takes a style of the HTML highlighter.
+TEST(SynLexerAdapter, PhpHighlighterColoursTheWholePage)
+{
+    lex::HighlighterSet set;
+    TSynEdit ed;
+    ed.setHighlighter(&set.php);
+    ed.setLines({"<html><body class=\"x\">", "<p>Hello &amp; <?php echo $name; ?></p>", "</body></html>"});
+    colourAll(ed);
+    SynLexerAdapter* a = adapterOf(ed);
+    std::set<int> php;
+    for (int i = 0; i < lex::PhpHighlighter::AttrCount; ++i)
+        php.insert(a->styleFor(lex::LexerId::Php, i));
+    EXPECT_EQ(a->styleFor(lex::LexerId::Html, lex::HtmlHighlighter::KeyAttri), 0);   // HTML takes no part
+    const QByteArray styles = allStyles(ed);
+    for (qsizetype i = 0; i < styles.size(); ++i) {
+        const char c = static_cast<char>(ed.SendScintilla(Sci::SCI_GETCHARAT, static_cast<unsigned long>(i)));
+        if (c == '\r' || c == '\n')
+            continue;
+        ASSERT_TRUE(php.count(static_cast<unsigned char>(styles.at(i)))) << "byte " << i;
+    }
+    EXPECT_EQ(styleAt(ed, 0, 1), a->styleFor(lex::LexerId::Php, lex::PhpHighlighter::TextAttri));
+    EXPECT_EQ(styleAt(ed, 1, 21), a->styleFor(lex::LexerId::Php, lex::PhpHighlighter::KeyAttri));    // echo
+    EXPECT_EQ(styleAt(ed, 1, 26), a->styleFor(lex::LexerId::Php, lex::PhpHighlighter::VariableAttri)); // $name
+}

@@ -35,7 +35,7 @@ TEST(HighlighterSet, NamesIdsAndLookups)
     EXPECT_EQ(set.byName("SynHTMLSyn2"), nullptr);
     EXPECT_EQ(set.byName(""), nullptr);
     EXPECT_EQ(set.html.resolve(lex::LexerId::Css), nullptr);
-    EXPECT_EQ(set.php.resolve(lex::LexerId::Html), &set.html);
+    EXPECT_EQ(set.php.resolve(lex::LexerId::Html), nullptr);   // PHP hands no text to HTML
 }
 
 // The attributes the settings colour, by highlighter; every highlighter's

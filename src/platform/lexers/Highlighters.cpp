@@ -4,7 +4,6 @@ namespace lex {
 
 HighlighterSet::HighlighterSet() : multi(&html, &css, &jscript, &vbscript)
 {
-    php.setHtml(&html);
 }
 
 std::array<Highlighter*, 8> HighlighterSet::all()

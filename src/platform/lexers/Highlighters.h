@@ -25,7 +25,7 @@ struct HighlighterSet {
     CssHighlighter css;           // SynCssSyn1
     JScriptHighlighter jscript;   // SynJScriptSyn1
     VBScriptHighlighter vbscript; // SynVBScriptSyn1
-    PhpHighlighter php;           // SynPHPSyn1 (text around PHP blocks: html)
+    PhpHighlighter php;           // SynPHPSyn1
     XmlHighlighter xml;           // SynXMLSyn1
     PerlHighlighter perl;         // SynPerlSyn1
     MultiHighlighter multi;       // SynMultiSyn1 (default html; css, jscript, vbscript blocks)
