@@ -6,6 +6,12 @@ HighlighterSet::HighlighterSet() : multi(&html, &css, &jscript, &vbscript)
 {
 }
 
+HighlighterSet::~HighlighterSet()
+{
+    for (Highlighter* h : all())
+        h->retire();
+}
+
 std::array<Highlighter*, 8> HighlighterSet::all()
 {
     return {&html, &css, &jscript, &vbscript, &php, &xml, &perl, &multi};

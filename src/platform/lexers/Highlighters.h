@@ -18,6 +18,8 @@ namespace lex {
 
 struct HighlighterSet {
     HighlighterSet();
+    // Retires all eight before any is destroyed (see Highlighter::retire).
+    ~HighlighterSet();
     HighlighterSet(const HighlighterSet&) = delete;
     HighlighterSet& operator=(const HighlighterSet&) = delete;
 
