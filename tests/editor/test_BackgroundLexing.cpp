@@ -129,13 +129,21 @@ const QStringList& generatedPages()
     return pages;
 }
 
+// The fuzz corpus: its own files and the highlighters' reference pages.
 QStringList corpusFiles()
 {
-    const fs::path corpus = fs::path(__FILE__).parent_path().parent_path().parent_path() / "fuzz" / "corpus";
+    const fs::path top = fs::path(__FILE__).parent_path().parent_path().parent_path();
     QStringList out;
-    const QDir dir(QString::fromStdString(corpus.string()));
-    for (const QString& f : dir.entryList(QDir::Files, QDir::Name))
-        out << dir.filePath(f);
+    const QDir corpus(QString::fromStdString((top / "fuzz" / "corpus").string()));
+    for (const QString& f : corpus.entryList(QDir::Files, QDir::Name))
+        out << corpus.filePath(f);
+    const QDir pages(QString::fromStdString((top / "tests" / "lexers" / "pages").string()));
+    for (const QString& d : pages.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QDir folder(pages.filePath(d));
+        for (const QString& f : folder.entryList(QDir::Files, QDir::Name))
+            if (!f.endsWith(QLatin1String(".ref")))
+                out << folder.filePath(f);
+    }
     return out;
 }
 
@@ -200,8 +208,9 @@ TEST(BackgroundLexing, EditsDuringThePass)
     for (const Edit& e : edits) {
         const QString text = QString::fromLatin1(e.text);
         ed.insertAt(text, e.line, 0);
-        if (!text.contains('\n'))
+        if (!text.contains('\n')) {
             EXPECT_TRUE(ed.getLine(e.line).startsWith(text)) << e.text;
+        }
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
     }

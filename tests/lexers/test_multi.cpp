@@ -284,8 +284,9 @@ TEST(MultiSchemes, ModernTagsOpenBlocks)
             EXPECT_EQ(lextest::classOf(l, t.tag), t.marker);
             EXPECT_EQ(bodyClass, css ? "SynCssSyn1:KeyAttri" : "SynJScriptSyn1:KeyAttri");
             EXPECT_EQ(lextest::classOf(l, css ? "</style>" : "</script>"), t.marker);
-            if (!css)
+            if (!css) {
                 EXPECT_EQ(lextest::classOf(l, "\"<b>\""), "SynJScriptSyn1:StringAttri");
+            }
         } else {
             EXPECT_EQ(bodyClass.find("SynMultiSyn1"), std::string::npos) << bodyClass;
             EXPECT_EQ(bodyClass.find("SynJScriptSyn1"), std::string::npos) << bodyClass;

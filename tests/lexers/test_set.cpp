@@ -187,9 +187,11 @@ TEST(HighlighterSet, EnabledSwitches)
         EXPECT_TRUE(styles.enabled(h->id())) << h->name();
     styles.setEnabled(lex::LexerId::Multi, false);
     EXPECT_FALSE(styles.enabled(lex::LexerId::Multi));
-    for (lex::Highlighter* h : set.all())
-        if (h != &set.multi)
+    for (lex::Highlighter* h : set.all()) {
+        if (h != &set.multi) {
             EXPECT_TRUE(styles.enabled(h->id())) << h->name();
+        }
+    }
     styles.setEnabled(lex::LexerId::Php, false);
     EXPECT_FALSE(styles.enabled(lex::LexerId::Php));
     styles.setEnabled(lex::LexerId::Multi, true);
