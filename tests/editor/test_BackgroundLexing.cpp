@@ -147,13 +147,21 @@ QStringList corpusFiles()
     return out;
 }
 
+// Tests on the generator's pages; skipped with the reason when it is missing.
+class BackgroundLexingOnPages : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (pages.isEmpty())
+            GTEST_SKIP() << "the page generator (shared/pages/genpages.py) or python3 is not available";
+    }
+    const QStringList& pages = generatedPages();
+};
+
 } // namespace
 
-TEST(BackgroundLexing, PassEqualsTheWindowThreadOnTheGeneratedPages)
+TEST_F(BackgroundLexingOnPages, PassEqualsTheWindowThreadOnTheGeneratedPages)
 {
-    const QStringList& pages = generatedPages();
-    if (pages.isEmpty())
-        GTEST_SKIP() << "the page generator (shared/pages/genpages.py) or python3 is not available";
     lex::HighlighterSet set;
     for (const QString& page : pages) {
         for (const lex::Highlighter* h : {static_cast<const lex::Highlighter*>(&set.multi),
@@ -186,11 +194,8 @@ TEST(BackgroundLexing, PassEqualsTheWindowThreadOnTheFuzzCorpus)
 
 // Edits while the pass runs, before, inside and after what it has done: the
 // text changes at once, and the states end as for the edited text.
-TEST(BackgroundLexing, EditsDuringThePass)
+TEST_F(BackgroundLexingOnPages, EditsDuringThePass)
 {
-    const QStringList& pages = generatedPages();
-    if (pages.isEmpty())
-        GTEST_SKIP() << "the page generator (shared/pages/genpages.py) or python3 is not available";
     lex::HighlighterSet set;
     TSynEdit ed;
     ed.setHighlighter(&set.multi);
@@ -222,11 +227,8 @@ TEST(BackgroundLexing, EditsDuringThePass)
 }
 
 // Typing goes on while the pass runs: every keystroke is in the text at once.
-TEST(BackgroundLexing, TypingDuringThePassIsNotHeldUp)
+TEST_F(BackgroundLexingOnPages, TypingDuringThePassIsNotHeldUp)
 {
-    const QStringList& pages = generatedPages();
-    if (pages.isEmpty())
-        GTEST_SKIP() << "the page generator (shared/pages/genpages.py) or python3 is not available";
     lex::HighlighterSet set;
     ShownEditor ed;
     ed->setHighlighter(&set.multi);
@@ -242,11 +244,8 @@ TEST(BackgroundLexing, TypingDuringThePassIsNotHeldUp)
     expectPassEqualsWindowThread(*ed, set.multi, QStringLiteral("after typing"));
 }
 
-TEST(BackgroundLexing, PageReplacedDuringThePass)
+TEST_F(BackgroundLexingOnPages, PageReplacedDuringThePass)
 {
-    const QStringList& pages = generatedPages();
-    if (pages.isEmpty())
-        GTEST_SKIP() << "the page generator (shared/pages/genpages.py) or python3 is not available";
     lex::HighlighterSet set;
     TSynEdit ed;
     adapterOf(ed).setBackgroundFrom(0);
@@ -268,11 +267,8 @@ TEST(BackgroundLexing, PageReplacedDuringThePass)
     expectPassEqualsWindowThread(ed, set.php, QStringLiteral("PHP after the multi-language highlighter"));
 }
 
-TEST(BackgroundLexing, ClosingTheWindowDuringThePass)
+TEST_F(BackgroundLexingOnPages, ClosingTheWindowDuringThePass)
 {
-    const QStringList& pages = generatedPages();
-    if (pages.isEmpty())
-        GTEST_SKIP() << "the page generator (shared/pages/genpages.py) or python3 is not available";
     {
         lex::HighlighterSet set;
         auto ed = std::make_unique<TSynEdit>();
