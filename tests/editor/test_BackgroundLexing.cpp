@@ -147,6 +147,38 @@ QStringList corpusFiles()
     return out;
 }
 
+// `count` lines of keywords with a comment opened every `every` lines and
+// closed `closeAfter` lines later.
+QStringList commentedText(int count, int every, int closeAfter)
+{
+    QStringList text;
+    for (int i = 0; i < count; ++i)
+        text << (i % every == 0 ? "/* c" : i % every == closeAfter ? "d */ key" : "key x y");
+    return text;
+}
+
+// The shown lines (from the first shown one to `to`, or to the last shown
+// one) are styled as a colouring of the whole text on its own styles them.
+void expectShownAsWhole(TSynEdit& ed, const lex::Highlighter& h, long to = -1)
+{
+    TSynEdit whole;
+    whole.setHighlighter(&h);
+    whole.SendScintilla(Sci::SCI_SETTEXT, 0UL, ed.SendScintilla(Sci::SCI_GETCHARACTERPOINTER));
+    whole.SendScintilla(Sci::SCI_COLOURISE, 0UL, -1L);
+    const int top = static_cast<int>(ed.SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE));
+    const int bottom = std::min(top + static_cast<int>(ed.SendScintilla(Sci::SCI_LINESONSCREEN)) - 1,
+                                static_cast<int>(ed.SendScintilla(Sci::SCI_GETLINECOUNT)) - 1);
+    const long from = ed.SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(top));
+    if (to < 0)
+        to = ed.SendScintilla(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(bottom));
+    ASSERT_LE(from, to);
+    for (long p = from; p < to; ++p)
+        ASSERT_EQ(ed.SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(p)),
+                  whole.SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(p)))
+            << "line " << ed.SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(p)) << " of "
+            << top << ".." << bottom;
+}
+
 // Tests on the generator's pages; skipped with the reason when it is missing.
 class BackgroundLexingOnPages : public ::testing::Test {
 protected:
@@ -296,43 +328,36 @@ TEST_F(BackgroundLexingOnPages, ClosingTheWindowDuringThePass)
 
 // A jump to the end of a large page shows the last lines plain until the
 // pass has come that far, then coloured as the window's thread colours them;
-// the window's thread lexes only what it shows.
+// the jump itself lexes only what it shows. Once idle, the window styles the
+// text above too.
 TEST(BackgroundLexing, JumpToTheEndColoursTheShownLines)
 {
     CommentHighlighter h;
     ShownEditor ed;
-    QStringList text;
-    for (int i = 0; i < 150000; ++i)
-        text << (i % 1000 == 0 ? "/* c" : i % 1000 == 10 ? "d */ key" : "key x y");
     ed->setHighlighter(&h);
-    ed->setLines(text);
+    ed->setLines(commentedText(150000, 1000, 10));
     ed->viewport()->repaint();
     h.lexedHere = 0;
     QTest::keyClick(ed.ed.get(), Qt::Key_End, Qt::ControlModifier);
     ed->viewport()->repaint();
     const int last = ed->lineCount() - 1;
     EXPECT_LT(h.lexedHere, 2000);
-    waitForPass(*ed);
+    waitForPass(*ed);   // the states of the text above are lexed on the pass's thread
     QTest::qWait(20);
     ed->viewport()->repaint();
-    EXPECT_LT(h.lexedHere, 2000);   // the pass lexed the rest on its own thread
     const int key = adapterOf(*ed).styleFor(lex::LexerId::Html, CommentHighlighter::KeyAttri);
     const long pos = ed->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(last));
     EXPECT_EQ(ed->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(pos)), key);
 
-    // the shown lines are styled as a colouring of the whole text styles them
-    TSynEdit whole;
-    whole.setHighlighter(&h);
-    whole.setLines(text);
-    whole.SendScintilla(Sci::SCI_COLOURISE, 0UL, -1L);
-    const long top = ed->SendScintilla(Sci::SCI_POSITIONFROMLINE,
-                                       static_cast<unsigned long>(ed->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE)));
-    const long end = ed->SendScintilla(Sci::SCI_GETLENGTH);
-    ASSERT_LT(top, end);
-    for (long p = top; p < end; ++p)
-        ASSERT_EQ(ed->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(p)),
-                  whole.SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(p)))
-            << "at " << p;
+    // the shown lines, to the end, are styled as a colouring of the whole text styles them
+    expectShownAsWhole(*ed, h, ed->SendScintilla(Sci::SCI_GETLENGTH));
+
+    // styled all through while idle
+    QElapsedTimer idle;
+    idle.start();
+    while (ed->SendScintilla(Sci::SCI_GETENDSTYLED) < ed->SendScintilla(Sci::SCI_GETLENGTH) && idle.elapsed() < 20000)
+        QTest::qWait(10);
+    EXPECT_EQ(ed->SendScintilla(Sci::SCI_GETENDSTYLED), ed->SendScintilla(Sci::SCI_GETLENGTH));
 
     // scrolling up into the middle colours what comes into view
     ed->setCaretY(75021);
@@ -340,6 +365,7 @@ TEST(BackgroundLexing, JumpToTheEndColoursTheShownLines)
     ed->viewport()->repaint();
     const long mid = ed->SendScintilla(Sci::SCI_POSITIONFROMLINE, 75020UL);
     EXPECT_EQ(ed->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(mid)), key);
+    expectShownAsWhole(*ed, h);
 }
 
 // Switching colouring off stops the pass, and on again resumes it; a new
@@ -349,11 +375,8 @@ TEST(BackgroundLexing, SwitchAndStyles)
     CommentHighlighter h;
     TSynEdit ed;
     adapterOf(ed).setBackgroundFrom(0);
-    QStringList text;
-    for (int i = 0; i < 20000; ++i)
-        text << (i % 100 == 0 ? "/* c" : i % 100 == 1 ? "d */" : "key x");
     ed.setHighlighter(&h);
-    ed.setLines(text);
+    ed.setLines(commentedText(20000, 100, 1));
     ed.enableHighlighter(false);
     EXPECT_FALSE(adapterOf(ed).passRunning());
     QTest::qWait(20);
@@ -377,11 +400,8 @@ TEST(BackgroundLexing, RandomEditsAndJumpsShowTheRightStyles)
     CommentHighlighter h;
     ShownEditor ed;
     adapterOf(*ed).setBackgroundFrom(16 * 1024);
-    QStringList text;
-    for (int i = 0; i < 20000; ++i)
-        text << (i % 97 == 0 ? "a /* b" : i % 89 == 0 ? "c */ key" : "key d");
     ed->setHighlighter(&h);
-    ed->setLines(text);
+    ed->setLines(commentedText(20000, 97, 40));
     std::mt19937 rng(20062);
     const char* snippets[] = {"/*", "*/", "key", "\n", "\r", "\r\n", "x\ny", "*/\n/*", " ", "k"};
     for (int step = 0; step < 120; ++step) {
@@ -410,20 +430,9 @@ TEST(BackgroundLexing, RandomEditsAndJumpsShowTheRightStyles)
         waitForPass(*ed);
         QCoreApplication::processEvents();
         ed->viewport()->repaint();
-        TSynEdit whole;
-        whole.setHighlighter(&h);
-        whole.SendScintilla(Sci::SCI_SETTEXT, 0UL, ed->SendScintilla(Sci::SCI_GETCHARACTERPOINTER));
-        whole.SendScintilla(Sci::SCI_COLOURISE, 0UL, -1L);
-        const int top = static_cast<int>(ed->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE));
-        const int bottom = std::min(top + static_cast<int>(ed->SendScintilla(Sci::SCI_LINESONSCREEN)),
-                                    static_cast<int>(ed->SendScintilla(Sci::SCI_GETLINECOUNT)) - 1);
-        const long from = ed->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(top));
-        const long to = ed->SendScintilla(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(bottom));
-        for (long p = from; p < to; ++p)
-            ASSERT_EQ(ed->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(p)),
-                      whole.SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(p)))
-                << "line " << ed->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(p)) << " of "
-                << top << ".." << bottom;
+        expectShownAsWhole(*ed, h);
+        if (HasFatalFailure())
+            return;
     }
 }
 
@@ -433,26 +442,9 @@ TEST(BackgroundLexing, SmallScrollsAfterAJump)
 {
     CommentHighlighter h;
     ShownEditor ed;
-    QStringList text;
-    for (int i = 0; i < 30000; ++i)
-        text << (i % 50 == 0 ? "/* c" : i % 50 == 3 ? "d */ key" : "key d");
     ed->setHighlighter(&h);
-    ed->setLines(text);
+    ed->setLines(commentedText(30000, 50, 3));
     ed->viewport()->repaint();
-    TSynEdit whole;
-    whole.setHighlighter(&h);
-    const auto expectShownAsWhole = [&] {
-        whole.SendScintilla(Sci::SCI_SETTEXT, 0UL, ed->SendScintilla(Sci::SCI_GETCHARACTERPOINTER));
-        whole.SendScintilla(Sci::SCI_COLOURISE, 0UL, -1L);
-        const int top = static_cast<int>(ed->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE));
-        const int bottom = top + static_cast<int>(ed->SendScintilla(Sci::SCI_LINESONSCREEN)) - 1;
-        const long from = ed->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(top));
-        const long to = ed->SendScintilla(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(bottom));
-        for (long p = from; p < to; ++p)
-            ASSERT_EQ(ed->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(p)),
-                      whole.SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(p)))
-                << "line " << ed->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(p));
-    };
     const struct {
         int scroll;   // lines; 0: jump to `line`
         int line;
@@ -468,6 +460,8 @@ TEST(BackgroundLexing, SmallScrollsAfterAJump)
         else
             ed->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(m.line));
         ed->viewport()->repaint();
-        expectShownAsWhole();
+        expectShownAsWhole(*ed, h);
+        if (HasFatalFailure())
+            return;
     }
 }
