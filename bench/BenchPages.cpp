@@ -1,44 +1,20 @@
 #include "BenchPages.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
 
-namespace {
-
-bool exists(const std::string& path)
-{
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0;
-}
-
-// The page generator: where the build says, or in a "shared" folder beside
-// a folder above the source tree (a work tree of the repository).
-std::string generator()
-{
-    if (exists(PW_GENPAGES))
-        return PW_GENPAGES;
-    std::string dir = PW_SOURCE_TREE;
-    for (int up = 0; up < 4 && !dir.empty(); ++up) {
-        const std::string candidate = dir + "/../shared/pages/genpages.py";
-        if (exists(candidate))
-            return candidate;
-        dir = dir.substr(0, dir.find_last_of('/'));
-    }
-    return PW_GENPAGES;
-}
-
-} // namespace
-
 std::string benchPage(const std::string& size)
 {
     const std::string dir = PW_PAGES_DIR;
     const std::string path = dir + "/page_" + size + ".html";
-    if (!exists(path)) {
-        const std::string cmd = "python3 '" + generator() + "' '" + dir + "' >/dev/null";
-        if (std::system(cmd.c_str()) != 0 || !exists(path))
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) {
+        const std::string cmd = "python3 '" PW_GENPAGES "' '" + dir + "' >/dev/null";
+        if (std::system(cmd.c_str()) != 0 || stat(path.c_str(), &st) != 0)
             throw std::runtime_error("cannot generate " + path);
     }
     return path;
@@ -50,4 +26,26 @@ std::string benchPageBytes(const std::string& size)
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+std::string benchOneLinePage(const std::string& size)
+{
+    const std::string path = std::string(PW_PAGES_DIR) + "/page_" + size + "_oneline.html";
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0)
+        return path;
+    std::string bytes = benchPageBytes(size);
+    for (char& c : bytes)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    const std::string part = path + ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out)
+            throw std::runtime_error("cannot write " + part);
+    }
+    if (std::rename(part.c_str(), path.c_str()) != 0)
+        throw std::runtime_error("cannot write " + path);
+    return path;
 }

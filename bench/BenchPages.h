@@ -6,3 +6,5 @@
 std::string benchPage(const std::string& size);
 // The page's bytes.
 std::string benchPageBytes(const std::string& size);
+// The same page held on one line: every line break replaced by a blank.
+std::string benchOneLinePage(const std::string& size);

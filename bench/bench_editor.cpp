@@ -13,6 +13,7 @@
 
 #include <algorithm>
 
+#include "BenchApp.h"
 #include "BenchPages.h"
 #include "Highlighters.h"
 #include "TSynEdit.h"
@@ -305,13 +306,5 @@ BENCHMARK_CAPTURE(BM_ChangeEventPath, 10MB, "10m")->Unit(benchmark::kMicrosecond
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQtBenchmarks(argc, argv);
 }

@@ -1,8 +1,23 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need.
+#   scripts/deps.sh            everything: the program, the tests, the benchmarks, the package
+#   scripts/deps.sh --program  only what building and running the program needs
 set -euo pipefail
-PKGS=(cmake g++ make qt6-base-dev libqscintilla2-qt6-dev qt6-webengine-dev libtidy-dev
-      libgtest-dev libbenchmark-dev qt6-translations-l10n xvfb xauth xdotool fonts-liberation python3)
+# Configuring and building the program, its checker and its data (the help
+# file is compiled with chmcmd), and running it; configuring also looks for
+# rsvg-convert, which draws the icon sizes.
+PROGRAM_PKGS=(cmake g++ make qt6-base-dev libqscintilla2-qt6-dev qt6-webengine-dev libtidy-dev
+              libchm-dev fp-utils librsvg2-bin qt6-translations-l10n qt6-wayland fonts-liberation python3)
+# The tests, the benchmarks and the package: the C library's Russian messages,
+# a private X server with input, PDF reading, the desktop entry and MIME
+# checks, screenshots, the package tools, the accessibility buses and an
+# AT-SPI client.
+TEST_PKGS=(libgtest-dev libbenchmark-dev libc-l10n xvfb xauth xdotool poppler-utils desktop-file-utils
+           shared-mime-info imagemagick dpkg-dev at-spi2-core dbus-daemon python3-pyatspi)
+PKGS=("${PROGRAM_PKGS[@]}")
+if [ "${1:-}" != "--program" ]; then
+  PKGS+=("${TEST_PKGS[@]}")
+fi
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

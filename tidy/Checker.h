@@ -1,8 +1,8 @@
 #pragma once
 // The checker's work: libtidy over the page, the report, the write-back.
-#include <QByteArray>
-#include <QList>
-#include <QString>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace checker {
 
@@ -20,41 +20,34 @@ struct Problem {
     int line = 0;
     int column = 0;
     int level = 0;      // TidyReportLevel
-    unsigned code = 0;  // TidyStrings
-    QString description;
-};
-
-struct CheckResult {
-    QList<Problem> problems;  // in report order
-    int errorCount = 0;       // libtidy's count; errors suppress the output
-    bool haveOutput = false;  // output may be written back
-    bool tooDeep = false;     // indenting would blow the output up
-    QByteArray output;
+    unsigned code = 0;  // TidyStrings, 0 for the program's own notes
+    std::string description;  // UTF-8
 };
 
 // Pages above this size are refused (libtidy needs some 13 bytes per byte).
-constexpr qint64 kMaxPageBytes = 128ll * 1024 * 1024;
+constexpr int64_t kMaxPageBytes = 128ll * 1024 * 1024;
 
-// libtidy encoding for the page: "utf8" for valid UTF-8 with non-ASCII
-// bytes, otherwise "raw", which passes every byte through unchanged.
-const char* pageEncoding(const QByteArray& page);
+// The written page may be at most this multiple of the page read, plus the
+// margin; deeper indentation is not written back.
+constexpr int64_t kMaxGrowth = 16;
+constexpr int64_t kGrowthMargin = 1024 * 1024;
 
-// libtidy over the page with indent, upper-case tags and the page's
-// encoding; adds the checks libtidy leaves out for some doctypes (table
-// summary, script type, "</" inside script and style).
-CheckResult checkPage(const QByteArray& page);
+// Seconds a check of a page of that size may take before it is stopped:
+// every realistic page of up to 10 MB is checked in a fraction of the 10 s;
+// larger pages get a second for each further megabyte.
+long timeLimitSeconds(int64_t pageBytes);
 
 // The report's first line: counts of the problems and what happened to the page.
-QString summaryLine(const QList<Problem>& problems, const QString& note);
+std::string summaryLine(const std::vector<Problem>& problems, const std::string& note);
 
 // The whole report in code page 866 with CR LF: first line, one line per
 // problem ("line:column:kind: description"), an empty line.
-QByteArray reportBytes(const QString& firstLine, const QList<Problem>& problems);
+std::string reportBytes(const std::string& firstLine, const std::vector<Problem>& problems);
 
 // Writes the report atomically; false when it cannot be written.
-bool writeReport(const QString& reportPath, const QByteArray& bytes);
+bool writeReport(const std::string& reportPath, const std::string& bytes);
 
 // The whole run for one page; returns the exit code.
-int run(const QString& reportPath, const QString& pagePath);
+int run(const std::string& reportPath, const std::string& pagePath);
 
 } // namespace checker

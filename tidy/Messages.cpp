@@ -2,6 +2,8 @@
 
 #include <tidy.h>
 
+#include <vector>
+
 namespace checker {
 namespace {
 
@@ -44,7 +46,7 @@ constexpr Text kTexts[] = {
     {FILE_CANT_OPEN_CFG, "не удаётся открыть файл настроек \"%1\""},
     {FILE_NOT_FILE, "\"%1\" не является файлом"},
     {FIXED_BACKSLASH, "%1 обратная косая черта в URI заменена на прямую"},
-    {FOUND_STYLE_IN_BODY, "тег <style> найден в <body> (перенести его можно параметром fix-style-tags yes)"},
+    {FOUND_STYLE_IN_BODY, "тег <style> найден в <body> (перенести его в <head> можно параметром \"fix-style-tags: yes\")"},
     {ID_NAME_MISMATCH, "%1 значения атрибутов id и name не совпадают"},
     {ILLEGAL_NESTING, "%1 не следует вкладывать"},
     {ILLEGAL_URI_CODEPOINT, "%1 в URI найдены недопустимые символы"},
@@ -78,7 +80,7 @@ constexpr Text kTexts[] = {
     {MISSING_SEMICOLON, "сущность \"%1\" не заканчивается на ';'"},
     {MISSING_STARTTAG, "отсутствует <%1>"},
     {MISSING_TITLE_ELEMENT, "вставлен недостающий элемент 'title'"},
-    {MOVED_STYLE_TO_HEAD, "тег <style> перенесён в <head> (это отключает параметр fix-style-tags no)"},
+    {MOVED_STYLE_TO_HEAD, "тег <style> перенесён в <head> (перенос отключает параметр \"fix-style-tags: no\")"},
     {NESTED_EMPHASIS, "вложенное выделение %1"},
     {NESTED_QUOTATION, "вложенные элементы q, возможно, опечатка"},
     {NEWLINE_IN_URI, "%1 отброшен перевод строки в ссылке URI"},
@@ -284,12 +286,11 @@ constexpr Word kWords[] = {
     {TIDYCUSTOMPRE_STRING, "pre"},
 };
 
-QString oneLine(QString s)
+void oneLine(std::string& s)
 {
-    for (QChar& c : s)
-        if (c == u'\r' || c == u'\n' || c == u'\t' || c.unicode() < 0x20)
-            c = u' ';
-    return s;
+    for (char& c : s)
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = ' ';
 }
 
 } // namespace
@@ -302,58 +303,62 @@ const char* russianFormat(unsigned code)
     return nullptr;
 }
 
-QString kindName(int level)
+const char* kindName(int level)
 {
     switch (level) {
-    case TidyInfo: return QStringLiteral("Сведения");
-    case TidyWarning: return QStringLiteral("Предупреждение");
-    case TidyConfig: return QStringLiteral("Настройка");
-    case TidyAccess: return QStringLiteral("Доступность");
-    case TidyError: return QStringLiteral("Ошибка");
-    case TidyBadDocument: return QStringLiteral("Ошибка документа");
-    case TidyFatal: return QStringLiteral("Сбой");
-    default: return QStringLiteral("Сообщение");
+    case TidyInfo: return "Сведения";
+    case TidyWarning: return "Предупреждение";
+    case TidyConfig: return "Настройка";
+    case TidyAccess: return "Доступность";
+    case TidyError: return "Ошибка";
+    case TidyBadDocument: return "Ошибка документа";
+    case TidyFatal: return "Сбой";
+    default: return "Сообщение";
     }
 }
 
-QString translateArgument(const QString& arg)
+std::string translateArgument(const std::string& arg)
 {
-    static const QStringList english = [] {
-        QStringList l;
+    static const std::vector<std::string> english = [] {
+        std::vector<std::string> l;
         for (const Word& w : kWords) {
             const char* e = tidyLocalizedString(w.code);
-            l << QString::fromUtf8(e ? e : "");
+            l.emplace_back(e ? e : "");
         }
         return l;
     }();
-    for (qsizetype i = 0; i < english.size(); ++i)
-        if (!english.at(i).isEmpty() && arg == english.at(i))
-            return QString::fromUtf8(kWords[i].text);
+    for (size_t i = 0; i < english.size(); ++i)
+        if (!english[i].empty() && arg == english[i])
+            return kWords[i].text;
     return arg;
 }
 
-QString fillFormat(const QString& format, const QStringList& args)
+std::string fillFormat(std::string_view format, const std::vector<std::string>& args)
 {
-    QString out;
+    std::string out;
     out.reserve(format.size() + 32);
     bool inQuotes = false;
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        const QChar c = format.at(i);
-        if (c == u'%' && i + 1 < format.size() && format.at(i + 1).isDigit()) {
-            const int n = format.at(i + 1).digitValue();
+    for (size_t i = 0; i < format.size(); ++i) {
+        const char c = format[i];
+        if (c == '%' && i + 1 < format.size() && format[i + 1] >= '0' && format[i + 1] <= '9') {
+            const size_t n = size_t(format[i + 1] - '0');
             ++i;
-            QString arg = n >= 1 && n <= args.size() ? oneLine(args.at(n - 1)) : QString();
-            arg.replace(u'"', u'\'');
-            if (!inQuotes && arg.contains(u':'))
-                arg = u'"' + arg + u'"';
+            std::string arg = n >= 1 && n <= args.size() ? args[n - 1] : std::string();
+            oneLine(arg);
+            for (char& a : arg)
+                if (a == '"')
+                    a = '\'';
+            if (!inQuotes && arg.find(':') != std::string::npos)
+                arg = '"' + arg + '"';
             out += arg;
             continue;
         }
-        if (c == u'"')
+        if (c == '"')
             inQuotes = !inQuotes;
         out += c;
     }
-    return oneLine(out);
+    oneLine(out);
+    return out;
 }
 
 } // namespace checker

@@ -6,17 +6,16 @@
 // a run over the time limit still leaves a report.
 #include "Checker.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QString>
-
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
+#include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,8 +25,8 @@ namespace {
 constexpr size_t kWorkerStack = size_t(512) * 1024 * 1024;
 
 struct Job {
-    QString report;
-    QString page;
+    std::string report;
+    std::string page;
     int exitCode = checker::kInterrupted;
 };
 
@@ -55,28 +54,22 @@ int runOnLargeStack(Job& job)
     return job.exitCode;
 }
 
-// Seconds a check may take: generous for realistic pages of any allowed
-// size. PW_TIDY_TIME_LIMIT (seconds) overrides it, for tests.
-int timeLimitSeconds(const QString& page)
+// PW_TIDY_TIME_LIMIT (seconds) overrides the limit, for tests.
+long timeLimitSeconds(const std::string& page)
 {
-    bool ok = false;
-    const int forced = qEnvironmentVariableIntValue("PW_TIDY_TIME_LIMIT", &ok);
-    if (ok && forced > 0)
-        return forced;
-    const qint64 mb = QFileInfo(page).size() / (1024 * 1024);
-    return 60 + int(mb);
-}
-
-void sleepMs(long ms)
-{
-    timespec ts{ms / 1000, (ms % 1000) * 1000000L};
-    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    if (const char* forced = std::getenv("PW_TIDY_TIME_LIMIT")) {
+        char* end = nullptr;
+        const long v = std::strtol(forced, &end, 10);
+        if (end && *end == '\0' && v > 0)
+            return v;
     }
+    struct stat st;
+    return checker::timeLimitSeconds(::stat(page.c_str(), &st) == 0 ? int64_t(st.st_size) : 0);
 }
 
-int interrupted(const QString& report, const QString& why)
+int interrupted(const std::string& report, const std::string& why)
 {
-    checker::writeReport(report, checker::reportBytes(QStringLiteral("Проверка прервана: ") + why, {}));
+    checker::writeReport(report, checker::reportBytes("Проверка прервана: " + why, {}));
     return checker::kInterrupted;
 }
 
@@ -84,6 +77,13 @@ int usage()
 {
     std::fputs("Использование: tidy -f <файл отчёта> -imu <файл страницы>\n", stderr);
     return checker::kUsage;
+}
+
+int childResult(int status, const std::string& report)
+{
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    return interrupted(report, "сбой при разборе страницы");
 }
 
 } // namespace
@@ -94,38 +94,49 @@ int main(int argc, char** argv)
         || argv[2][0] == '\0' || argv[4][0] == '\0')
         return usage();
     Job job;
-    job.report = QFile::decodeName(argv[2]);
-    job.page = QFile::decodeName(argv[4]);
+    job.report = argv[2];
+    job.page = argv[4];
+    const long limit = timeLimitSeconds(job.page);
 
+    // The child's end arrives as SIGCHLD, waited for with a time-out.
+    sigset_t chld, old;
+    sigemptyset(&chld);
+    sigaddset(&chld, SIGCHLD);
+    sigprocmask(SIG_BLOCK, &chld, &old);
     std::fflush(nullptr);
     const pid_t child = fork();
-    if (child < 0)
+    if (child < 0) {
+        sigprocmask(SIG_SETMASK, &old, nullptr);
         return runOnLargeStack(job);
-    if (child == 0)
+    }
+    if (child == 0) {
+        sigprocmask(SIG_SETMASK, &old, nullptr);
+        // libtidy runs on a thread of its own; in the main heap its many
+        // small allocations are as cheap as in a single-threaded program
+        mallopt(M_ARENA_MAX, 1);
         _exit(runOnLargeStack(job));
+    }
 
-    const qint64 limitMs = qint64(timeLimitSeconds(job.page)) * 1000;
-    qint64 waitedMs = 0;
-    long slice = 1;
+    timespec deadline;
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += limit;
     for (;;) {
         int status = 0;
         const pid_t done = waitpid(child, &status, WNOHANG);
-        if (done == child) {
-            if (WIFEXITED(status))
-                return WEXITSTATUS(status);
-            return interrupted(job.report, QStringLiteral("сбой при разборе страницы"));
-        }
+        if (done == child)
+            return childResult(status, job.report);
         if (done < 0 && errno != EINTR)
-            return interrupted(job.report, QStringLiteral("сбой при разборе страницы"));
-        if (waitedMs >= limitMs) {
+            return interrupted(job.report, "сбой при разборе страницы");
+        timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        long long leftNs = (deadline.tv_sec - now.tv_sec) * 1000000000ll + (deadline.tv_nsec - now.tv_nsec);
+        if (leftNs <= 0) {
             kill(child, SIGKILL);
             while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
             }
-            return interrupted(job.report,
-                               QStringLiteral("страница разбирается дольше %1 с").arg(limitMs / 1000));
+            return interrupted(job.report, "страница разбирается дольше " + std::to_string(limit) + " с");
         }
-        sleepMs(slice);
-        waitedMs += slice;
-        slice = std::min(slice * 2, 20L);
+        const timespec wait{time_t(leftNs / 1000000000ll), long(leftNs % 1000000000ll)};
+        sigtimedwait(&chld, nullptr, &wait);
     }
 }

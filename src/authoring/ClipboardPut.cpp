@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace pw {
+
 QString osErrorText(int code, const QString& systemMessage)
 {
     if (code == 0)
@@ -61,3 +63,5 @@ QString insertIntoLine(const QString& line, int column, const QString& text)
     const qsizetype before = qBound<qsizetype>(0, qsizetype(column) - 1, line.size());
     return line.left(before) + text + line.mid(before);
 }
+
+} // namespace pw

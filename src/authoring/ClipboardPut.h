@@ -7,6 +7,8 @@
 
 class Clipboard;
 
+namespace pw {
+
 // One clipboard session: open (a failure is raised at once, nothing else
 // happens), empty, the "HTML Format" item built from htmlText in the
 // document's encoding (always put, the header is never empty), the plain
@@ -25,3 +27,5 @@ QString osErrorText(int code, const QString& systemMessage);
 // the first column-1 characters, the text, the rest. A column beyond the end
 // appends (no blanks added); a column below 1 counts as 1.
 QString insertIntoLine(const QString& line, int column, const QString& text);
+
+} // namespace pw

@@ -1,5 +1,7 @@
 #include "authoring/HtmlFragment.h"
 
+namespace pw {
+
 QByteArray htmlClipboardFragment(const QByteArray& html)
 {
     // Six bytes of 0xB0 hold the place of the length until it is known.
@@ -27,3 +29,5 @@ QByteArray htmlClipboardFragment(const QByteArray& html)
     out.replace(at, placeholder.size(), digits);
     return out;
 }
+
+} // namespace pw

@@ -1,8 +1,8 @@
 #include "authoring/InsertCommands.h"
 
-#include "platform/core/IniFile.h"
-
 #include <QFileInfo>
+
+namespace pw {
 
 const QVector<MenuSubmenu>& templateSubmenus()
 {
@@ -180,10 +180,4 @@ QString simpleListText()
     return QStringLiteral("<ul type=\" \"> <li> </ul>");
 }
 
-FlashAddresses flashAddresses(const IniFile& pagewriteIni)
-{
-    return {pagewriteIni.readString(QStringLiteral("Flash"), QStringLiteral("Codebase"),
-                                    kDefaultFlashCodebase),
-            pagewriteIni.readString(QStringLiteral("Flash"), QStringLiteral("PluginsPage"),
-                                    kDefaultFlashPluginsPage)};
-}
+} // namespace pw

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-class IniFile;
+namespace pw {
 
 // How a command writes its text into the document.
 enum class Way {
@@ -118,7 +118,8 @@ QStringList scriptBlockLines();
 QString simpleListText();
 
 // The plug-in addresses of the Flash block: Pagewrite.ini [Flash] Codebase
-// and PluginsPage, with the Macromedia addresses as defaults.
+// and PluginsPage (settings/PagewriteSettings.h), with the Macromedia
+// addresses as defaults.
 struct FlashAddresses {
     QString codebase;
     QString pluginsPage;
@@ -127,4 +128,5 @@ inline const QString kDefaultFlashCodebase =
     QStringLiteral("http://download.macromedia.com/pub/shockwave/cabs/flash/swflash.cab#4,0,0,0");
 inline const QString kDefaultFlashPluginsPage =
     QStringLiteral("http://www.macromedia.com/shockwave/download/");
-FlashAddresses flashAddresses(const IniFile& pagewriteIni);
+
+} // namespace pw

@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+namespace pw {
+
 QStringList reportLines(const QByteArray& oemBytes)
 {
     const QString text = codepage::fromCp1251(codepage::oem866ToAnsi1251(oemBytes));
@@ -143,3 +145,5 @@ int lineNumberOrThrow(const QString& text)
         throw PwError(invalidIntegerText(text));
     return v;
 }
+
+} // namespace pw

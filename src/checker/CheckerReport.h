@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVector>
 
+namespace pw {
+
 // The four messages the toggles can hide, compared with the whole
 // description field (which keeps the blank after the third colon).
 inline const QString kFilterTextSimvol = QStringLiteral(" '<' + '/' + символ не должны быть здесь");
@@ -52,9 +54,11 @@ CheckerReport readCheckerReport(const QString& path, const CheckerFilters& filte
 
 // A whole number as the line field of a row holds it: optional sign, then
 // decimal digits or "$" and hexadecimal digits; no blanks, 32-bit range
-// ("$" values up to $FFFFFFFF wrap to negative, as Delphi's StrToInt does).
+// ("$" values up to $FFFFFFFF wrap to negative).
 bool parseLineNumber(const QString& text, int* out);
 // "'<text>' is not a valid integer value".
 QString invalidIntegerText(const QString& text);
 // parseLineNumber, raising PwError(invalidIntegerText) for a non-number.
 int lineNumberOrThrow(const QString& text);
+
+} // namespace pw

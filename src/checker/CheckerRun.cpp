@@ -5,14 +5,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 namespace {
+
 PwError refuse(const QString& dir, const QString& why)
 {
     return PwError(QStringLiteral("The work directory \"%1\" cannot be used: %2.").arg(dir, why));
@@ -22,48 +25,123 @@ QString systemReason(int err)
 {
     return QString::fromLocal8Bit(std::strerror(err));
 }
+
+// A directory of the effective user that no one else may enter.
+bool isPrivateDir(const QByteArray& path, bool tighten)
+{
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
+        return false;
+    if ((st.st_mode & 07777) == 0700)
+        return true;
+    if (!tighten || ::chmod(path.constData(), 0700) != 0)
+        return false;
+    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid()
+        && (st.st_mode & 07777) == 0700;
+}
+
+// Removes what stands at path; a directory with everything in it, as far as
+// the user may remove it.
+bool removeEntry(const QByteArray& path)
+{
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0)
+        return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode))
+        return ::unlink(path.constData()) == 0 || errno == ENOENT;
+    if (::rmdir(path.constData()) == 0)
+        return true;
+    QDir dir(QFile::decodeName(path));
+    if (st.st_uid == geteuid())
+        ::chmod(path.constData(), 0700);
+    for (const QString& entry : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        removeEntry(QFile::encodeName(dir.filePath(entry)));
+    return ::rmdir(path.constData()) == 0;
+}
+
+// One work file: a regular file of the user's own with a single link, or
+// created so; anything else in its place is removed first.
+bool secureWorkFile(const QByteArray& path)
+{
+    struct stat st;
+    if (::lstat(path.constData(), &st) == 0) {
+        if (S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_nlink == 1)
+            return true;
+        if (!removeEntry(path))
+            return false;
+    } else if (errno != ENOENT) {
+        return false;
+    }
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    return ::close(fd) == 0;
+}
+
+bool secureWorkFiles(const QString& dir)
+{
+    return secureWorkFile(QFile::encodeName(dir + QLatin1Char('/') + QLatin1String(kCheckerPageFile)))
+        && secureWorkFile(QFile::encodeName(dir + QLatin1Char('/') + QLatin1String(kCheckerReportFile)));
+}
+
+// The fresh directories made for this process, by the name they stand in for.
+QHash<QString, QString>& fallbacks()
+{
+    static QHash<QString, QString> dirs;
+    return dirs;
+}
+
+QString freshDir(const QString& wanted)
+{
+    QString& known = fallbacks()[wanted];
+    if (!known.isEmpty() && isPrivateDir(QFile::encodeName(known), true) && secureWorkFiles(known))
+        return known;
+    QByteArray pattern = QFile::encodeName(wanted) + "-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+        const int err = errno;
+        known.clear();
+        throw refuse(wanted, systemReason(err));
+    }
+    known = QFile::decodeName(pattern);
+    if (!isPrivateDir(pattern, false) || !secureWorkFiles(known)) {
+        known.clear();
+        throw refuse(QFile::decodeName(pattern), QStringLiteral("its work files cannot be created"));
+    }
+    return known;
+}
+
+} // namespace
+
+QString ensurePrivateDir(const QString& parent, const QString& name)
+{
+    const QString dir = QDir(parent).filePath(name);
+    const QByteArray native = QFile::encodeName(dir);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        throw refuse(dir, systemReason(errno));
+    // Whether we made it or it was there, check what the name now stands
+    // for without following a link.
+    if (isPrivateDir(native, true) && secureWorkFiles(dir))
+        return dir;
+    return freshDir(dir);
 }
 
 QString ensureWorkDir(const QString& tempRoot)
 {
-    const uid_t uid = geteuid();
-    const QString dir = QDir(tempRoot).filePath(QStringLiteral("pagewright-%1").arg(uid));
-    const QByteArray native = QFile::encodeName(dir);
-
-    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-        throw refuse(dir, systemReason(errno));
-
-    // Whether we made it or it was there, check what the name now stands for
-    // without following a link.
-    struct stat st;
-    if (::lstat(native.constData(), &st) != 0)
-        throw refuse(dir, systemReason(errno));
-    if (S_ISLNK(st.st_mode))
-        throw refuse(dir, QStringLiteral("it is a symbolic link"));
-    if (!S_ISDIR(st.st_mode))
-        throw refuse(dir, QStringLiteral("it is not a directory"));
-    if (st.st_uid != uid)
-        throw refuse(dir, QStringLiteral("it belongs to another user"));
-    if ((st.st_mode & 07777) != 0700) {
-        // Our own directory with a looser mode: tighten it rather than refuse.
-        if (::chmod(native.constData(), 0700) != 0)
-            throw refuse(dir, systemReason(errno));
-        if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != uid
-            || (st.st_mode & 07777) != 0700)
-            throw refuse(dir, QStringLiteral("its access mode cannot be set to 0700"));
-    }
-    return dir;
+    return ensurePrivateDir(tempRoot, QStringLiteral("pagewright-%1").arg(geteuid()));
 }
 
 QString checkerWorkDir()
 {
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (runtime.startsWith('/') && isPrivateDir(runtime, false))
+        return ensurePrivateDir(QFile::decodeName(runtime), QStringLiteral("pagewright"));
     return ensureWorkDir(QDir::tempPath());
 }
 
 CheckerPaths checkerPaths(const QString& programDir, const QString& workDir)
 {
-    return {programDir + QStringLiteral("/tidy"), workDir + QStringLiteral("/errors.txt"),
-            workDir + QStringLiteral("/temp.htm")};
+    return {programDir + QStringLiteral("/tidy"), workDir + QLatin1Char('/') + QLatin1String(kCheckerReportFile),
+            workDir + QLatin1Char('/') + QLatin1String(kCheckerPageFile)};
 }
 
 QStringList checkerArguments(const CheckerPaths& paths)

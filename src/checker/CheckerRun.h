@@ -7,13 +7,34 @@
 
 class Launcher;
 
-// The private work directory of the current user under tempRoot:
-// <tempRoot>/pagewright-<euid>. Created with mode 0700 when missing. An
-// existing entry must be a real directory (not a symbolic link) owned by the
-// effective user; when its mode is looser than 0700 it is tightened to 0700.
-// Anything else raises PwError naming the directory.
+// The work files every run overwrites, in the work directory.
+inline constexpr char kCheckerPageFile[] = "temp.htm";
+inline constexpr char kCheckerReportFile[] = "errors.txt";
+
+// A private directory of the effective user, <parent>/<name>, with its two
+// work files made safe: created with mode 0700 when missing; an own
+// directory with a looser mode is tightened to 0700. When the name stands
+// for anything else (a symbolic link, a file, a directory of another user),
+// or a work file cannot be made safe, a fresh directory
+// <parent>/<name>-XXXXXX made with mkdtemp serves for the rest of the
+// process instead, so that no other user can block or redirect the run.
+//
+// Work files: an entry that is not a regular file owned by the user with a
+// single link (a planted symbolic link, a FIFO, a directory, a hard link) is
+// removed, and a missing file is created without following links
+// (O_CREAT | O_EXCL | O_NOFOLLOW, mode 0600).
+//
+// Raises PwError naming the directory when neither can be had (the parent
+// is missing or not writable).
+QString ensurePrivateDir(const QString& parent, const QString& name);
+
+// ensurePrivateDir(tempRoot, "pagewright-<euid>").
 QString ensureWorkDir(const QString& tempRoot);
-// ensureWorkDir(QDir::tempPath()).
+
+// The work directory of this user: "pagewright" in the user's runtime
+// directory ($XDG_RUNTIME_DIR) when that is set and is a directory of the
+// user's own that nobody else may enter; otherwise ensureWorkDir under the
+// directory for temporary files.
 QString checkerWorkDir();
 
 struct CheckerPaths {

@@ -2,6 +2,8 @@
 
 #include <QVector>
 
+namespace pw {
+
 void splitFields(const QString& s, QChar delimiter, TSepRec& r)
 {
     r.Count = -1;
@@ -29,3 +31,5 @@ void splitFields(const QString& s, QChar delimiter, TSepRec& r)
         r.Fields[k] = s.mid(cuts[k - 1], cuts[k] - cuts[k - 1] - 1);
     }
 }
+
+} // namespace pw

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace pw {
+
 using TSepArr = QStringList;
 
 struct TSepRec {
@@ -16,3 +18,5 @@ struct TSepRec {
 // Always at least one field (the empty text gives one empty field). The
 // record may be reused: Fields is resized to n + 1 on every split.
 void splitFields(const QString& s, QChar delimiter, TSepRec& r);
+
+} // namespace pw

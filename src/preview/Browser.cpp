@@ -1,11 +1,16 @@
-#include "Browser.h"
+#include "preview/Browser.h"
 
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QPointer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
+
+#include "preview/PreviewScheme.h"
+#include "preview/PreviewUrl.h"
 
 namespace {
 bool& engineEnabled()
@@ -26,6 +31,38 @@ TWebBrowser::TWebBrowser(QWidget* parent) : QWidget(parent)
     setAccessibleName(QStringLiteral("Просмотр"));
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
+    // Made at start-up, before the engine's first object.
+    PreviewSchemeHandler::registerScheme();
+}
+
+TWebBrowser::~TWebBrowser()
+{
+    // The page goes before its profile.
+    delete view_;
+    view_ = nullptr;
+    delete profile_;
+}
+
+void TWebBrowser::ensureView()
+{
+    if (view_)
+        return;
+    PreviewSchemeHandler::registerScheme();
+    profile_ = new QWebEngineProfile(this);   // off the record: nothing is stored
+    scheme_ = new PreviewSchemeHandler(profile_);
+    profile_->installUrlSchemeHandler(pw::kPreviewScheme, scheme_);
+    view_ = new QWebEngineView(this);
+    view_->setObjectName(QStringLiteral("WebView"));
+    view_->setPage(new QWebEnginePage(profile_, view_));
+    layout_->addWidget(view_);
+}
+
+QUrl TWebBrowser::urlFor(const QString& path) const
+{
+    const QString document = documentPath_ ? documentPath_() : QString();
+    if (document.isEmpty() || QFileInfo(document) == QFileInfo(path))
+        return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    return pw::previewUrl(document);
 }
 
 void TWebBrowser::navigate(const QString& path)
@@ -33,12 +70,10 @@ void TWebBrowser::navigate(const QString& path)
     lastTarget_ = path;
     ++navigations_;
     if (engineEnabled()) {
-        if (!view_) {
-            view_ = new QWebEngineView(this);
-            view_->setObjectName(QStringLiteral("WebView"));
-            layout_->addWidget(view_);
-        }
-        view_->load(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+        ensureView();
+        const QString document = documentPath_ ? documentPath_() : QString();
+        scheme_->showAs(document, QFileInfo(path).absoluteFilePath());
+        view_->load(urlFor(path));
     }
     emit navigated(path);
 }

@@ -2,9 +2,12 @@
 // The embedded browser of the preview page and the short-lived worker that
 // hands a preview refresh to the user-interface thread.
 #include <QThread>
+#include <QUrl>
 #include <QWidget>
 #include <functional>
 
+class PreviewSchemeHandler;
+class QWebEngineProfile;
 class QWebEngineView;
 class QVBoxLayout;
 
@@ -15,7 +18,14 @@ class TWebBrowser : public QWidget {
     Q_OBJECT
 public:
     explicit TWebBrowser(QWidget* parent = nullptr);
+    ~TWebBrowser() override;
     void navigate(const QString& path);
+    // The path of the document's file, empty while it has none. A target
+    // other than that file (the preview file) is shown as if it stood at that
+    // path, so that the page finds its own images, style sheets and links.
+    void setDocumentPath(std::function<QString()> documentPath) { documentPath_ = std::move(documentPath); }
+    // The URL the engine is given for a target.
+    QUrl urlFor(const QString& path) const;
     QString lastTarget() const { return lastTarget_; }
     int navigationCount() const { return navigations_; }
     QWebEngineView* view() const { return view_; }
@@ -26,8 +36,13 @@ signals:
     void navigated(const QString& path);
 
 private:
+    void ensureView();
+
     QVBoxLayout* layout_ = nullptr;
     QWebEngineView* view_ = nullptr;
+    QWebEngineProfile* profile_ = nullptr;
+    PreviewSchemeHandler* scheme_ = nullptr;
+    std::function<QString()> documentPath_;
     QString lastTarget_;
     int navigations_ = 0;
 };
@@ -38,7 +53,7 @@ class BrowserClass : public QThread {
     Q_OBJECT
 public:
     BrowserClass(QObject* uiTarget, std::function<void()> refresh);
-    // Create suspended, free on end, lowest priority, start.
+    // Starts a worker at the lowest priority; it deletes itself when done.
     static void launch(QObject* uiTarget, std::function<void()> refresh);
 
 protected:

@@ -1,5 +1,7 @@
 #include "preview/PreviewTarget.h"
 
+namespace pw {
+
 PreviewPlan planPreview(bool hasFile, bool modified, const QString& filePath,
                         const QString& previewFile)
 {
@@ -7,3 +9,5 @@ PreviewPlan planPreview(bool hasFile, bool modified, const QString& filePath,
         return {false, filePath};
     return {true, previewFile};
 }
+
+} // namespace pw

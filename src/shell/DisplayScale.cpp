@@ -1,6 +1,9 @@
-#include "DisplayScale.h"
+#include "shell/DisplayScale.h"
 
+#include <algorithm>
 #include <cmath>
+
+namespace pw {
 
 int scaleHalfEven(int value, int newRes, int oldRes)
 {
@@ -16,3 +19,17 @@ QSize scaledWindowSize(QSize window, QSize oldScreen, QSize newScreen)
     return QSize(scaleHalfEven(window.width(), newScreen.width(), oldScreen.width()),
                  scaleHalfEven(window.height(), newScreen.height(), oldScreen.height()));
 }
+
+int iconSizeFor(int wanted, const QList<int>& drawnSizes)
+{
+    if (drawnSizes.isEmpty())
+        return wanted;
+    int best = -1;
+    for (int size : drawnSizes) {
+        if (size <= wanted)
+            best = std::max(best, size);
+    }
+    return best > 0 ? best : *std::min_element(drawnSizes.cbegin(), drawnSizes.cend());
+}
+
+} // namespace pw

@@ -1,4 +1,4 @@
-#include "SplashHTML.h"
+#include "shell/SplashHTML.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "ProgramDir.h"
+#include "platform/core/ProgramDir.h"
 #include "shell/DisplayScale.h"
 
 TForm6::TForm6(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
@@ -49,7 +49,7 @@ void TForm6::Timer1Timer()
 void TForm6::displayChanged(int newWidth, int newHeight)
 {
     if (!screen0_.isEmpty()) {
-        const QSize n = scaledWindowSize(size(), screen0_, QSize(newWidth, newHeight));
+        const QSize n = pw::scaledWindowSize(size(), screen0_, QSize(newWidth, newHeight));
         setFixedSize(n);
         Image1->setGeometry(0, 0, n.width(), n.height());
     }

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+namespace pw {
+
 namespace {
 // A one-digit value 0 to 9 gets a leading "0"; any other value is written as is.
 QString padOneDigit(int v)
@@ -41,3 +43,5 @@ QString windowTitle(bool hasFile, const QString& path)
         return prefix + QStringLiteral("Untitled");
     return prefix + QFileInfo(path).fileName();
 }
+
+} // namespace pw

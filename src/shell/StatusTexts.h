@@ -4,7 +4,9 @@
 #include <QString>
 #include <QTime>
 
-// The caption the form carries until the first show.
+namespace pw {
+
+// The caption the main window carries until its first show.
 inline const QString kAppTitle = QStringLiteral("Velmora Pagewright 2006");
 
 // Panel 0: "Столбец:%2d, Строка:%3d" with the caret column first, each
@@ -22,3 +24,5 @@ QString dateText(const QDate& date);
 // Window caption and application title: kAppTitle + " - " + the file name
 // part of the path (no directory), or kAppTitle + " - Untitled".
 QString windowTitle(bool hasFile, const QString& path);
+
+} // namespace pw

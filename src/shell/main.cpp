@@ -1,21 +1,22 @@
 // Start-up: application title, splash, the windows in their order, the loop.
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QLoggingCategory>
-#include <QTranslator>
 #include <unistd.h>
 
-#include "PwError.h"
+#include "platform/core/ProgramDir.h"
+#include "platform/core/PwError.h"
 #include "platform/services/QtServices.h"
+#include "shell/ConsoleFilter.h"
+#include "shell/Installs.h"
+#include "shell/QtLanguage.h"
 #include "shell/SplashHTML.h"
 #include "shell/StatusTexts.h"
 #include "shell/uMain.h"
-#include "tools/ScriptsHTML.h"
 
 namespace {
 
-// The main loop shows an error that ends a command and goes on.
+// The last resort: an error that escaped a window's own error path ends its
+// command; the loop shows it and goes on.
 class PagewrightApplication : public QApplication {
 public:
     using QApplication::QApplication;
@@ -45,14 +46,20 @@ int main(int argc, char** argv)
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 
+    pw::installConsoleFilter();
     PagewrightApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pagewrite"));
-    QApplication::setApplicationDisplayName(kAppTitle);
+    QApplication::setApplicationDisplayName(pw::kAppTitle);
 
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&qtTranslator);
+    installQtLanguage(app);
+
+    // An installed copy keeps its data files in the per-user directory:
+    // made and filled before the first of them (the splash picture) is read.
+    try {
+        prepareProgramDir();
+    } catch (const PwError& e) {
+        showErrorBox(nullptr, e.message());
+    }
 
     QStringList args = app.arguments();
     args.removeFirst();
@@ -72,9 +79,7 @@ int main(int argc, char** argv)
     TfrmMain main(services, args);
     static_cast<QtDialogs*>(services.dialogs)->setOwner(&main);
 
-    TForm5 scripts(main.SynEdit1, services.clipboard,
-                   [&main](const QString& m) { main.guarded([&m] { throw PwError(m); }); }, &main);
-    main.setScriptsWindow(&scripts);
+    installSubsystems(main.context());
 
     main.show();
     return app.exec();

@@ -1,28 +1,35 @@
 #pragma once
-// TfrmMain: the frame of the editor — menus, toolbars, the three pages, the
-// checker area and the status bar, the document state and the commands.
-#include <QHash>
+// TfrmMain: the frame of the editor. It creates the controls (the editor,
+// the three pages, the checker's place, the status bar, the menus and
+// toolbars from the layout data), owns the document model and renders it,
+// and runs the window's own events. The commands come from the file and
+// edit command sets here and from the subsystems' install functions
+// (shell/Installs.cpp), all through context().
+#include <QList>
 #include <QMainWindow>
 #include <QStringList>
 #include <functional>
 #include <memory>
 
 #include "platform/services/Services.h"
+#include "settings/PagewriteSettings.h"
 
-class QAction;
+class ActionRegistry;
+class ControlScale;
+class DocumentModel;
+class EditCommands;
+class FileCommands;
+class FrameContext;
+class PreviewFile;
 class QLabel;
 class QMenu;
-class QPlainTextEdit;
+class QScreen;
 class QStatusBar;
 class QTabWidget;
 class QTimer;
-class QToolBar;
-class QTreeWidget;
-class QTreeWidgetItem;
 class QWidget;
 class TSynEdit;
-class TWebBrowser;
-namespace lex { class Highlighter; struct HighlighterSet; }
+namespace lex { struct HighlighterSet; }
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -31,19 +38,23 @@ public:
     TfrmMain(const Services& services, const QStringList& args, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
-    // --- document state ----------------------------------------------------
-    bool hasFile() const { return hasFile_; }
-    QString filePath() const { return filePath_; }
-    bool isModified() const;
-    void markModified();
-    void clearModified();
+    FrameContext& context() { return *context_; }
+    ActionRegistry& actions() { return *actions_; }
+    DocumentModel& document() { return *document_; }
+    FileCommands& fileCommands() { return *fileCommands_; }
+    EditCommands& editCommands() { return *editCommands_; }
+    lex::HighlighterSet& highlighters() { return *highlighters_; }
+    const QStringList& autoCompleteList() const { return autoComplete_; }
+
+    // --- operations the commands share ---------------------------------------
+    // Runs a command; a PwError it raises ends it and shows the error box.
+    void run(const std::function<void()>& command);
     void setTitleForFile();
     QString statusPanel(int index) const;
-    QString checkerPanel(int index) const;
     void refreshCaretPanel();
     void directWriteStatusUpdate();
-    // InsertString: the text into the caret line at the caret column.
-    void InsertString(const QString& text);
+    void onPageChange(std::function<void(QWidget* page)> handler);
+    void selectPage(QWidget* page);
 
     // --- controls ------------------------------------------------------------
     TSynEdit* SynEdit1 = nullptr;
@@ -51,26 +62,10 @@ public:
     QWidget* TabSheet1 = nullptr;
     QWidget* TabSheet2 = nullptr;
     QWidget* TabSheet3 = nullptr;
-    TWebBrowser* WebBrowser1 = nullptr;
-    QTreeWidget* ListView1 = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
-    QWidget* Panel1 = nullptr;
-    QToolBar* TBXToolbar3 = nullptr;
+    QWidget* Panel1 = nullptr;  // the checker's place below the pages
     QStatusBar* StatusBar1 = nullptr;
-    QWidget* StatusBar2 = nullptr;
     QTimer* Timer1 = nullptr;
     QMenu* TBXPopupMenu1 = nullptr;
-
-    // Every action by its item name (TBXItem27, perexod, ...).
-    QAction* item(const QString& name) const;
-    lex::HighlighterSet& highlighters() { return *highlighters_; }
-    // The script collection window, shown by "Коллекция скриптов".
-    void setScriptsWindow(QWidget* w) { scriptsWindow_ = w; }
-    const QStringList& autoCompleteList() const { return autoComplete_; }
-    QString authorName() const { return authorName_; }
-
-    // Runs a command; an error it raises ends it and shows the error box.
-    void guarded(const std::function<void()>& command);
 
     // --- handlers --------------------------------------------------------------
     void FormCreate();
@@ -80,93 +75,41 @@ public:
     void SynEdit1StatusChange(int changes);
     void SynEdit1Click();
     void PageControl1Change();
-    // File commands
-    void NewDocument();
-    void OpenDocument();
-    void SaveMenu();     // TBXItem27Click
-    void SaveToolbar();  // TBXItem9Click
-    void SaveAs();       // TBXItem126Click
-    void ExitCommand();  // TBXItem34Click, TBXItem6Click
-    // Edit commands (menu and toolbar twins)
-    void UndoCommand();
-    void RedoCommand();
-    void CutCommand();
-    void CopyCommand();
-    void PasteCommand();
-    // Preview
-    void previewRefresh();
-    void TBXItem26Click();
-    void ViewInBrowser();
-    // Checker
-    void TBXItem130Click();
-    void TBXItem136Click();
-    void perexodClick();
-    void ListView1Click();
-    // Highlighter menu
-    void chooseHighlighter(const QString& itemName);
-    // Templates
-    void loadTemplate(const QString& fileName);
 
-    // Display change: new resolution in pixels.
+    // Display change: new resolution in pixels. The window follows the
+    // screen it is on: a change of that screen's resolution, or the window
+    // moving to a screen of another resolution, comes here.
     void displayChanged(int newWidth, int newHeight);
     QSize rememberedScreen() const { return screen0_; }
 
-    // Answers of the save question.
-    enum class QuestionResult { GoOn, Stay };
-    QuestionResult saveQuestion();
-
-signals:
-    void previewRefreshed(const QString& target);
-
 protected:
     void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    void buildActions();
-    void buildMenus();
-    void buildToolbars();
     void buildPages();
-    void buildCheckerArea();
     void buildStatusBar();
-    void buildPopup();
-    void buildInsertCommands(QMenu* insertMenu, QToolBar* templates);
-    void addToolbarMenu(QToolBar* bar, QMenu* menu);
-    void nameToolbarButtons(QToolBar* bar);
-    void enableAfterChange();
-    void syncUndoRedoItems();
-    void saveThroughDialog();
-    void readFlashAddresses(const class IniFile& ini);
-    void runInsert(const QString& itemName);
-    QAction* makeAction(const QString& name, const QString& caption, const std::function<void()>& handler);
-    QAction* makeCheck(const QString& name, const QString& caption, const std::function<void()>& handler);
-    void snippetTransfer(const QString& plain, const QString& html);
-    void appendLines(const QStringList& lines);
-    bool dialogSave(bool* overwriteRefused = nullptr);
-    void saveDocumentTo(const QString& path);
-    void writeDebugKeys();
-    void writePreviewFile();
-    QString previewFilePath() const;
-    QString dialogFilter() const;
-    QString workDirectory();
+    void placeBars();
     void fillClock();
+    void writeDebugKeys();
+    // Display changes come from this screen from now on.
+    void followScreen(QScreen* screen);
 
     Services services_;
     QStringList args_;
     std::unique_ptr<lex::HighlighterSet> highlighters_;
-    QHash<QString, QAction*> items_;
+    DocumentModel* document_ = nullptr;
+    std::unique_ptr<ActionRegistry> actions_;
+    pw::PagewriteSettings settings_;
+    PreviewFile* previewFile_ = nullptr;
+    std::unique_ptr<FrameContext> context_;
+    std::unique_ptr<EditCommands> editCommands_;
+    std::unique_ptr<FileCommands> fileCommands_;
     QList<QLabel*> panels_;
-    QList<QLabel*> checkerPanels_;
+    QList<std::function<void(QWidget*)>> pageHandlers_;
     QStringList autoComplete_;
-    QString authorName_;
-    bool hasFile_ = false;
-    QString filePath_;
     bool shownOnce_ = false;
-    bool checkerRunning_ = false;
     QSize screen0_;
-    QString codebaseUrl_, pluginsPageUrl_;
-    QMenu* insertMenu_ = nullptr;
-    QWidget* scriptsWindow_ = nullptr;
-    QToolBar* templatesBar_ = nullptr;
+    std::unique_ptr<ControlScale> controlScale_;
+    QMetaObject::Connection screenWatch_;
 };

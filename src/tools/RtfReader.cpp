@@ -1,20 +1,33 @@
-#include "RtfReader.h"
+#include "tools/RtfReader.h"
 
-#include "CodePage.h"
-#include "PwError.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/PwError.h"
 
 #include <QByteArrayView>
+#include <algorithm>
+#include <QHash>
 #include <QSet>
 #include <vector>
+
+namespace pw {
 
 namespace {
 
 constexpr int kMaxWordLength = 32;
 constexpr int kMaxParamDigits = 10;
 
+// Where the characters of a group go.
+enum class Dest {
+    Text,        // the document text
+    Skip,        // a destination whose text is not shown
+    FontTable,   // font names, each ended by ";"
+    ColorTable,  // colours, each ended by ";"
+};
+
 struct Group {
-    bool skip = false;  // inside a destination whose text is not shown
-    int uc = 1;         // fallback characters after \uN
+    Dest dest = Dest::Text;
+    int uc = 1;  // fallback characters after \uN
+    RtfFormat format;
 };
 
 // Destinations that hold no document text.
@@ -35,9 +48,11 @@ const QSet<QByteArray>& skippedDestinations()
 
 class Reader {
 public:
-    explicit Reader(const QByteArray& rtf) : d_(rtf.constData()), n_(rtf.size()) {}
+    // rich: \line gives U+2028 (a line break inside the paragraph) instead
+    // of "\n".
+    Reader(const QByteArray& rtf, bool rich) : d_(rtf.constData()), n_(rtf.size()), rich_(rich) {}
 
-    QString run()
+    QList<RtfRun> run()
     {
         if (!looksLikeRtf(QByteArray::fromRawData(d_, int(n_))))
             fail(0, QStringLiteral("данные не начинаются с {\\rtf"));
@@ -50,8 +65,7 @@ public:
                 if (groups_.empty()) {
                     ++pos_;
                     checkTail();
-                    flushBytes();
-                    return finish();
+                    return std::move(runs_);
                 }
             } else if (c == '\\') {
                 control();
@@ -81,6 +95,7 @@ private:
     {
         if (int(groups_.size()) >= kMaxRtfGroupDepth)
             fail(pos_, QStringLiteral("группы вложены глубже %1 уровней").arg(kMaxRtfGroupDepth));
+        flushBytes();
         Group g = groups_.empty() ? Group{} : top();
         groups_.push_back(g);
         pendingSkip_ = 0;
@@ -90,6 +105,9 @@ private:
 
     void closeGroup()
     {
+        flushBytes();
+        if (top().dest == Dest::FontTable)
+            commitFont();
         groups_.pop_back();
         pendingSkip_ = 0;
         starred_ = false;
@@ -105,24 +123,85 @@ private:
             --pendingSkip_;
             return;
         }
-        if (!top().skip)
+        switch (top().dest) {
+        case Dest::Text:
             bytes_.append(byte);
+            break;
+        case Dest::FontTable:
+            if (byte == ';')
+                commitFont();
+            else
+                fontBytes_.append(byte);
+            break;
+        case Dest::ColorTable:
+            if (byte == ';')
+                commitColor();
+            break;
+        case Dest::Skip:
+            break;
+        }
     }
 
     void put(QStringView s)
     {
-        if (top().skip)
+        if (top().dest == Dest::FontTable) {
+            flushFontBytes();
+            fontName_.append(s);
+            return;
+        }
+        if (top().dest != Dest::Text)
             return;
         flushBytes();
-        out_.append(s);
+        append(s.toString());
     }
 
+    QString decode(const QByteArray& bytes) const
+    {
+        return cp866_ ? codepage::fromCp866(bytes) : codepage::fromCp1251(bytes);
+    }
+
+    // Text bytes gathered since the last format change go out in the
+    // current group's format.
     void flushBytes()
     {
         if (bytes_.isEmpty())
             return;
-        out_ += cp866_ ? codepage::fromCp866(bytes_) : codepage::fromCp1251(bytes_);
+        append(decode(bytes_));
         bytes_.clear();
+    }
+
+    void append(const QString& text)
+    {
+        const RtfFormat& f = top().format;
+        if (!runs_.isEmpty() && runs_.last().format == f)
+            runs_.last().text += text;
+        else
+            runs_.append(RtfRun{text, f});
+    }
+
+    void flushFontBytes()
+    {
+        if (fontBytes_.isEmpty())
+            return;
+        fontName_ += decode(fontBytes_);
+        fontBytes_.clear();
+    }
+
+    void commitFont()
+    {
+        flushFontBytes();
+        const QString name = fontName_.trimmed();
+        if (fontNumber_ >= 0 && !name.isEmpty())
+            fonts_.insert(fontNumber_, name);
+        fontName_.clear();
+        fontNumber_ = -1;
+    }
+
+    void commitColor()
+    {
+        colors_.append(colorGiven_ ? (red_ << 16 | green_ << 8 | blue_) : -1);
+        red_ = green_ = blue_ = 0;
+        colorGiven_ = false;
     }
 
     // A fallback character after \uN swallows a control word or symbol too.
@@ -252,6 +331,7 @@ private:
         const bool wasFirst = firstInGroup_;
         starred_ = false;
         firstInGroup_ = false;
+        flushBytes();
 
         if (word == "bin") {
             if (!hasParam || param < 0)
@@ -268,15 +348,23 @@ private:
                 fail(start, QStringLiteral("данные не начинаются с {\\rtf"));
             return;
         }
+        if (top().dest == Dest::Text && (word == "fonttbl" || word == "colortbl")) {
+            top().dest = word == "fonttbl" ? Dest::FontTable : Dest::ColorTable;
+            return;
+        }
         if ((wasStarred && wasFirst) || skippedDestinations().contains(word)) {
-            top().skip = true;
+            top().dest = Dest::Skip;
             return;
         }
         if (swallowedAsFallback())
             return;
+        if (tableWord(word, hasParam, param) || formatWord(word, hasParam, param))
+            return;
 
-        if (word == "par" || word == "line" || word == "sect" || word == "page" || word == "row"
-            || word == "nestrow") {
+        if (word == "line") {
+            put(rich_ ? u"\u2028" : u"\n");
+        } else if (word == "par" || word == "sect" || word == "page" || word == "row"
+                   || word == "nestrow") {
             put(u"\n");
         } else if (word == "tab" || word == "cell" || word == "nestcell") {
             put(u"\t");
@@ -309,6 +397,59 @@ private:
         // Every other word is formatting and shows nothing.
     }
 
+    // Words of the font and colour tables.
+    bool tableWord(const QByteArray& word, bool hasParam, long long param)
+    {
+        const Dest dest = top().dest;
+        if (dest == Dest::FontTable && word == "f") {
+            commitFont();
+            fontNumber_ = hasParam ? int(param) : -1;
+            return true;
+        }
+        if (dest == Dest::ColorTable && (word == "red" || word == "green" || word == "blue")) {
+            const int v = int(std::clamp<long long>(hasParam ? param : 0, 0, 255));
+            (word == "red" ? red_ : word == "green" ? green_ : blue_) = v;
+            colorGiven_ = true;
+            return true;
+        }
+        if (word == "deff") {
+            defaultFont_ = hasParam ? int(param) : -1;
+            return true;
+        }
+        // Other words of a table entry (\fnil, \fcharset, ...) describe it;
+        // only \u gives a character of a font name.
+        return (dest == Dest::FontTable || dest == Dest::ColorTable) && word != "u";
+    }
+
+    // Character formatting words; a parameter of 0 switches a toggle off.
+    bool formatWord(const QByteArray& word, bool hasParam, long long param)
+    {
+        RtfFormat& f = top().format;
+        const bool on = !hasParam || param != 0;
+        if (word == "b") {
+            f.bold = on;
+        } else if (word == "i") {
+            f.italic = on;
+        } else if (word == "strike") {
+            f.strikeOut = on;
+        } else if (word == "ulnone") {
+            f.underline = false;
+        } else if (word.startsWith("ul") && word != "ulc") {
+            f.underline = on;  // \ul, \uld, \uldb, \ulw, \ulwave, ...
+        } else if (word == "fs") {
+            f.halfPoints = hasParam && param > 0 ? clampRtfHalfPoints(param) : 0;
+        } else if (word == "cf") {
+            f.color = hasParam && param > 0 && param < colors_.size() ? colors_.at(int(param)) : -1;
+        } else if (word == "f") {
+            f.font = hasParam && param != defaultFont_ ? fonts_.value(int(param)) : QString();
+        } else if (word == "plain") {
+            f = RtfFormat{};
+        } else {
+            return false;
+        }
+        return true;
+    }
+
     void unicode(long long n)
     {
         if (n < 0)
@@ -335,26 +476,22 @@ private:
         }
     }
 
-    // Lone surrogates (from \uN) become U+FFFD.
-    QString finish()
-    {
-        for (qsizetype i = 0; i < out_.size(); ++i) {
-            const QChar ch = out_.at(i);
-            if (ch.isHighSurrogate() && i + 1 < out_.size() && out_.at(i + 1).isLowSurrogate()) {
-                ++i;
-            } else if (ch.isSurrogate()) {
-                out_[i] = QChar(0xFFFD);
-            }
-        }
-        return out_;
-    }
-
     const char* d_;
     qsizetype n_;
     qsizetype pos_ = 0;
+    const bool rich_;
     std::vector<Group> groups_;
-    QString out_;
+    QList<RtfRun> runs_;
     QByteArray bytes_;
+    // Font and colour tables.
+    QHash<int, QString> fonts_;
+    int fontNumber_ = -1;
+    QString fontName_;
+    QByteArray fontBytes_;
+    int defaultFont_ = -1;
+    QList<int> colors_;
+    int red_ = 0, green_ = 0, blue_ = 0;
+    bool colorGiven_ = false;
     int pendingSkip_ = 0;
     bool starred_ = false;
     bool firstInGroup_ = false;
@@ -368,7 +505,40 @@ bool looksLikeRtf(const QByteArray& bytes)
     return bytes.startsWith("{\\rtf");
 }
 
+namespace {
+// Lone surrogates (from \uN) become U+FFFD.
+void repairSurrogates(QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (ch.isSurrogate())
+            text[i] = QChar(0xFFFD);
+    }
+}
+} // namespace
+
 QString rtfToPlainText(const QByteArray& rtf)
 {
-    return Reader(rtf).run();
+    QString text;
+    for (const RtfRun& r : Reader(rtf, false).run())
+        text += r.text;
+    repairSurrogates(text);
+    return text;
 }
+
+QList<RtfRun> rtfToRuns(const QByteArray& rtf)
+{
+    QList<RtfRun> runs = Reader(rtf, true).run();
+    for (RtfRun& r : runs)
+        repairSurrogates(r.text);
+    return runs;
+}
+
+int clampRtfHalfPoints(long long halfPoints)
+{
+    return int(std::clamp<long long>(halfPoints, 2, 3276));
+}
+
+} // namespace pw

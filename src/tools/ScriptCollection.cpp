@@ -36,10 +36,10 @@ QStringList ScriptCollection::readNames(const QString& path)
 QString ScriptCollection::loadText(const QString& path)
 {
     const QByteArray bytes = readFileBytes(path);
-    if (!looksLikeRtf(bytes))
+    if (!pw::looksLikeRtf(bytes))
         return normalizeBreaks(codepage::fromCp1251(bytes));
     try {
-        return normalizeBreaks(rtfToPlainText(bytes));
+        return normalizeBreaks(pw::rtfToPlainText(bytes));
     } catch (const PwError& e) {
         throw PwError(fileOpenError(path, e.message()));
     }

@@ -1,16 +1,16 @@
-#include "ScriptsHTML.h"
+#include "tools/ScriptsHTML.h"
 
-#include "PwError.h"
-#include "TSynEdit.h"
-#include "platform/services/Services.h"
+#include "platform/core/PwError.h"
+#include "platform/editor/TSynEdit.h"
+#include "platform/services/ErrorPath.h"
+#include "shell/FrameContext.h"
 #include "tools/ScriptCollection.h"
+#include "tools/WindowPlacement.h"
 
 #include <QEvent>
 #include <QFont>
-#include <QGuiApplication>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QTextEdit>
 
 namespace {
@@ -22,8 +22,8 @@ constexpr int kMargin = 16;
 constexpr int kButtonWidth = 100;
 constexpr int kButtonHeight = 27;
 
-// A list box that, like the platform's, gets no current entry from being
-// focused: the first arrow key then selects the first entry.
+// A list box that gets no current entry from being focused: the first
+// arrow key then selects the first entry.
 class ScriptList : public QListWidget {
 public:
     using QListWidget::QListWidget;
@@ -39,11 +39,10 @@ protected:
 };
 } // namespace
 
-TForm5::TForm5(TSynEdit* mainEditor, Clipboard* clipboard,
-               std::function<void(const QString&)> showError, QWidget* parent)
+TForm5::TForm5(TSynEdit& mainEditor, const Services& services, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      editor_(mainEditor), clipboard_(clipboard), showError_(std::move(showError))
+      editor_(mainEditor), services_(services)
 {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("Коллекция скриптов"));
@@ -88,38 +87,45 @@ TForm5::TForm5(TSynEdit* mainEditor, Clipboard* clipboard,
     setTabOrder(Button1, Button2);
 
     // A selection made with the mouse or the keyboard loads the entry; a
-    // click on the entry already selected loads it again.
+    // click on the entry already selected loads it again. A screen reader
+    // selects without moving the current entry: its choice becomes the
+    // current one, and loads as a click does.
     connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] {
-        if (!ListBox1->selectedItems().isEmpty())
-            ListBox1Click();
+        const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
+        if (selected.isEmpty())
+            return;
+        if (ListBox1->currentItem() != selected.first())
+            ListBox1->selectionModel()->setCurrentIndex(ListBox1->indexFromItem(selected.first()),
+                                                        QItemSelectionModel::NoUpdate);
+        run([this] { ListBox1Click(); });
     });
     connect(ListBox1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         if (ListBox1->row(item) == rowAtPress_)
-            ListBox1Click();
+            run([this] { ListBox1Click(); });
     });
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { ListBox1DblClick(); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { run([this] { ListBox1DblClick(); }); });
+    connect(Button1, &QPushButton::clicked, this, [this] { run([this] { Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 
-    FormCreate();
+    run([this] { FormCreate(); });
 }
 
 QStringList TForm5::builtInEntries()
 {
-    return {QStringLiteral("Плвное изменение фона страницы"), QStringLiteral("Календарь")};
+    return {QStringLiteral("Плавное изменение фона страницы"), QStringLiteral("Календарь")};
+}
+
+void TForm5::run(const std::function<void()>& command)
+{
+    runCommand(*services_.dialogs, command);
 }
 
 void TForm5::FormCreate()
 {
-    try {
-        const QStringList names = ScriptCollection::readNames();
-        const QSignalBlocker block(ListBox1);
-        ListBox1->clear();
-        ListBox1->addItems(names);
-    } catch (const PwError& e) {
-        if (showError_)
-            showError_(e.message());
-    }
+    const QStringList names = ScriptCollection::readNames();
+    const QSignalBlocker block(ListBox1);
+    ListBox1->clear();
+    ListBox1->addItems(names);
 }
 
 void TForm5::ListBox1Click()
@@ -127,13 +133,7 @@ void TForm5::ListBox1Click()
     const QListWidgetItem* item = ListBox1->currentItem();
     if (!item || !item->isSelected())
         return;
-    try {
-        const QString text = ScriptCollection::loadScript(item->text());
-        Memo1->setPlainText(text);
-    } catch (const PwError& e) {
-        if (showError_)
-            showError_(e.message());
-    }
+    Memo1->setPlainText(ScriptCollection::loadScript(item->text()));
 }
 
 void TForm5::ListBox1DblClick()
@@ -145,13 +145,11 @@ void TForm5::Button1Click()
 {
     Memo1->setFocus();
     Memo1->selectAll();
-    if (clipboard_ && editor_) {
-        // toPlainText() would turn no-break spaces into blanks.
-        QString text = Memo1->document()->toRawText();
-        text.replace(QChar(0x2029), QLatin1Char('\n')).replace(QChar(0x2028), QLatin1Char('\n'));
-        clipboard_->setText(text);
-        editor_->pasteFromClipboard();
-    }
+    // toPlainText() would turn no-break spaces into blanks.
+    QString text = Memo1->document()->toRawText();
+    text.replace(QChar(0x2029), QLatin1Char('\n')).replace(QChar(0x2028), QLatin1Char('\n'));
+    services_.clipboard->setText(text);
+    editor_.pasteFromClipboard();
     Button2->setFocus();
 }
 
@@ -164,11 +162,7 @@ void TForm5::showEvent(QShowEvent* e)
 {
     if (!centred_) {
         centred_ = true;
-        if (QScreen* s = QGuiApplication::primaryScreen()) {
-            QRect r = frameGeometry();
-            r.moveCenter(s->availableGeometry().center());
-            move(r.topLeft());
-        }
+        centreOnPrimaryScreen(*this);
     }
     QDialog::showEvent(e);
 }
@@ -180,4 +174,13 @@ bool TForm5::eventFilter(QObject* watched, QEvent* e)
         rowAtPress_ = current && current->isSelected() ? ListBox1->currentRow() : -1;
     }
     return QDialog::eventFilter(watched, e);
+}
+
+void installScripts(FrameContext& ctx)
+{
+    auto* form = new TForm5(ctx.editor, ctx.services, &ctx.window);
+    ctx.actions.on(items::TBXItem100, [form] {
+        form->show();
+        form->raise();
+    });
 }

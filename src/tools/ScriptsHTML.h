@@ -3,9 +3,10 @@
 // scripts/, shows the selected one in an editable preview and inserts the
 // preview's text at the main editor's caret.
 #include <QDialog>
-#include <functional>
 
-class Clipboard;
+#include "platform/services/Services.h"
+
+class FrameContext;
 class QListWidget;
 class QPushButton;
 class QTextEdit;
@@ -14,11 +15,10 @@ class TSynEdit;
 class TForm5 : public QDialog {
     Q_OBJECT
 public:
-    // The list is loaded here; an unreadable scripts.dat goes to showError
-    // and the two built-in entries stay. The clipboard and the editor must
-    // outlive the window.
-    TForm5(TSynEdit* mainEditor, Clipboard* clipboard, std::function<void(const QString&)> showError,
-           QWidget* parent = nullptr);
+    // The list is loaded here; an unreadable scripts.dat is reported in the
+    // error box and the two built-in entries stay. The editor and the
+    // services must outlive the window.
+    TForm5(TSynEdit& mainEditor, const Services& services, QWidget* parent = nullptr);
 
     QListWidget* ListBox1 = nullptr;
     QTextEdit* Memo1 = nullptr;
@@ -39,9 +39,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    TSynEdit* editor_;
-    Clipboard* clipboard_;
-    std::function<void(const QString&)> showError_;
+    void run(const std::function<void()>& command);
+
+    TSynEdit& editor_;
+    Services services_;
     int rowAtPress_ = -1;
     bool centred_ = false;
 };
+
+// Creates the window, hidden, and installs its opener "Коллекция скриптов".
+void installScripts(FrameContext& ctx);

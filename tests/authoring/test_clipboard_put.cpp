@@ -6,6 +6,8 @@
 #include "platform/core/PwError.h"
 #include "platform/services/Services.h"
 
+using namespace pw;
+
 namespace {
 
 // Records every session step; one step can be made to fail.

@@ -2,6 +2,8 @@
 
 #include "authoring/HtmlFragment.h"
 
+using namespace pw;
+
 namespace {
 const QByteArray kHeaderStart =
     "Version:0.9\r\nStartHTML:-1\r\nEndHTML:-1\r\nStartFragment:000081\r\nEndFragment:";

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "authoring/InsertCommands.h"
-#include "platform/core/IniFile.h"
 
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
+
+using namespace pw;
 
 namespace {
 const SnippetRow& snippet(const char* item)
@@ -100,18 +101,6 @@ TEST(TemplateSnippets, ComputedRowsAndTheirWays)
     EXPECT_EQ(snippet("TBXItem69").text, simpleListText());
 }
 
-TEST(TemplateSnippets, SeparatorsStandWhereTheMenuHasThem)
-{
-    QStringList before;
-    for (const SnippetRow& r : templateSnippets())
-        if (r.separatorBefore)
-            before << r.item;
-    // Базовые теги before <!doctype>; Шрифт after its first item and after
-    // <u>, <em>, <del>; Параграфы before "right"; Разное before Разрыв строки.
-    EXPECT_EQ(before, QStringList({"TBXItem74", "TBXItem28", "TBXItem33", "TBXItem37", "TBXItem38",
-                                   "TBXItem48", "TBXItem76"}));
-}
-
 TEST(TemplateSnippets, ItemNamesAreUnique)
 {
     QSet<QString> names;
@@ -123,29 +112,20 @@ TEST(TemplateSnippets, ItemNamesAreUnique)
     EXPECT_EQ(findTemplateSnippet(QStringLiteral("TBXItem1")), nullptr);
 }
 
-TEST(InsertMenu, RowsInMenuOrder)
+// The menu's order, separators and captions are checked through the window
+// (tests/shell/test_main_layout.cpp); here what the rows do.
+TEST(InsertMenu, RowKindsAndWays)
 {
-    QStringList items;
-    for (const InsertMenuRow& r : insertMenuRows())
-        items << r.item;
-    EXPECT_EQ(items, QStringList({"TBXItem72", "TBXItem77", "TBXItem78", "TBXItem106", "TBXItem107",
-                                  "TBXItem147", "TBXItem138", "TBXItem137", "TBXItem135", "TBXItem146",
-                                  "TBXItem139", "TBXItem142", "TBXItem141", "TBXItem140", "TBXItem144",
-                                  "TBXItem143", "TBXItem100"}));
-    EXPECT_EQ(kInsertMenuCaption, QStringLiteral("&Вставка"));
-    ASSERT_EQ(insertMenuSubmenus().size(), 1);
-    EXPECT_EQ(insertMenuSubmenus().first().caption, QStringLiteral("Определить кодировку  HTML"));
-    EXPECT_TRUE(insertMenuSubmenus().first().separatorBefore);
-    EXPECT_TRUE(findInsertMenuRow(QStringLiteral("TBXItem147"))->separatorBefore);
-
     const InsertMenuRow* wizard = findInsertMenuRow(QStringLiteral("TBXItem72"));
     ASSERT_NE(wizard, nullptr);
-    EXPECT_EQ(wizard->caption, QStringLiteral("Мастер изображений"));
+    EXPECT_EQ(wizard->kind, InsertKind::ImageWizard);
     EXPECT_FALSE(wizard->way.has_value());
     const InsertMenuRow* flash = findInsertMenuRow(QStringLiteral("TBXItem135"));
-    EXPECT_EQ(flash->caption, QStringLiteral("Вставить Flash-ролик"));
+    ASSERT_NE(flash, nullptr);
     EXPECT_EQ(flash->kind, InsertKind::FlashMovie);
     EXPECT_EQ(flash->way, Way::ClipboardPlain);
+    EXPECT_EQ(findInsertMenuRow(QStringLiteral("TBXItem100"))->kind, InsertKind::ScriptCollection);
+    EXPECT_EQ(insertMenuRows().size(), 17);
 }
 
 TEST(InsertMenu, CharsetRows)
@@ -211,26 +191,4 @@ TEST(InsertBuilders, FlashBlockHasFourCrSeparatedLines)
                                        "type=\"application/x-shockwave-flash\" width=\"100%\" "
                                        "height=\"100%\"></embed>"));
     EXPECT_EQ(lines[3], QStringLiteral("</object>"));
-}
-
-TEST(InsertBuilders, FlashAddressesFromPagewriteIni)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString missing = dir.filePath(QStringLiteral("none.ini"));
-    FlashAddresses d = flashAddresses(IniFile(missing));
-    EXPECT_EQ(d.codebase, kDefaultFlashCodebase);
-    EXPECT_EQ(d.pluginsPage, kDefaultFlashPluginsPage);
-
-    const QString path = dir.filePath(QStringLiteral("Pagewrite.ini"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[User]\r\nName=x\r\n[Flash]\r\nCodebase=https://example.org/cab#5\r\n"
-            "PluginsPage=https://example.org/get/\r\n");
-    f.close();
-    const FlashAddresses a = flashAddresses(IniFile(path));
-    EXPECT_EQ(a.codebase, QStringLiteral("https://example.org/cab#5"));
-    EXPECT_EQ(a.pluginsPage, QStringLiteral("https://example.org/get/"));
-    EXPECT_TRUE(flashBlock(QStringLiteral("m.swf"), a.codebase, a.pluginsPage)
-                    .contains(QStringLiteral("pluginspage=\"https://example.org/get/\"")));
 }

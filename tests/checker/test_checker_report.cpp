@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+using namespace pw;
+
 namespace {
 // The report as the checker writes it: OEM code page 866.
 QByteArray oem(const QString& text)

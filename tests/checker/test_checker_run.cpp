@@ -1,34 +1,101 @@
 #include <gtest/gtest.h>
 
+#include "EnvGuard.h"
+
 #include "checker/CheckerRun.h"
 #include "platform/core/PwError.h"
 #include "platform/services/Services.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstdlib>
+#include <grp.h>
+#include <pwd.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+extern char** environ;
+
 namespace {
+
 QString expectedDir(const QString& root)
 {
     return QDir(root).filePath(QStringLiteral("pagewright-%1").arg(geteuid()));
 }
 
-mode_t modeOf(const QString& path)
+QByteArray native(const QString& path)
 {
-    struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return 0;
-    return st.st_mode & 07777;
+    return QFile::encodeName(path);
 }
 
-QString refusal(const QString& root)
+struct Entry {
+    bool exists = false;
+    mode_t type = 0;  // S_IFREG, S_IFLNK, ...
+    mode_t mode = 0;
+    uid_t uid = 0;
+    nlink_t links = 0;
+    bool regularOf(uid_t owner) const { return exists && type == S_IFREG && uid == owner && links == 1; }
+};
+
+Entry entryAt(const QString& path)
+{
+    Entry e;
+    struct stat st;
+    if (::lstat(native(path).constData(), &st) != 0)
+        return e;
+    e.exists = true;
+    e.type = st.st_mode & S_IFMT;
+    e.mode = st.st_mode & 07777;
+    e.uid = st.st_uid;
+    e.links = st.st_nlink;
+    return e;
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QString pagePath(const QString& dir)
+{
+    return dir + QStringLiteral("/temp.htm");
+}
+
+QString reportPath(const QString& dir)
+{
+    return dir + QStringLiteral("/errors.txt");
+}
+
+// A private directory of the user's own with both work files as regular
+// files of the user's own.
+void expectUsable(const QString& dir, uid_t owner)
+{
+    const Entry d = entryAt(dir);
+    EXPECT_TRUE(d.exists && d.type == S_IFDIR) << dir.toStdString();
+    EXPECT_EQ(d.uid, owner) << dir.toStdString();
+    EXPECT_EQ(d.mode, mode_t(0700)) << dir.toStdString();
+    EXPECT_TRUE(entryAt(pagePath(dir)).regularOf(owner)) << dir.toStdString();
+    EXPECT_TRUE(entryAt(reportPath(dir)).regularOf(owner)) << dir.toStdString();
+}
+
+QString errorOf(const std::function<void()>& f)
 {
     try {
-        ensureWorkDir(root);
+        f();
     } catch (const PwError& e) {
         return e.message();
     }
@@ -53,23 +120,23 @@ public:
         return started;
     }
 };
-}
 
-TEST(CheckerWorkDir, CreatedPrivateAndReused)
+
+} // namespace
+
+TEST(CheckerWorkDir, CreatedPrivateWithItsWorkFilesAndReused)
 {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
     const QString dir = ensureWorkDir(root.path());
     EXPECT_EQ(dir, expectedDir(root.path()));
-    EXPECT_TRUE(QFileInfo(dir).isDir());
-    EXPECT_EQ(modeOf(dir), mode_t(0700));
+    expectUsable(dir, geteuid());
+    EXPECT_EQ(entryAt(pagePath(dir)).mode, mode_t(0600));
 
-    // A second call takes the same directory and keeps what is inside.
-    QFile f(dir + QStringLiteral("/errors.txt"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
+    // A second call takes the same directory and keeps what the files hold.
+    writeFile(reportPath(dir), "report");
     EXPECT_EQ(ensureWorkDir(root.path()), dir);
-    EXPECT_TRUE(f.exists());
+    EXPECT_EQ(contentOf(reportPath(dir)), QByteArray("report"));
 }
 
 TEST(CheckerWorkDir, LooserModeOfOwnDirectoryIsTightened)
@@ -77,64 +144,336 @@ TEST(CheckerWorkDir, LooserModeOfOwnDirectoryIsTightened)
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
     const QString dir = expectedDir(root.path());
-    ASSERT_EQ(::mkdir(QFile::encodeName(dir).constData(), 0755), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(dir).constData(), 0777), 0);
+    ASSERT_EQ(::mkdir(native(dir).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(native(dir).constData(), 0777), 0);
     EXPECT_EQ(ensureWorkDir(root.path()), dir);
-    EXPECT_EQ(modeOf(dir), mode_t(0700));
+    expectUsable(dir, geteuid());
 }
 
-TEST(CheckerWorkDir, RefusesWhatIsNotAPrivateDirectory)
+TEST(CheckerWorkDir, WhatIsNotAPrivateDirectoryGivesAFreshOneForTheProcess)
 {
-    // A symbolic link, even to a good private directory.
-    {
-        QTemporaryDir root, elsewhere;
-        ASSERT_TRUE(root.isValid() && elsewhere.isValid());
-        const QString target = elsewhere.filePath(QStringLiteral("t"));
-        ASSERT_EQ(::mkdir(QFile::encodeName(target).constData(), 0700), 0);
-        const QString dir = expectedDir(root.path());
-        ASSERT_TRUE(QFile::link(target, dir));
-        const QString msg = refusal(root.path());
-        EXPECT_TRUE(msg.contains(dir)) << msg.toStdString();
-        EXPECT_TRUE(msg.contains(QStringLiteral("symbolic link"))) << msg.toStdString();
-        EXPECT_EQ(modeOf(target), mode_t(0700));
-    }
-    // A dangling symbolic link.
-    {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& root, const QString& dir)> plant;
+    };
+    const Case cases[] = {
+        {"symbolic link to a private directory",
+         [](const QString& root, const QString& dir) {
+             const QString target = root + QStringLiteral("/elsewhere");
+             ASSERT_EQ(::mkdir(native(target).constData(), 0700), 0);
+             ASSERT_TRUE(QFile::link(target, dir));
+         }},
+        {"dangling symbolic link",
+         [](const QString& root, const QString& dir) {
+             ASSERT_TRUE(QFile::link(root + QStringLiteral("/nowhere"), dir));
+         }},
+        {"plain file", [](const QString&, const QString& dir) { writeFile(dir, "x"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         QTemporaryDir root;
         ASSERT_TRUE(root.isValid());
         const QString dir = expectedDir(root.path());
-        ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("nowhere")), dir));
-        EXPECT_TRUE(refusal(root.path()).contains(dir));
+        c.plant(root.path(), dir);
+        const Entry planted = entryAt(dir);
+        const QString fresh = ensureWorkDir(root.path());
+        EXPECT_TRUE(fresh.startsWith(dir + QLatin1Char('-'))) << fresh.toStdString();
+        expectUsable(fresh, geteuid());
+        EXPECT_EQ(ensureWorkDir(root.path()), fresh);  // the same for the rest of the process
+        // what was planted stays as it was, nothing created through it
+        EXPECT_EQ(entryAt(dir).type, planted.type);
         EXPECT_FALSE(QFileInfo::exists(root.filePath(QStringLiteral("nowhere"))));
+        EXPECT_FALSE(QFileInfo::exists(root.filePath(QStringLiteral("elsewhere/temp.htm"))));
     }
-    // A plain file in its place.
-    {
+}
+
+TEST(CheckerWorkDir, WorkFilesThatAreNotOwnRegularFilesAreReplaced)
+{
+    struct Case {
+        const char* name;
+        QString file;  // temp.htm or errors.txt
+        std::function<void(const QString& root, const QString& path)> plant;
+    };
+    const QString page = QStringLiteral("temp.htm"), report = QStringLiteral("errors.txt");
+    const Case cases[] = {
+        {"symbolic link to a file of the user's", page,
+         [](const QString& root, const QString& path) {
+             writeFile(root + QStringLiteral("/notes.txt"), "keep");
+             ASSERT_TRUE(QFile::link(root + QStringLiteral("/notes.txt"), path));
+         }},
+        {"dangling symbolic link", report,
+         [](const QString& root, const QString& path) {
+             ASSERT_TRUE(QFile::link(root + QStringLiteral("/created-through-link"), path));
+         }},
+        {"FIFO", report,
+         [](const QString&, const QString& path) { ASSERT_EQ(::mkfifo(native(path).constData(), 0666), 0); }},
+        {"directory with files", page,
+         [](const QString&, const QString& path) {
+             ASSERT_EQ(::mkdir(native(path).constData(), 0755), 0);
+             writeFile(path + QStringLiteral("/inner.txt"), "x");
+         }},
+        {"second hard link of a file", page,
+         [](const QString& root, const QString& path) {
+             writeFile(root + QStringLiteral("/notes.txt"), "keep");
+             ASSERT_EQ(::link(native(root + QStringLiteral("/notes.txt")).constData(), native(path).constData()), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         QTemporaryDir root;
         ASSERT_TRUE(root.isValid());
         const QString dir = expectedDir(root.path());
-        QFile f(dir);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.close();
-        const QString msg = refusal(root.path());
-        EXPECT_TRUE(msg.contains(dir));
-        EXPECT_TRUE(msg.contains(QStringLiteral("not a directory"))) << msg.toStdString();
+        ASSERT_EQ(::mkdir(native(dir).constData(), 0700), 0);
+        c.plant(root.path(), dir + QLatin1Char('/') + c.file);
+        EXPECT_EQ(ensureWorkDir(root.path()), dir);
+        expectUsable(dir, geteuid());
+        // a save of the page as the editor does it reaches the work file only
+        QSaveFile save(dir + QLatin1Char('/') + c.file);
+        ASSERT_TRUE(save.open(QIODevice::WriteOnly));
+        save.write("page");
+        ASSERT_TRUE(save.commit());
+        EXPECT_EQ(contentOf(dir + QLatin1Char('/') + c.file), QByteArray("page"));
+        if (QFileInfo::exists(root.filePath(QStringLiteral("notes.txt")))) {
+            EXPECT_EQ(contentOf(root.filePath(QStringLiteral("notes.txt"))), QByteArray("keep"));
+        }
+        EXPECT_FALSE(QFileInfo::exists(root.filePath(QStringLiteral("created-through-link"))));
     }
-    // A directory of another owner (needs root to make one).
-    if (geteuid() == 0) {
-        QTemporaryDir root;
-        ASSERT_TRUE(root.isValid());
-        const QString dir = expectedDir(root.path());
-        ASSERT_EQ(::mkdir(QFile::encodeName(dir).constData(), 0700), 0);
-        ASSERT_EQ(::chown(QFile::encodeName(dir).constData(), 65534, 65534), 0);
-        const QString msg = refusal(root.path());
-        EXPECT_TRUE(msg.contains(dir));
-        EXPECT_TRUE(msg.contains(QStringLiteral("another user"))) << msg.toStdString();
-    }
-    // A root that does not exist.
+}
+
+TEST(CheckerWorkDir, OwnRegularWorkFilesAreKept)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString dir = expectedDir(root.path());
+    ASSERT_EQ(::mkdir(native(dir).constData(), 0700), 0);
+    writeFile(pagePath(dir), "old page");
+    EXPECT_EQ(ensureWorkDir(root.path()), dir);
+    EXPECT_EQ(contentOf(pagePath(dir)), QByteArray("old page"));
+}
+
+TEST(CheckerWorkDir, MissingRootIsAnError)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString missing = root.filePath(QStringLiteral("missing"));
+    const QString msg = errorOf([&] { ensureWorkDir(missing); });
+    EXPECT_TRUE(msg.contains(missing)) << msg.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+TEST(CheckerWorkDir, RuntimeDirectoryOfTheUserIsPreferred)
+{
+    QTemporaryDir runtime, temp;
+    ASSERT_TRUE(runtime.isValid() && temp.isValid());
+    ASSERT_EQ(::chmod(native(runtime.path()).constData(), 0700), 0);
+    EnvGuard tmp("TMPDIR", native(temp.path()));
     {
+        EnvGuard xdg("XDG_RUNTIME_DIR", native(runtime.path()));
+        const QString dir = checkerWorkDir();
+        EXPECT_EQ(dir, runtime.filePath(QStringLiteral("pagewright")));
+        expectUsable(dir, geteuid());
+    }
+    // a runtime directory others may enter, a relative one, none: the
+    // directory for temporary files
+    QTemporaryDir loose;
+    ASSERT_TRUE(loose.isValid());
+    ASSERT_EQ(::chmod(native(loose.path()).constData(), 0755), 0);
+    for (const QByteArray& value : {native(loose.path()), QByteArray("relative/dir"), QByteArray()}) {
+        SCOPED_TRACE(value.toStdString());
+        EnvGuard xdg("XDG_RUNTIME_DIR", value);
+        const QString dir = checkerWorkDir();
+        EXPECT_EQ(dir, expectedDir(temp.path()));
+        expectUsable(dir, geteuid());
+        EXPECT_FALSE(QFileInfo::exists(loose.filePath(QStringLiteral("pagewright"))));
+    }
+}
+
+// The same attacks by another local user: the checker runs as a throw-away
+// user while root, another user to it, plants the entries.
+class CheckerWorkDirOtherUser : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (geteuid() != 0)
+            return;
+        name_ = QStringLiteral("pwcheck%1").arg(getpid()).toStdString();
+        const std::string cmd = "useradd --system --no-create-home --shell /usr/sbin/nologin " + name_
+            + " >/dev/null 2>&1";
+        if (std::system(cmd.c_str()) != 0) {
+            name_.clear();
+            return;
+        }
+        if (const passwd* pw = getpwnam(name_.c_str())) {
+            uid_ = pw->pw_uid;
+            gid_ = pw->pw_gid;
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        if (!name_.empty()) {
+            const std::string cmd = "userdel " + name_ + " >/dev/null 2>&1";
+            std::system(cmd.c_str());
+        }
+        name_.clear();
+    }
+    void SetUp() override
+    {
+        if (geteuid() != 0)
+            GTEST_SKIP() << "needs root to create a second local user";
+        if (name_.empty() || uid_ == 0)
+            GTEST_SKIP() << "useradd could not create a second local user";
+        ASSERT_TRUE(root_.isValid());
+        // like /tmp: everyone may create entries, only their own may be removed
+        ASSERT_EQ(::chmod(native(root_.path()).constData(), 01777), 0);
+        dir_ = QDir(root_.path()).filePath(QStringLiteral("pagewright-%1").arg(uid_));
+    }
+
+    // Runs f as the other user in a child process; its text comes back.
+    static QString asOtherUser(const std::function<QString()>& f)
+    {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return QStringLiteral("pipe failed");
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(fds[0]);
+            QByteArray out;
+            if (::setgroups(0, nullptr) != 0 || ::setgid(gid_) != 0 || ::setuid(uid_) != 0)
+                out = "cannot become the other user";
+            else
+                out = f().toUtf8();
+            const char* p = out.constData();
+            for (qsizetype left = out.size(); left > 0;) {
+                const ssize_t w = ::write(fds[1], p, size_t(left));
+                if (w <= 0)
+                    break;
+                p += w;
+                left -= w;
+            }
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        QByteArray in;
+        char buf[4096];
+        for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+            in.append(buf, n);
+        ::close(fds[0]);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return QString::fromUtf8(in);
+    }
+
+    // The checker's work directory as the other user would get it.
+    static QString workDirOf(const QString& root)
+    {
+        try {
+            return ensureWorkDir(root);
+        } catch (const PwError& e) {
+            return QStringLiteral("error: ") + e.message();
+        }
+    }
+
+    // The other user's own loosened work directory.
+    void makeLooseOwnDir()
+    {
+        ASSERT_EQ(::mkdir(native(dir_).constData(), 0700), 0);
+        ASSERT_EQ(::chown(native(dir_).constData(), uid_, gid_), 0);
+        ASSERT_EQ(::chmod(native(dir_).constData(), 0777), 0);
+    }
+
+    static std::string name_;
+    static uid_t uid_;
+    static gid_t gid_;
+    QTemporaryDir root_;
+    QString dir_;
+};
+std::string CheckerWorkDirOtherUser::name_;
+uid_t CheckerWorkDirOtherUser::uid_ = 0;
+gid_t CheckerWorkDirOtherUser::gid_ = 0;
+
+TEST_F(CheckerWorkDirOtherUser, PlantedSymbolicLinksAreNotFollowedByTheSaveNorTheChecker)
+{
+    makeLooseOwnDir();
+    // the other user's own files, which the links point at
+    const QString notes = root_.filePath(QStringLiteral("notes.txt"));
+    const QString diary = root_.filePath(QStringLiteral("diary.txt"));
+    for (const QString& f : {notes, diary}) {
+        writeFile(f, "keep");
+        ASSERT_EQ(::chown(native(f).constData(), uid_, gid_), 0);
+    }
+    ASSERT_TRUE(QFile::link(notes, pagePath(dir_)));
+    ASSERT_TRUE(QFile::link(diary, reportPath(dir_)));
+
+    const QString tidy = QString::fromLocal8Bit(qgetenv("PW_PROGRAM_DIR")) + QStringLiteral("/tidy");
+    const QString root = root_.path();
+    const QString got = asOtherUser([root, tidy] {
+        const QString dir = workDirOf(root);
+        // the run: the editor saves the page, the checker writes the report
+        QSaveFile save(pagePath(dir));
+        if (!save.open(QIODevice::WriteOnly))
+            return QStringLiteral("cannot save");
+        save.write("<html><head><title>t</title></head><body><p>x</p></body></html>\n");
+        if (!save.commit())
+            return QStringLiteral("cannot save");
+        const QByteArray program = native(tidy), report = native(reportPath(dir)), page = native(pagePath(dir));
+        char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>("-f"),
+                        const_cast<char*>(report.constData()), const_cast<char*>("-imu"),
+                        const_cast<char*>(page.constData()), nullptr};
+        pid_t pid;
+        int status = -1;
+        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) == 0)
+            ::waitpid(pid, &status, 0);
+        return dir + QStringLiteral("|") + QString::number(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    });
+    EXPECT_EQ(got, dir_ + QStringLiteral("|1"));
+    expectUsable(dir_, uid_);
+    EXPECT_EQ(contentOf(notes), QByteArray("keep"));
+    EXPECT_EQ(contentOf(diary), QByteArray("keep"));
+    EXPECT_TRUE(contentOf(pagePath(dir_)).contains("<BODY>"));
+    EXPECT_TRUE(contentOf(reportPath(dir_)).endsWith("\r\n\r\n"));
+}
+
+TEST_F(CheckerWorkDirOtherUser, PlantedFifoIsReplaced)
+{
+    makeLooseOwnDir();
+    ASSERT_EQ(::mkfifo(native(reportPath(dir_)).constData(), 0666), 0);
+    const QString root = root_.path();
+    EXPECT_EQ(asOtherUser([root] { return workDirOf(root); }), dir_);
+    expectUsable(dir_, uid_);
+}
+
+TEST_F(CheckerWorkDirOtherUser, ForeignDirectoryOfThatNameBlocksNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString& root, const QString& dir)> plant;
+    };
+    const Case cases[] = {
+        {"directory of another user",
+         [](const QString&, const QString& dir) { ASSERT_EQ(::mkdir(native(dir).constData(), 0700), 0); }},
+        {"symbolic link of another user to a directory of the user's",
+         [](const QString& root, const QString& dir) {
+             const QString target = root + QStringLiteral("/trap");
+             ASSERT_EQ(::mkdir(native(target).constData(), 0700), 0);
+             ASSERT_EQ(::chown(native(target).constData(), uid_, gid_), 0);
+             ASSERT_TRUE(QFile::link(target, dir));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         QTemporaryDir root;
         ASSERT_TRUE(root.isValid());
-        EXPECT_FALSE(refusal(root.filePath(QStringLiteral("missing"))).isEmpty());
+        ASSERT_EQ(::chmod(native(root.path()).constData(), 01777), 0);
+        const QString dir = QDir(root.path()).filePath(QStringLiteral("pagewright-%1").arg(uid_));
+        c.plant(root.path(), dir);
+        const QString path = root.path();
+        const QString got = asOtherUser([path] { return workDirOf(path) + QLatin1Char('|') + workDirOf(path); });
+        const QStringList both = got.split(QLatin1Char('|'));
+        ASSERT_EQ(both.size(), 2) << got.toStdString();
+        EXPECT_TRUE(both[0].startsWith(dir + QLatin1Char('-'))) << got.toStdString();
+        EXPECT_EQ(both[0], both[1]);  // one directory for the session
+        expectUsable(both[0], uid_);
+        EXPECT_FALSE(QFileInfo::exists(root.filePath(QStringLiteral("trap/temp.htm"))));
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "checker/FieldSplitter.h"
 
+using namespace pw;
+
 TEST(FieldSplitter, Examples)
 {
     struct Case { const char* text; char delimiter; QStringList fields; };

@@ -1,3 +1,4 @@
+#include "CharsetDeclaration.h"
 #include "CodePage.h"
 #include "DocumentText.h"
 
@@ -207,4 +208,76 @@ TEST(DocumentText, LargeDocumentRoundTrip)
     QByteArray out;
     ASSERT_TRUE(encodeDocument(d.utf8, TextEncoding::Cp1251, true, &out, nullptr));
     EXPECT_EQ(out, file);
+}
+
+TEST(DocumentText, PlainAsciiPageTakesItsDeclaredCharset)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        TextEncoding expected;
+    };
+    const QByteArray head = "<!DOCTYPE html>\r\n<html><head>\r\n";
+    const QByteArray farAway = QByteArray(1024, ' ');
+    const Case cases[] = {
+        {"meta charset", head + "<meta charset=\"utf-8\">", TextEncoding::Utf8},
+        {"meta charset unquoted, upper case", head + "<META CHARSET=UTF-8>", TextEncoding::Utf8},
+        {"meta charset self-closed", head + "<meta charset=utf8/>", TextEncoding::Utf8},
+        {"meta charset single quotes", head + "<meta charset='utf-8' />", TextEncoding::Utf8},
+        {"http-equiv content", head + "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">",
+         TextEncoding::Utf8},
+        {"content before http-equiv", head + "<meta content=\"text/html;charset=UTF-8\" http-equiv=content-type>",
+         TextEncoding::Utf8},
+        {"xml declaration", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<page/>", TextEncoding::Utf8},
+        {"xml declaration, single quotes", "<?xml version='1.0' encoding='utf-8'?><a/>", TextEncoding::Utf8},
+        {"windows-1251 declared", head + "<meta charset=\"windows-1251\">", TextEncoding::Cp1251},
+        {"cp1251 in content", head + "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=cp1251\">",
+         TextEncoding::Cp1251},
+        {"another charset keeps today's rule", head + "<meta charset=\"koi8-r\">", TextEncoding::Cp1251},
+        {"no declaration", head + "<title>x</title>", TextEncoding::Cp1251},
+        {"first declaration wins", head + "<meta charset=\"windows-1251\"><meta charset=\"utf-8\">",
+         TextEncoding::Cp1251},
+        {"content without http-equiv", head + "<meta name=\"x\" content=\"charset=utf-8\">", TextEncoding::Cp1251},
+        {"declaration in a comment", head + "<!-- <meta charset=\"utf-8\"> -->", TextEncoding::Cp1251},
+        {"declaration in an attribute value",
+         head + "<a title='<meta charset=\"utf-8\">'>x</a>", TextEncoding::Cp1251},
+        {"beyond the first 1024 bytes", farAway + "<meta charset=\"utf-8\">", TextEncoding::Cp1251},
+        {"cut by the 1024-byte limit", QByteArray(1000, ' ') + "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">",
+         TextEncoding::Cp1251},
+        {"xml declaration not at the start", "\n<?xml version=\"1.0\" encoding=\"UTF-8\"?>", TextEncoding::Cp1251},
+        {"non-ascii bytes decide as before", bytes({'<', 'm', 'e', 't', 'a', ' '}) + "charset=utf-8>" + bytes({0xCF, 0xF0}),
+         TextEncoding::Cp1251},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(detectEncoding(c.bytes), c.expected);
+    }
+}
+
+TEST(DocumentText, DeclarationNamesWhereItsCharsetIs)
+{
+    struct Case {
+        QByteArray bytes;
+        DeclaredCharset charset;
+        QByteArray name;    // the bytes [begin, end)
+    };
+    const Case cases[] = {
+        {"<meta charset=\" UTF-8 \">", DeclaredCharset::Utf8, "UTF-8"},
+        {"<meta http-equiv='content-type' content='text/html; charset=windows-1251'>", DeclaredCharset::Cp1251,
+         "windows-1251"},
+        {"<meta http-equiv=Content-Type content=\"text/html; charset = 'utf-8'; x\">", DeclaredCharset::Utf8, "utf-8"},
+        {"<?xml version=\"1.0\" encoding=\"x-cp1251\"?>", DeclaredCharset::Cp1251, "x-cp1251"},
+        {"<meta charset=\"iso-8859-5\">", DeclaredCharset::Other, "iso-8859-5"},
+        {"<body>", DeclaredCharset::None, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.constData());
+        const CharsetDeclaration d = findCharsetDeclaration(c.bytes);
+        EXPECT_EQ(d.charset, c.charset);
+        if (c.charset != DeclaredCharset::None) {
+            EXPECT_EQ(c.bytes.mid(d.begin, d.end - d.begin), c.name);
+        }
+    }
+    EXPECT_EQ(charsetForName(" Unicode-1-1-UTF-8 "), DeclaredCharset::Utf8);
+    EXPECT_EQ(charsetForName("utf-16"), DeclaredCharset::Other);
 }

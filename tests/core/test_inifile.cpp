@@ -1,4 +1,5 @@
 #include "CodePage.h"
+#include "FileTestSupport.h"
 #include "IniFile.h"
 #include "PwError.h"
 
@@ -12,6 +13,8 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,6 +33,14 @@ protected:
         QFile f(file(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+
+    // The folder's files, hidden ones too, but for the writers' lock files.
+    QStringList filesBesideLock() const
+    {
+        QStringList names = QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        names.removeIf([](const QString& n) { return n.startsWith(u'.') && n.endsWith(QLatin1String(".lock")); });
+        return names;
     }
 
     QByteArray get(const QString& name = QStringLiteral("test.ini")) const
@@ -152,13 +163,23 @@ TEST(ProfileInteger, Parse)
         {"2147483647", true, 2147483647},
         {"2147483648", true, -2147483647 - 1},
         {"-2147483648", true, -2147483647 - 1},
-        {"4294967296", true, 0},                     // wraps modulo 2^32
-        {"99999999999999999999999999", true, -469762049},
-        {"0x1FFFFFFFF", true, -1},
+        {"4294967295", true, -1},
+        {"0xFFFFFFFF", true, -1},
+        {"-0x80000000", true, -2147483647 - 1},
         {"-0x10", true, -16},
         {"-$10", true, -16},
-        {"12abc", true, 12},
-        {"0xFFzz", true, 255},
+        // more than 32 bits, or anything after the number: not a number
+        {"4294967296", false, 0},
+        {"99999999999999999999999999", false, 0},
+        {"0x1FFFFFFFF", false, 0},
+        {"0x100000000", false, 0},
+        {"-2147483649", false, 0},
+        {"-4294967295", false, 0},
+        {"12abc", false, 0},
+        {"0xFFzz", false, 0},
+        {"12 3", false, 0},
+        {"255.5", false, 0},
+        {"1e3", false, 0},
         {"0x", false, 0},
         {"$", false, 0},
         {"-", false, 0},
@@ -207,6 +228,10 @@ TEST_F(IniTest, ReadIntegerAndBool)
         {"-16777201", 0, -16777201, false, true},
         {"0xFF000000", 0, -16777216, false, true},
         {"\"12\"", 0, 12, false, true},
+        {"12abc", 7, 7, true, true},
+        {"0xFFzz", 7, 7, false, false},
+        {"4294967296", 7, 7, false, false},
+        {"1abc", 0, 0, false, false},
         {"", 9, 9, true, true},
         {nullptr, 9, 9, true, true},
         {nullptr, 0, 0, false, false},
@@ -369,7 +394,7 @@ TEST_F(IniTest, ReplaceIsAtomicAndKeepsPermissions)
     ASSERT_EQ(stat(QFile::encodeName(file()).constData(), &after), 0);
     EXPECT_NE(before.st_ino, after.st_ino);     // replaced by rename, not rewritten in place
     EXPECT_EQ(after.st_mode & 07777, 0640u);
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);   // no temporary left
+    EXPECT_EQ(filesBesideLock(), QStringList({"test.ini"}));   // no temporary left
 }
 
 TEST_F(IniTest, FailedWriteLeavesTheOldFile)
@@ -396,7 +421,7 @@ TEST_F(IniTest, FailedWriteLeavesTheOldFile)
 
     EXPECT_EQ(message, QStringLiteral("Unable to write to %1").arg(QFileInfo(file()).absoluteFilePath()));
     EXPECT_EQ(get(), original);
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_EQ(filesBesideLock(), QStringList({"test.ini"}));
 }
 
 TEST_F(IniTest, UnchangedValueDoesNotRewrite)
@@ -459,4 +484,33 @@ TEST_F(IniTest, WriteThroughSymlinkUpdatesTheTarget)
     EXPECT_TRUE(QFileInfo(file(QStringLiteral("link.ini"))).isSymLink());
     EXPECT_EQ(get(QStringLiteral("real.ini")), QByteArray("[A]\r\nk=v\r\n"));
     EXPECT_EQ(ini.readString("a", "K", "def"), QStringLiteral("v"));
+}
+
+// Two copies of the program writing different keys of one file at the same
+// moment, many times: every key of both is there afterwards.
+TEST_F(IniTest, ConcurrentWritersLoseNoKey)
+{
+    constexpr int kWriters = 2;
+    constexpr int kKeys = 150;
+    put("[Debug]\r\nActiveLine=1\r\n");
+    EXPECT_TRUE(filetest::runAtOnce(kWriters, [&](int w) {
+        IniFile ini(file());
+        for (int i = 0; i < kKeys; ++i) {
+            ini.writeInteger(QStringLiteral("Shared"), QStringLiteral("w%1_%2").arg(w).arg(i), i);
+            if (i % 10 == 0)
+                ini.writeString(QStringLiteral("Writer%1").arg(w), QStringLiteral("at"), QString::number(i));
+        }
+        return true;
+    }));
+
+    const IniFile ini(file());
+    int missing = 0;
+    for (int w = 0; w < kWriters; ++w) {
+        for (int i = 0; i < kKeys; ++i)
+            missing += ini.readInteger("Shared", QStringLiteral("w%1_%2").arg(w).arg(i), -1) != i;
+        EXPECT_EQ(ini.readString(QStringLiteral("Writer%1").arg(w), "at", "none"), QStringLiteral("140"));
+    }
+    EXPECT_EQ(missing, 0);
+    EXPECT_TRUE(ini.readBool("Debug", "ActiveLine", false));
+    EXPECT_EQ(filesBesideLock(), QStringList({"test.ini"}));
 }

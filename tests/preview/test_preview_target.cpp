@@ -2,6 +2,8 @@
 
 #include "preview/PreviewTarget.h"
 
+using namespace pw;
+
 TEST(PreviewTarget, FollowsTheDocumentState)
 {
     const QString file = QStringLiteral("/home/a/index.htm");

@@ -1,5 +1,6 @@
 #pragma once
-// A main window over a private program directory and fake services.
+// A main window over a private program directory and fake services, with
+// every subsystem installed as the program does it.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -9,28 +10,26 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <ostream>
 
 #include "FakeServices.h"
-#include "IniFile.h"
-#include "ProgramDir.h"
-#include "TSynEdit.h"
+#include "TestFiles.h"
+#include "checker/CheckerPanel.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/ProgramDir.h"
+#include "platform/editor/TSynEdit.h"
 #include "preview/Browser.h"
+#include "preview/PreviewPage.h"
+#include "shell/ActionRegistry.h"
+#include "shell/DocumentModel.h"
+#include "shell/FileCommands.h"
+#include "shell/Installs.h"
+#include "shell/Items.h"
 #include "shell/uMain.h"
 
-inline void writeBytes(const QString& path, const QByteArray& bytes)
+inline std::ostream& operator<<(std::ostream& os, ItemId id)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-inline QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
+    return os << id.name;
 }
 
 class MainWindowTest : public ::testing::Test {
@@ -42,13 +41,16 @@ protected:
         setProgramDir(progDir.path());
         writeBytes(prog("CP.txt"), "<a href=\"\">\r\n<table>\r\n");
         writeBytes(prog("AC.txt"), "[tbl]\r\n<table>\r\n");
+        writeBytes(prog("scripts/scripts.dat"), "one\r\n");
+        writeBytes(prog("editor.tdl"), "");
+        writeBytes(prog("plugins.dat"), "");
         TWebBrowser::setEngineEnabled(false);
     }
     void TearDown() override
     {
         if (win) {
             // Leave without questions.
-            win->clearModified();
+            win->document().clearModified();
             win->close();
         }
         win.reset();
@@ -58,16 +60,33 @@ protected:
     QString prog(const QString& name) const { return progDir.filePath(name); }
     QString doc(const QString& name) const { return docDir.filePath(name); }
 
-    // Creates and shows the window with the given arguments.
+    // Creates the window as the program does (the window, then every
+    // subsystem's install) and shows it.
     TfrmMain& open(const QStringList& args = {QStringLiteral("1"), QStringLiteral("1")})
     {
-        win = std::make_unique<TfrmMain>(fakes.services(), args);
+        return open(args, fakes.services());
+    }
+    TfrmMain& open(const QStringList& args, const Services& services)
+    {
+        win = std::make_unique<TfrmMain>(services, args);
+        installSubsystems(win->context());
         win->show();
         QApplication::processEvents();
         return *win;
     }
 
-    QAction* act(const char* name) const { return win->item(QString::fromLatin1(name)); }
+    // An item of the window; an item that is not laid out fails the test.
+    QAction* act(ItemId id) const { return &win->actions()[id]; }
+    // A subsystem's window or panel: the one child of its class.
+    template <typename T> T& part() const
+    {
+        T* p = win->findChild<T*>();
+        if (!p)
+            throw std::logic_error("no such part of the main window");
+        return *p;
+    }
+    CheckerPanel& checker() const { return part<CheckerPanel>(); }
+    PreviewPage& preview() const { return part<PreviewPage>(); }
     TSynEdit* ed() const { return win->SynEdit1; }
     void type(const QString& text)
     {

@@ -2,6 +2,8 @@
 
 #include "shell/DisplayScale.h"
 
+using namespace pw;
+
 TEST(DisplayScale, WindowFollowsResolutionChange)
 {
     // 882 * 1280 / 1024 = 1102.5 rounds to even 1102; 618 * 1024 / 768 = 824.
@@ -24,4 +26,16 @@ TEST(DisplayScale, HalvesRoundToEven)
     };
     for (const Case& c : cases)
         EXPECT_EQ(scaleHalfEven(c.value, c.newRes, c.oldRes), c.expected) << c.value << "*" << c.newRes << "/" << c.oldRes;
+}
+
+TEST(DisplayScale, IconSizeFromTheDrawnSizes)
+{
+    const QList<int> drawn = {16, 24, 32};
+    struct Case { int wanted, size; };
+    const Case cases[] = {
+        {24, 24}, {30, 24}, {31, 24}, {32, 32}, {36, 32}, {48, 32}, {20, 16}, {19, 16}, {12, 16},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(iconSizeFor(c.wanted, drawn), c.size) << c.wanted;
+    EXPECT_EQ(iconSizeFor(30, {}), 30);   // icons that scale freely
 }

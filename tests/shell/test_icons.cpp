@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "shell/MenuLayout.h"
 #include "shell/QtIcons.h"
 
 #include <QColor>
@@ -14,12 +15,12 @@ namespace {
 
 const QStringList& iconNames()
 {
-    static const QStringList names = {
-        "New",       "TBXItem5",   "TBXItem9",   "TBXItem6",   "TBXItem12", "TBXItem11",
-        "TBXItem2",  "TBXItem4",   "TBXItem3",   "TBXItem82",  "TBXItem84", "TBXItem85",
-        "TBXItem83", "TBXItem81",  "TBXItem80",  "TBXItem79",  "TBXItem109", "TBXItem108",
-        "TBXItem8",  "TBXItem73",  "TBXItem7",   "TBXItem130", "TBXItem136", "TBXOptions",
-    };
+    static const QStringList names = [] {
+        QStringList n;
+        for (ItemId id : mainWindowLayout().iconButtons())
+            n << id.qname();
+        return n;
+    }();
     return names;
 }
 
@@ -137,40 +138,9 @@ TEST(CommandIcons, NamesWithoutAnIconGiveANullIcon)
     EXPECT_TRUE(commandIcon("TBXItem1").isNull());
 }
 
-// A contact sheet of the whole set for a visual check:
-// run with --gtest_also_run_disabled_tests, then look at /tmp/icons.png.
-TEST(CommandIcons, DISABLED_ContactSheet)
+TEST(CommandIcons, TheToolbarsShowTwentyFourIconButtons)
 {
-    const QStringList& names = iconNames();
-    const int cell = 40, scale = 2;
-    QImage sheet(names.size() * cell * scale, 6 * cell * scale, QImage::Format_ARGB32);
-    sheet.fill(QColor(0xF0, 0xF0, 0xF0));
-    QPainter p(&sheet);
-    p.scale(scale, scale);
-    int row = 0;
-    for (int size : {16, 24, 32}) {
-        for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
-            for (int i = 0; i < names.size(); ++i)
-                p.drawPixmap(i * cell + (cell - size) / 2, row * cell + (cell - size) / 2,
-                             commandIcon(names[i]).pixmap(size, mode));
-            ++row;
-        }
-    }
-    p.end();
-    EXPECT_TRUE(sheet.save("/tmp/icons.png"));
-
-    // The small sizes enlarged pixel for pixel, half of the set per row.
-    const int half = (names.size() + 1) / 2;
-    QImage zoom(half * 26 * 6, 4 * 26 * 6, QImage::Format_ARGB32);
-    zoom.fill(QColor(0xF0, 0xF0, 0xF0));
-    QPainter z(&zoom);
-    for (int i = 0; i < names.size(); ++i) {
-        const int column = i % half, band = i / half;
-        z.drawImage(column * 26 * 6, band * 2 * 26 * 6,
-                    image(commandIcon(names[i]), 16).scaled(96, 96));
-        z.drawImage(column * 26 * 6, (band * 2 + 1) * 26 * 6,
-                    image(commandIcon(names[i]), 24).scaled(144, 144));
-    }
-    z.end();
-    EXPECT_TRUE(zoom.save("/tmp/icons-zoom.png"));
+    EXPECT_EQ(iconNames().size(), 24);
+    EXPECT_EQ(iconNames().first(), "New");
+    EXPECT_EQ(iconNames().last(), "TBXOptions");
 }

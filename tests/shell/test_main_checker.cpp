@@ -4,7 +4,7 @@
 
 #include <QTreeWidget>
 
-#include "CodePage.h"
+#include "platform/core/CodePage.h"
 #include "platform/services/QtServices.h"
 
 namespace {
@@ -29,21 +29,21 @@ protected:
     }
     QStringList row(int i) const
     {
-        QTreeWidgetItem* it = win->ListView1->topLevelItem(i);
+        QTreeWidgetItem* it = checker().ListView1->topLevelItem(i);
         return it ? QStringList{it->text(0), it->text(1), it->text(2), it->text(3)} : QStringList();
     }
 };
 
 TEST_F(MainCheckerTest, RunSavesPageStartsCheckerAndListsRows)
 {
-    TfrmMain& w = open();
+    open();
     ed()->setLines({"<p>", "x"});
     reportWillBe(QString::fromUtf8("Проверено: 2 предупреждения\r\n"
                                    "12:5:Предупреждение: <img> отсутствует атрибут \"alt\"\r\n"
                                    "3:1:Ошибка: a:b \"c:d\"\r\n"
                                    "\r\n"
                                    "9:9:Предупреждение: after the empty line\r\n"));
-    act("TBXItem130")->trigger();
+    act(items::TBXItem130)->trigger();
     ASSERT_EQ(fakes.launcher.waited.size(), 1);
     const auto& call = fakes.launcher.waited[0];
     EXPECT_EQ(call.program, prog("tidy"));
@@ -54,59 +54,59 @@ TEST_F(MainCheckerTest, RunSavesPageStartsCheckerAndListsRows)
     EXPECT_TRUE(call.args[3].endsWith("/temp.htm"));
     EXPECT_EQ(readBytes(call.args[3]), "<p>\r\nx\r\n");
     EXPECT_EQ(QFileInfo(QFileInfo(call.args[3]).absolutePath()).permissions() & 0x0077, 0);
-    EXPECT_EQ(w.ListView1->topLevelItemCount(), 2);
+    EXPECT_EQ(checker().ListView1->topLevelItemCount(), 2);
     EXPECT_EQ(row(0), QStringList({QString::fromUtf8("Предупреждение"), "12", "5",
                                    QString::fromUtf8(" <img> отсутствует атрибут \"alt\"")}));
     EXPECT_EQ(row(1), QStringList({QString::fromUtf8("Ошибка"), "3", "1", " a"}));
-    EXPECT_EQ(w.ListView1->topLevelItem(0)->data(0, Qt::UserRole).toInt(), 1);
-    EXPECT_EQ(w.ListView1->topLevelItem(1)->data(0, Qt::UserRole).toInt(), 0);
-    EXPECT_EQ(w.checkerPanel(0), "2");
-    EXPECT_EQ(w.checkerPanel(1), QString::fromUtf8("Проверено: 2 предупреждения"));
+    EXPECT_EQ(checker().ListView1->topLevelItem(0)->data(0, Qt::UserRole).toInt(), 1);
+    EXPECT_EQ(checker().ListView1->topLevelItem(1)->data(0, Qt::UserRole).toInt(), 0);
+    EXPECT_EQ(checker().panel(0), "2");
+    EXPECT_EQ(checker().panel(1), QString::fromUtf8("Проверено: 2 предупреждения"));
 }
 
 TEST_F(MainCheckerTest, FiltersApplyFromTheNextRun)
 {
-    TfrmMain& w = open();
+    open();
     reportWillBe(QString::fromUtf8("s\r\n12:5:Предупреждение: <img> отсутствует атрибут \"alt\"\r\n"
                                    "1:1:Предупреждение:<img> отсутствует атрибут \"alt\"\r\n"));
-    act("TBXItem130")->trigger();
-    EXPECT_EQ(w.ListView1->topLevelItemCount(), 2);
-    act("img")->trigger();
-    EXPECT_EQ(w.ListView1->topLevelItemCount(), 2);   // rows already shown stay
-    act("TBXItem130")->trigger();
-    ASSERT_EQ(w.ListView1->topLevelItemCount(), 1);    // without the leading blank it is not filtered
+    act(items::TBXItem130)->trigger();
+    EXPECT_EQ(checker().ListView1->topLevelItemCount(), 2);
+    act(items::img)->trigger();
+    EXPECT_EQ(checker().ListView1->topLevelItemCount(), 2);   // rows already shown stay
+    act(items::TBXItem130)->trigger();
+    ASSERT_EQ(checker().ListView1->topLevelItemCount(), 1);    // without the leading blank it is not filtered
     EXPECT_EQ(row(0).value(1), "1");
-    act("TBXItem136")->trigger();
-    EXPECT_EQ(w.ListView1->topLevelItemCount(), 0);
-    EXPECT_EQ(w.checkerPanel(0), "1");   // "Очистить" leaves the panels
+    act(items::TBXItem136)->trigger();
+    EXPECT_EQ(checker().ListView1->topLevelItemCount(), 0);
+    EXPECT_EQ(checker().panel(0), "1");   // "Очистить" leaves the panels
 }
 
 TEST_F(MainCheckerTest, EmptySecondLineGivesNoRows)
 {
-    TfrmMain& w = open();
+    open();
     reportWillBe("first\r\n\r\n1:1:x: y\r\n");
-    act("TBXItem130")->trigger();
-    EXPECT_EQ(w.ListView1->topLevelItemCount(), 0);
-    EXPECT_EQ(w.checkerPanel(0), "0");
-    EXPECT_EQ(w.checkerPanel(1), "first");
+    act(items::TBXItem130)->trigger();
+    EXPECT_EQ(checker().ListView1->topLevelItemCount(), 0);
+    EXPECT_EQ(checker().panel(0), "0");
+    EXPECT_EQ(checker().panel(1), "first");
 }
 
 TEST_F(MainCheckerTest, CheckerThatCannotStartReadsTheOldReport)
 {
-    TfrmMain& w = open();
+    open();
     reportWillBe("old\r\n1:1:k: d\r\n");
-    act("TBXItem130")->trigger();
+    act(items::TBXItem130)->trigger();
     fakes.launcher.canStart = false;
     fakes.launcher.child = nullptr;
-    act("TBXItem130")->trigger();
+    act(items::TBXItem130)->trigger();
     EXPECT_TRUE(fakes.dialogs.errors.isEmpty());
-    EXPECT_EQ(w.ListView1->topLevelItemCount(), 1);
-    EXPECT_EQ(w.checkerPanel(1), "old");
+    EXPECT_EQ(checker().ListView1->topLevelItemCount(), 1);
+    EXPECT_EQ(checker().panel(1), "old");
 }
 
 TEST_F(MainCheckerTest, RowClickGoesToTheLineAndPaintsIt)
 {
-    TfrmMain& w = open();
+    open();
     QStringList lines;
     for (int i = 1; i <= 20; ++i)
         lines << QStringLiteral("line %1").arg(i);
@@ -114,18 +114,18 @@ TEST_F(MainCheckerTest, RowClickGoesToTheLineAndPaintsIt)
     ed()->setCaretY(2);
     ed()->setCaretX(4);
     reportWillBe("s\r\n12:5:k: d\r\n");
-    act("TBXItem130")->trigger();
-    QTreeWidgetItem* it = w.ListView1->topLevelItem(0);
+    act(items::TBXItem130)->trigger();
+    QTreeWidgetItem* it = checker().ListView1->topLevelItem(0);
     ASSERT_NE(it, nullptr);
-    const QRect r = w.ListView1->visualItemRect(it);
-    QTest::mouseClick(w.ListView1->viewport(), Qt::LeftButton, {}, r.center());
+    const QRect r = checker().ListView1->visualItemRect(it);
+    QTest::mouseClick(checker().ListView1->viewport(), Qt::LeftButton, {}, r.center());
     EXPECT_EQ(ed()->caretY(), 12);
     EXPECT_EQ(ed()->caretX(), 1);
     EXPECT_EQ(ed()->activeLineColor(), QColor(Qt::yellow));
     // With perexod off, a click beside the rows removes the mark.
-    act("perexod")->setChecked(false);
+    act(items::perexod)->setChecked(false);
     ed()->setActiveLineColor(QColor(Qt::yellow));
-    QTest::mouseClick(w.ListView1->viewport(), Qt::LeftButton, {}, QPoint(5, w.ListView1->viewport()->height() - 3));
+    QTest::mouseClick(checker().ListView1->viewport(), Qt::LeftButton, {}, QPoint(5, checker().ListView1->viewport()->height() - 3));
     EXPECT_FALSE(ed()->activeLineColor().has_value());
     EXPECT_EQ(ed()->caretY(), 12);
 }
@@ -140,40 +140,38 @@ TEST_F(MainCheckerTest, WholeRunWithTheRealChecker)
     QtLauncher launcher;
     Services s = fakes.services();
     s.launcher = &launcher;
-    win = std::make_unique<TfrmMain>(s, QStringList{"1", "1"});
-    win->show();
-    TfrmMain& w = *win;
+    open({"1", "1"}, s);
     ed()->setLines({"<html>", "<head><title>t</title></head>", "<body>", "<p>", "<img src=\"a.png\">", "</p>",
                     "</body>", "</html>"});
-    act("TBXItem130")->trigger();
-    ASSERT_GT(w.ListView1->topLevelItemCount(), 0);
-    EXPECT_FALSE(w.checkerPanel(1).isEmpty());
+    act(items::TBXItem130)->trigger();
+    ASSERT_GT(checker().ListView1->topLevelItemCount(), 0);
+    EXPECT_FALSE(checker().panel(1).isEmpty());
     QTreeWidgetItem* img = nullptr;
-    for (int i = 0; i < w.ListView1->topLevelItemCount(); ++i)
-        if (w.ListView1->topLevelItem(i)->text(3) == QString::fromUtf8(" <img> отсутствует атрибут \"alt\""))
-            img = w.ListView1->topLevelItem(i);
+    for (int i = 0; i < checker().ListView1->topLevelItemCount(); ++i)
+        if (checker().ListView1->topLevelItem(i)->text(3) == QString::fromUtf8(" <img> отсутствует атрибут \"alt\""))
+            img = checker().ListView1->topLevelItem(i);
     ASSERT_NE(img, nullptr);
     EXPECT_EQ(img->text(0), QString::fromUtf8("Предупреждение"));
     EXPECT_EQ(img->text(1), "5");
     EXPECT_EQ(ed()->getLine(4), "<img src=\"a.png\">");   // the checker rewrote only its own copy
-    w.ListView1->setCurrentItem(img);
-    w.ListView1Click();
+    checker().ListView1->setCurrentItem(img);
+    checker().ListView1Click();
     EXPECT_EQ(ed()->caretY(), 5);
     EXPECT_EQ(ed()->activeLineColor(), QColor(Qt::yellow));
 }
 
 TEST_F(MainCheckerTest, SecondRunWhileWaitingIsIgnored)
 {
-    TfrmMain& w = open();
+    open();
     reportWillBe("s\r\n1:1:k: d\r\n");
     // The user presses the run button again while the checker runs.
     auto writeReport = fakes.launcher.child;
-    fakes.launcher.child = [&w, writeReport](const QStringList& a) {
-        w.TBXItem130Click();
+    fakes.launcher.child = [this, writeReport](const QStringList& a) {
+        checker().TBXItem130Click();
         writeReport(a);
     };
-    act("TBXItem130")->trigger();
+    act(items::TBXItem130)->trigger();
     EXPECT_EQ(fakes.launcher.waited.size(), 1);
-    EXPECT_EQ(w.ListView1->topLevelItemCount(), 1);
+    EXPECT_EQ(checker().ListView1->topLevelItemCount(), 1);
     EXPECT_TRUE(fakes.dialogs.errors.isEmpty());
 }

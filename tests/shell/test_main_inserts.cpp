@@ -1,8 +1,10 @@
 // Insert commands and templates through the real editor and a fake clipboard.
 #include "MainWindowFixture.h"
 
-#include "CodePage.h"
+#include "platform/core/CodePage.h"
 #include "authoring/HtmlFragment.h"
+
+using namespace pw;
 
 namespace {
 QByteArray cp1251(const char* utf8)
@@ -26,15 +28,15 @@ TEST_F(MainInsertTest, ClipboardBothPastesAndLeavesBothFormats)
     fakes.clipboard.setText("earlier");
     type("xy");
     ed()->setCaretX(2);
-    act("TBXItem28")->trigger();   // Шрифт › <b> </b>
+    act(items::TBXItem28)->trigger();   // Шрифт › <b> </b>
     EXPECT_EQ(ed()->getLine(0), "x<b> </b>y");
     EXPECT_EQ(ed()->caretX(), 10);
     EXPECT_EQ(fakes.clipboard.text(), "<b> </b>");
     EXPECT_EQ(fakes.clipboard.data("HTML Format"), htmlClipboardFragment("<b> </b>"));
     EXPECT_EQ(fakes.clipboard.formats().size(), 2);
-    EXPECT_TRUE(w.isModified());
+    EXPECT_TRUE(w.document().modified());
     EXPECT_EQ(readBytes(prog("temp.htm")), "x<b> </b>y");   // through the change event
-    act("TBXItem13")->trigger();   // one undo removes the whole snippet
+    act(items::TBXItem13)->trigger();   // one undo removes the whole snippet
     EXPECT_EQ(ed()->getLine(0), "xy");
 }
 
@@ -43,14 +45,14 @@ TEST_F(MainInsertTest, ClipboardCommandReplacesSelection)
     open();
     ed()->setLines({"hello world"});
     ed()->setSelection(0, 6, 0, 11);
-    act("TBXItem76")->trigger();   // <br>
+    act(items::TBXItem76)->trigger();   // <br>
     EXPECT_EQ(ed()->getLine(0), "hello <br>");
 }
 
 TEST_F(MainInsertTest, ClipboardPlainLeavesEmptyHtmlFragment)
 {
     open();
-    act("TBXItem139")->trigger();
+    act(items::TBXItem139)->trigger();
     const QString meta = "<meta http-equiv=\"content-type\" content=\"text/html; charset=windows-1251\">";
     EXPECT_EQ(ed()->getLine(0), meta);
     EXPECT_EQ(fakes.clipboard.text(), meta);
@@ -68,22 +70,22 @@ TEST_F(MainInsertTest, CaretLineInsertsWithoutUndoStepOrPreviewWrite)
     ed()->setSelection(1, 0, 1, 2);
     ed()->setCaretY(2);
     ed()->setCaretX(2);
-    act("TBXItem69")->trigger();   // Разное › Список
+    act(items::TBXItem69)->trigger();   // Разное › Список
     EXPECT_EQ(ed()->getLine(1), "d<ul type=\" \"> <li> </ul>ef");
     EXPECT_EQ(ed()->caretX(), 2);
     EXPECT_EQ(ed()->caretY(), 2);
     EXPECT_FALSE(ed()->hasSelectedText());
-    EXPECT_TRUE(w.isModified());
+    EXPECT_TRUE(w.document().modified());
     EXPECT_EQ(w.statusPanel(0), QString::fromUtf8("Столбец: 2, Строка:  2"));
     EXPECT_FALSE(ed()->canUndo());
     EXPECT_FALSE(QFile::exists(prog("temp.htm")));
-    EXPECT_FALSE(act("TBXItem27")->isEnabled());
+    EXPECT_FALSE(act(items::TBXItem27)->isEnabled());
 }
 
 TEST_F(MainInsertTest, CaretLineIntoEmptyDocumentCreatesFirstLine)
 {
     open();
-    act("TBXItem69")->trigger();
+    act(items::TBXItem69)->trigger();
     EXPECT_EQ(ed()->lineCount(), 1);
     EXPECT_EQ(ed()->getLine(0), "<ul type=\" \"> <li> </ul>");
 }
@@ -93,11 +95,11 @@ TEST_F(MainInsertTest, ScriptAppendsThreeLinesAndKeepsCaret)
     TfrmMain& w = open();
     ed()->setLines({"abc"});
     ed()->setCaretX(3);
-    act("TBXItem93")->trigger();
+    act(items::TBXItem93)->trigger();
     EXPECT_EQ(ed()->lines(), QStringList({"abc", "<script language = \"JavaScript\">", "", "</script>"}));
     EXPECT_EQ(ed()->caretX(), 3);
     EXPECT_EQ(ed()->caretY(), 1);
-    EXPECT_TRUE(w.isModified());
+    EXPECT_TRUE(w.document().modified());
 }
 
 TEST_F(MainInsertTest, ClipboardFailureLeavesDocumentAndClipboard)
@@ -108,7 +110,7 @@ TEST_F(MainInsertTest, ClipboardFailureLeavesDocumentAndClipboard)
         fakes.clipboard.setText("mine");
         fakes.clipboard.failAt = step;
         fakes.dialogs.errors.clear();
-        act("TBXItem64")->trigger();
+        act(items::TBXItem64)->trigger();
         ASSERT_EQ(fakes.dialogs.errors.size(), 1) << step;
         EXPECT_EQ(fakes.dialogs.errors[0], "System Error.  Code: 5.\r\nFake error 5") << step;
         EXPECT_EQ(ed()->lines(), QStringList({"keep"})) << step;
@@ -119,21 +121,21 @@ TEST_F(MainInsertTest, ClipboardFailureLeavesDocumentAndClipboard)
 TEST_F(MainInsertTest, AuthorDateCommentAndFileCommands)
 {
     TfrmMain& w = open();
-    act("TBXItem92")->trigger();
+    act(items::TBXItem92)->trigger();
     EXPECT_EQ(ed()->getLine(0), QString::fromUtf8("<meta name = \"Author\" content = \"Иван Петров\">"));
     ed()->setLines({});
-    act("TBXItem97")->trigger();
+    act(items::TBXItem97)->trigger();
     EXPECT_EQ(ed()->getLine(0), "<meta name = \"Date\" content = \"05.03.2006 09:05:03\">");
     ed()->setLines({});
-    fakes.dialogs.inputAnswers.push_back("abc");
-    act("TBXItem147")->trigger();
-    act("TBXItem147")->trigger();   // cancelled: the empty comment
+    fakes.dialogs.inputAnswers = {QStringLiteral("abc"), std::nullopt};
+    act(items::TBXItem147)->trigger();
+    act(items::TBXItem147)->trigger();   // cancelled: the empty comment
     EXPECT_EQ(ed()->getLine(0), "<!-- abc --><!--  -->");
     ed()->setLines({});
     fakes.dialogs.openAnswers = {"/home/a b/pic.png", "/home/a b/pic.png", QString()};
-    act("TBXItem138")->trigger();
-    act("TBXItem137")->trigger();
-    act("TBXItem146")->trigger();   // cancelled
+    act(items::TBXItem138)->trigger();
+    act(items::TBXItem137)->trigger();
+    act(items::TBXItem146)->trigger();   // cancelled
     EXPECT_EQ(ed()->getLine(0), "pic.png/home/a b/pic.png");
     Q_UNUSED(w);
 }
@@ -142,7 +144,7 @@ TEST_F(MainInsertTest, FlashBlockArrivesAsFourLines)
 {
     open();
     fakes.dialogs.openAnswers.push_back("/films/my movie.swf");
-    act("TBXItem135")->trigger();
+    act(items::TBXItem135)->trigger();
     EXPECT_EQ(fakes.dialogs.openSuffixes.value(0), "swf");
     ASSERT_EQ(ed()->lineCount(), 4);
     EXPECT_TRUE(ed()->getLine(0).startsWith("<object classid=\"clsid:d27cdb6e-ae6d-11cf-96b8-444553540000\" codebase=\"http"));
@@ -155,7 +157,7 @@ TEST_F(MainInsertTest, CommandsWorkWhileThePreviewPageShows)
 {
     TfrmMain& w = open();
     w.PageControl1->setCurrentWidget(w.TabSheet2);
-    act("TBXItem75")->trigger();
+    act(items::TBXItem75)->trigger();
     EXPECT_EQ(ed()->getLine(0), "&nbsp;");
 }
 
@@ -169,28 +171,28 @@ TEST_F(MainInsertTest, TemplateReplacesTextKeepsTitleAndEmptiesUndo)
     type("edit");
     const QString oldCwd = QDir::currentPath();
     QDir::setCurrent(docDir.path());   // templates come from the program directory
-    act("TBXItem124")->trigger();
+    act(items::TBXItem124)->trigger();
     QDir::setCurrent(oldCwd);
     EXPECT_EQ(ed()->lines(), QStringList({"<html>", QString::fromUtf8("<body>Серый</body>"), "</html>"}));
     EXPECT_EQ(ed()->lineBreak(), LineBreak::Lf);
-    EXPECT_TRUE(w.isModified());
+    EXPECT_TRUE(w.document().modified());
     EXPECT_EQ(w.statusPanel(0), QString::fromUtf8("Столбец: 1, Строка:  1"));
     EXPECT_FALSE(ed()->canUndo());
     EXPECT_EQ(w.windowTitle(), "Velmora Pagewright 2006 - mine.htm");
-    EXPECT_EQ(w.filePath(), doc("mine.htm"));
+    EXPECT_EQ(w.document().path(), doc("mine.htm"));
 }
 
 TEST_F(MainInsertTest, MissingTemplateShowsOpenErrorAndChangesNothing)
 {
     TfrmMain& w = open();
     type("abc");
-    w.clearModified();
-    act("TBXItem121")->trigger();
+    w.document().clearModified();
+    act(items::TBXItem121)->trigger();
     ASSERT_EQ(fakes.dialogs.errors.size(), 1);
     EXPECT_TRUE(fakes.dialogs.errors[0].startsWith("Cannot open file \"" + QDir::toNativeSeparators(prog("styles/standart.jsl")) + "\". "));
     EXPECT_EQ(ed()->getLine(0), "abc");
     EXPECT_TRUE(ed()->canUndo());
-    EXPECT_FALSE(w.isModified());
+    EXPECT_FALSE(w.document().modified());
 }
 
 TEST_F(MainInsertTest, EmptyTemplateGivesEmptyModifiedDocument)
@@ -198,7 +200,7 @@ TEST_F(MainInsertTest, EmptyTemplateGivesEmptyModifiedDocument)
     writeBytes(prog("styles/prost.jsl"), "");
     TfrmMain& w = open();
     type("abc");
-    act("TBXItem125")->trigger();
+    act(items::TBXItem125)->trigger();
     EXPECT_EQ(ed()->text(), "");
-    EXPECT_TRUE(w.isModified());
+    EXPECT_TRUE(w.document().modified());
 }

@@ -6,8 +6,8 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
-#include "CodePage.h"
-#include "Highlighters.h"
+#include "platform/core/CodePage.h"
+#include "platform/lexers/Highlighters.h"
 
 using Answer = Dialogs::Answer;
 
@@ -23,7 +23,7 @@ TEST_F(MainWindowTest, UntitledStartShowsTitleClockAndCaret)
     EXPECT_EQ(w.statusPanel(0), QString::fromUtf8("Столбец: 1, Строка:  1"));
     EXPECT_EQ(w.statusPanel(1), "");
     EXPECT_EQ(w.PageControl1->currentWidget(), w.TabSheet1);
-    EXPECT_TRUE(act("TBXItem101")->isChecked());
+    EXPECT_TRUE(act(items::TBXItem101)->isChecked());
     EXPECT_TRUE(fakes.dialogs.errors.isEmpty());
 }
 
@@ -41,11 +41,11 @@ TEST_F(MainWindowTest, DocumentFromArgumentIsLoadedUnmodified)
     writeBytes(doc("index.htm"), "<html>\r\n<body>x</body>\r\n</html>\r\n");
     TfrmMain& w = open({doc("index.htm"), "1"});
     EXPECT_EQ(w.windowTitle(), "Velmora Pagewright 2006 - index.htm");
-    EXPECT_TRUE(w.hasFile());
-    EXPECT_EQ(w.filePath(), doc("index.htm"));
-    EXPECT_FALSE(w.isModified());
+    EXPECT_TRUE(w.document().hasFile());
+    EXPECT_EQ(w.document().path(), doc("index.htm"));
+    EXPECT_FALSE(w.document().modified());
     EXPECT_EQ(ed()->getLine(1), "<body>x</body>");
-    EXPECT_FALSE(act("TBXItem27")->isEnabled());
+    EXPECT_FALSE(act(items::TBXItem27)->isEnabled());
 }
 
 TEST_F(MainWindowTest, UnreadableArgumentReportsAndStaysUntitled)
@@ -54,8 +54,8 @@ TEST_F(MainWindowTest, UnreadableArgumentReportsAndStaysUntitled)
     ASSERT_EQ(fakes.dialogs.errors.size(), 1);
     EXPECT_TRUE(fakes.dialogs.errors[0].contains("missing.htm"));
     EXPECT_EQ(w.windowTitle(), "Velmora Pagewright 2006");
-    EXPECT_FALSE(w.hasFile());
-    EXPECT_FALSE(act("TBXItem101")->isChecked());   // remaining show steps skipped
+    EXPECT_FALSE(w.document().hasFile());
+    EXPECT_FALSE(act(items::TBXItem101)->isChecked());   // remaining show steps skipped
 }
 
 TEST_F(MainWindowTest, MissingCompletionFileIsReportedAndWindowComesUp)
@@ -76,8 +76,8 @@ TEST_F(MainWindowTest, NoSettingsFilesGiveDefaults)
     for (auto* h : {static_cast<lex::Highlighter*>(&hs.html), static_cast<lex::Highlighter*>(&hs.jscript)})
         for (const char* a : {"KeyAttri", "CommentAttri"})
             EXPECT_EQ(ed()->attributeForeground(*h, a), 0) << h->name() << " " << a;
-    EXPECT_TRUE(act("perexod")->isChecked());
-    for (const char* n : {"simvol", "script", "table", "img"})
+    EXPECT_TRUE(act(items::perexod)->isChecked());
+    for (ItemId n : {items::simvol, items::script, items::table, items::img})
         EXPECT_FALSE(act(n)->isChecked()) << n;
 }
 
@@ -96,8 +96,8 @@ TEST_F(MainWindowTest, EditorIniSetsSwitchAndColoursXmlNumberWins)
     EXPECT_EQ(ed()->attributeForeground(hs.jscript, "StringAttri"), 0xFF0000);
     EXPECT_EQ(ed()->attributeForeground(hs.xml, "ElementAttri"), 32768);
     EXPECT_EQ(ed()->attributeForeground(hs.xml, "NamespaceAttributeAttri"), 8388608);
-    EXPECT_FALSE(act("perexod")->isChecked());
-    EXPECT_TRUE(act("img")->isChecked());
+    EXPECT_FALSE(act(items::perexod)->isChecked());
+    EXPECT_TRUE(act(items::img)->isChecked());
 }
 
 // ---- change event and edit items -------------------------------------------------------
@@ -108,10 +108,10 @@ TEST_F(MainWindowTest, FirstKeystrokeMarksModifiedEnablesItemsWritesPreview)
     TfrmMain& w = open({doc("index.htm"), "1"});
     EXPECT_FALSE(QFile::exists(prog("temp.htm")));
     type("x");
-    EXPECT_TRUE(w.isModified());
-    for (const char* n : {"TBXItem9", "TBXItem27", "TBXItem12", "TBXItem19"})
+    EXPECT_TRUE(w.document().modified());
+    for (ItemId n : {items::TBXItem9, items::TBXItem27, items::TBXItem12, items::TBXItem19})
         EXPECT_TRUE(act(n)->isEnabled()) << n;
-    EXPECT_FALSE(act("TBXItem20")->isEnabled());
+    EXPECT_FALSE(act(items::TBXItem20)->isEnabled());
     EXPECT_EQ(readBytes(prog("temp.htm")), "xabc\r\n");
     EXPECT_EQ(w.statusPanel(0), QString::fromUtf8("Столбец: 2, Строка:  1"));
 }
@@ -119,12 +119,12 @@ TEST_F(MainWindowTest, FirstKeystrokeMarksModifiedEnablesItemsWritesPreview)
 TEST_F(MainWindowTest, InitialEditItemStates)
 {
     open();
-    for (const char* n : {"TBXItem19", "TBXItem12", "TBXItem20", "TBXItem11", "TBXItem21", "TBXItem3"})
+    for (ItemId n : {items::TBXItem19, items::TBXItem12, items::TBXItem20, items::TBXItem11, items::TBXItem21, items::TBXItem3})
         EXPECT_FALSE(act(n)->isEnabled()) << n;
-    for (const char* n : {"TBXItem13", "TBXItem15", "TBXItem16", "TBXItem17", "TBXItem18", "TBXItem23", "TBXItem22"})
+    for (ItemId n : {items::TBXItem13, items::TBXItem15, items::TBXItem16, items::TBXItem17, items::TBXItem18, items::TBXItem23, items::TBXItem22})
         EXPECT_TRUE(act(n)->isEnabled()) << n;
     fakes.clipboard.setText("pasted");
-    act("TBXItem16")->trigger();   // popup paste works even now
+    act(items::TBXItem16)->trigger();   // popup paste works even now
     EXPECT_EQ(ed()->getLine(0), "pasted");
 }
 
@@ -132,30 +132,30 @@ TEST_F(MainWindowTest, UndoRedoEnabledStateRules)
 {
     open();
     type("a");
-    act("TBXItem19")->trigger();   // menu undo
+    act(items::TBXItem19)->trigger();   // menu undo
     EXPECT_EQ(ed()->lineCount() == 0 ? QString() : ed()->getLine(0), "");
-    EXPECT_FALSE(act("TBXItem19")->isEnabled());
-    EXPECT_TRUE(act("TBXItem12")->isEnabled());   // toolbar undo stays until pressed
-    EXPECT_TRUE(act("TBXItem20")->isEnabled());
-    EXPECT_TRUE(act("TBXItem11")->isEnabled());
-    act("TBXItem12")->trigger();   // undoes nothing, disables itself
-    EXPECT_FALSE(act("TBXItem12")->isEnabled());
-    act("TBXItem11")->trigger();   // toolbar redo brings "a" back
+    EXPECT_FALSE(act(items::TBXItem19)->isEnabled());
+    EXPECT_TRUE(act(items::TBXItem12)->isEnabled());   // toolbar undo stays until pressed
+    EXPECT_TRUE(act(items::TBXItem20)->isEnabled());
+    EXPECT_TRUE(act(items::TBXItem11)->isEnabled());
+    act(items::TBXItem12)->trigger();   // undoes nothing, disables itself
+    EXPECT_FALSE(act(items::TBXItem12)->isEnabled());
+    act(items::TBXItem11)->trigger();   // toolbar redo brings "a" back
     EXPECT_EQ(ed()->getLine(0), "a");
-    EXPECT_FALSE(act("TBXItem20")->isEnabled());
-    EXPECT_TRUE(act("TBXItem11")->isEnabled());
+    EXPECT_FALSE(act(items::TBXItem20)->isEnabled());
+    EXPECT_TRUE(act(items::TBXItem11)->isEnabled());
 }
 
 TEST_F(MainWindowTest, CutOrCopyWithoutSelectionStillEnablesPaste)
 {
     open();
     type("abc");
-    for (const char* n : {"TBXItem22", "TBXItem4", "TBXItem23", "TBXItem2"}) {
-        act("TBXItem21")->setEnabled(false);
-        act("TBXItem3")->setEnabled(false);
+    for (ItemId n : {items::TBXItem22, items::TBXItem4, items::TBXItem23, items::TBXItem2}) {
+        act(items::TBXItem21)->setEnabled(false);
+        act(items::TBXItem3)->setEnabled(false);
         act(n)->trigger();
-        EXPECT_TRUE(act("TBXItem21")->isEnabled()) << n;
-        EXPECT_TRUE(act("TBXItem3")->isEnabled()) << n;
+        EXPECT_TRUE(act(items::TBXItem21)->isEnabled()) << n;
+        EXPECT_TRUE(act(items::TBXItem3)->isEnabled()) << n;
         EXPECT_EQ(ed()->getLine(0), "abc") << n;
     }
 }
@@ -165,10 +165,10 @@ TEST_F(MainWindowTest, UndoAfterSaveMarksModifiedAgain)
     writeBytes(doc("a.htm"), "x\r\n");
     TfrmMain& w = open({doc("a.htm"), "1"});
     type("y");
-    act("TBXItem27")->trigger();
-    EXPECT_FALSE(w.isModified());
-    act("TBXItem19")->trigger();
-    EXPECT_TRUE(w.isModified());
+    act(items::TBXItem27)->trigger();
+    EXPECT_FALSE(w.document().modified());
+    act(items::TBXItem19)->trigger();
+    EXPECT_TRUE(w.document().modified());
     EXPECT_EQ(ed()->getLine(0), "x");
 }
 
@@ -200,17 +200,17 @@ TEST_F(MainWindowTest, NewAndOpenStartAnotherProcess)
 {
     TfrmMain& w = open();
     type("changed");
-    act("TBXItem14")->trigger();
+    act(items::TBXItem14)->trigger();
     fakes.dialogs.openAnswers.push_back(doc("with blank.htm"));
-    act("TBXItem5")->trigger();
+    act(items::TBXItem5)->trigger();
     fakes.dialogs.openAnswers.push_back(QString());
-    act("TBXItem24")->trigger();   // cancelled: nothing
+    act(items::TBXItem24)->trigger();   // cancelled: nothing
     ASSERT_EQ(fakes.launcher.detached.size(), 2);
     EXPECT_EQ(fakes.launcher.detached[0].program, QCoreApplication::applicationFilePath());
     EXPECT_EQ(fakes.launcher.detached[0].args, QStringList({"1", "1"}));
     EXPECT_EQ(fakes.launcher.detached[1].args, QStringList({doc("with blank.htm"), "1"}));
     EXPECT_EQ(fakes.dialogs.openTitles.value(0), QString::fromUtf8("Открыть HTML-документ"));
-    EXPECT_TRUE(w.isModified());
+    EXPECT_TRUE(w.document().modified());
     EXPECT_TRUE(fakes.dialogs.questions.isEmpty());
 }
 
@@ -218,7 +218,7 @@ TEST_F(MainWindowTest, DialogFilterListsTheFiveEntriesInOrder)
 {
     open();
     fakes.dialogs.saveAnswers.push_back(QString());
-    act("TBXItem126")->trigger();
+    act(items::TBXItem126)->trigger();
     const QStringList entries = fakes.dialogs.saveFilters.value(0).split(";;");
     ASSERT_EQ(entries.size(), 5);
     EXPECT_TRUE(entries[0].startsWith(QString::fromUtf8("HTML-файлы (*.htm, *.html, *.phtml, *.shtml)")));
@@ -233,9 +233,9 @@ TEST_F(MainWindowTest, SaveUntitledWithDialogCancelledWritesNothing)
     TfrmMain& w = open();
     type("abc");
     fakes.dialogs.saveAnswers.push_back(QString());
-    act("TBXItem27")->trigger();
-    EXPECT_TRUE(w.isModified());
-    EXPECT_FALSE(w.hasFile());
+    act(items::TBXItem27)->trigger();
+    EXPECT_TRUE(w.document().modified());
+    EXPECT_FALSE(w.document().hasFile());
     EXPECT_EQ(w.windowTitle(), "Velmora Pagewright 2006 - Untitled");
 }
 
@@ -244,12 +244,12 @@ TEST_F(MainWindowTest, SaveUntitledThroughDialogSetsTitleAndDisablesBothSaveItem
     TfrmMain& w = open();
     type("abc");
     fakes.dialogs.saveAnswers.push_back(doc("new.htm"));
-    act("TBXItem9")->trigger();
+    act(items::TBXItem9)->trigger();
     EXPECT_EQ(readBytes(doc("new.htm")), "abc");
     EXPECT_EQ(w.windowTitle(), "Velmora Pagewright 2006 - new.htm");
-    EXPECT_FALSE(w.isModified());
-    EXPECT_FALSE(act("TBXItem9")->isEnabled());
-    EXPECT_FALSE(act("TBXItem27")->isEnabled());
+    EXPECT_FALSE(w.document().modified());
+    EXPECT_FALSE(act(items::TBXItem9)->isEnabled());
+    EXPECT_FALSE(act(items::TBXItem27)->isEnabled());
     EXPECT_TRUE(fakes.dialogs.questions.isEmpty());
 }
 
@@ -260,14 +260,14 @@ TEST_F(MainWindowTest, SaveAsOntoExistingFileAnsweredNoChangesNothing)
     type("abc");
     fakes.dialogs.saveAnswers.push_back(doc("old.htm"));
     fakes.dialogs.questionAnswers.push_back(Answer::No);
-    act("TBXItem126")->trigger();
+    act(items::TBXItem126)->trigger();
     ASSERT_EQ(fakes.dialogs.questions.size(), 1);
     EXPECT_EQ(fakes.dialogs.questions[0].caption, QString::fromUtf8("Сохранение файла"));
     EXPECT_EQ(fakes.dialogs.questions[0].text, QString::fromUtf8("Файл с таким именем существует. Перезаписать?"));
     EXPECT_EQ(fakes.dialogs.questions[0].buttons, Dialogs::Buttons::YesNo);
     EXPECT_EQ(readBytes(doc("old.htm")), "old\r\n");
-    EXPECT_TRUE(w.isModified());
-    EXPECT_FALSE(w.hasFile());
+    EXPECT_TRUE(w.document().modified());
+    EXPECT_FALSE(w.document().hasFile());
 }
 
 TEST_F(MainWindowTest, ToolbarSaveDisablesOnlyToolbarItemMenuSaveLeavesBoth)
@@ -275,16 +275,16 @@ TEST_F(MainWindowTest, ToolbarSaveDisablesOnlyToolbarItemMenuSaveLeavesBoth)
     writeBytes(doc("a.htm"), "a\r\n");
     TfrmMain& w = open({doc("a.htm"), "1"});
     type("1");
-    act("TBXItem9")->trigger();
-    EXPECT_FALSE(w.isModified());
-    EXPECT_FALSE(act("TBXItem9")->isEnabled());
-    EXPECT_TRUE(act("TBXItem27")->isEnabled());
+    act(items::TBXItem9)->trigger();
+    EXPECT_FALSE(w.document().modified());
+    EXPECT_FALSE(act(items::TBXItem9)->isEnabled());
+    EXPECT_TRUE(act(items::TBXItem27)->isEnabled());
     EXPECT_EQ(readBytes(doc("a.htm")), "1a\r\n");
     type("2");
-    EXPECT_TRUE(act("TBXItem9")->isEnabled());
-    act("TBXItem27")->trigger();
-    EXPECT_TRUE(act("TBXItem9")->isEnabled());
-    EXPECT_TRUE(act("TBXItem27")->isEnabled());
+    EXPECT_TRUE(act(items::TBXItem9)->isEnabled());
+    act(items::TBXItem27)->trigger();
+    EXPECT_TRUE(act(items::TBXItem9)->isEnabled());
+    EXPECT_TRUE(act(items::TBXItem27)->isEnabled());
     EXPECT_EQ(readBytes(doc("a.htm")), "12a\r\n");
 }
 
@@ -293,29 +293,29 @@ TEST_F(MainWindowTest, FailedSaveShowsErrorAndKeepsState)
     TfrmMain& w = open();
     type("abc");
     fakes.dialogs.saveAnswers.push_back(doc("no/such/dir/x.htm"));
-    act("TBXItem27")->trigger();
+    act(items::TBXItem27)->trigger();
     ASSERT_EQ(fakes.dialogs.errors.size(), 1);
     EXPECT_TRUE(fakes.dialogs.errors[0].contains("x.htm"));
-    EXPECT_TRUE(w.isModified());
-    EXPECT_FALSE(w.hasFile());
+    EXPECT_TRUE(w.document().modified());
+    EXPECT_FALSE(w.document().hasFile());
 }
 
-TEST_F(MainWindowTest, CharacterOutsideCp1251AsksToSaveAsUtf8)
+TEST_F(MainWindowTest, CharacterOutsideCp1251AsksHowToSave)
 {
     TfrmMain& w = open();
     fakes.clipboard.setText(QString::fromUtf8("a€b\u4e2d"));   // the euro sign is in 1251, the CJK one is not
-    act("TBXItem16")->trigger();
+    act(items::TBXItem16)->trigger();
     fakes.dialogs.saveAnswers.push_back(doc("u.htm"));
-    fakes.dialogs.questionAnswers.push_back(Answer::No);
-    act("TBXItem126")->trigger();
+    fakes.dialogs.questionAnswers.push_back(Answer::Cancel);
+    act(items::TBXItem126)->trigger();
     EXPECT_FALSE(QFile::exists(doc("u.htm")));
-    EXPECT_TRUE(w.isModified());
+    EXPECT_TRUE(w.document().modified());
     ASSERT_EQ(fakes.dialogs.errors.size(), 1);
     fakes.dialogs.saveAnswers.push_back(doc("u.htm"));
     fakes.dialogs.questionAnswers.push_back(Answer::Yes);
-    act("TBXItem126")->trigger();
+    act(items::TBXItem126)->trigger();
     EXPECT_EQ(readBytes(doc("u.htm")), QString::fromUtf8("a€b\u4e2d").toUtf8());
-    EXPECT_FALSE(w.isModified());
+    EXPECT_FALSE(w.document().modified());
 }
 
 // ---- save question, exit and close -----------------------------------------------------
@@ -326,7 +326,7 @@ TEST_F(MainWindowTest, ExitOnModifiedUntitledYesThenDialogCancelledCloses)
     type("abc");
     fakes.dialogs.questionAnswers.push_back(Answer::Yes);
     fakes.dialogs.saveAnswers.push_back(QString());
-    act("TBXItem34")->trigger();
+    act(items::TBXItem34)->trigger();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(fakes.dialogs.questions.size(), 1);
     EXPECT_EQ(fakes.dialogs.questions[0].text, QString::fromUtf8("Файл был изменен. Сохранить?"));
@@ -341,7 +341,7 @@ TEST_F(MainWindowTest, OverwriteRefusedDuringQuestionAsksAgain)
     type("abc");
     fakes.dialogs.questionAnswers = {Answer::Yes, Answer::No, Answer::Cancel};
     fakes.dialogs.saveAnswers.push_back(doc("old.htm"));
-    act("TBXItem6")->trigger();
+    act(items::TBXItem6)->trigger();
     ASSERT_EQ(fakes.dialogs.questions.size(), 3);
     EXPECT_EQ(fakes.dialogs.questions[1].text, QString::fromUtf8("Файл с таким именем существует. Перезаписать?"));
     EXPECT_EQ(fakes.dialogs.questions[2].text, QString::fromUtf8("Файл был изменен. Сохранить?"));
@@ -355,18 +355,18 @@ TEST_F(MainWindowTest, QuestionYesSavesThroughDialogWithoutChangingTitle)
     type("abc");
     fakes.dialogs.questionAnswers = {Answer::Yes};
     fakes.dialogs.saveAnswers.push_back(doc("s.htm"));
-    EXPECT_EQ(w.saveQuestion(), TfrmMain::QuestionResult::GoOn);
+    EXPECT_EQ(w.fileCommands().saveQuestion(), FileCommands::QuestionResult::GoOn);
     EXPECT_EQ(readBytes(doc("s.htm")), "abc");
-    EXPECT_TRUE(w.hasFile());
+    EXPECT_TRUE(w.document().hasFile());
     EXPECT_EQ(w.windowTitle(), "Velmora Pagewright 2006 - Untitled");
-    EXPECT_FALSE(w.isModified());
+    EXPECT_FALSE(w.document().modified());
 }
 
 TEST_F(MainWindowTest, RefusedCloseStillWritesDebugKeys)
 {
     TfrmMain& w = open();
     type("abc");
-    act("simvol")->trigger();
+    act(items::simvol)->trigger();
     fakes.dialogs.questionAnswers.push_back(Answer::Cancel);
     w.close();
     EXPECT_TRUE(w.isVisible());
@@ -395,37 +395,37 @@ TEST_F(MainWindowTest, PreviewPageRefreshesOncePerSelectionAndSwitchesCheckerIte
 {
     TfrmMain& w = open();
     QStringList targets;
-    QObject::connect(&w, &TfrmMain::previewRefreshed, [&](const QString& t) { targets << t; });
+    QObject::connect(&preview(), &PreviewPage::previewRefreshed, [&](const QString& t) { targets << t; });
     for (int round = 0; round < 2; ++round) {
         w.PageControl1->setCurrentWidget(w.TabSheet2);
-        for (const char* n : {"TBXItem130", "TBXItem136", "TBXOptions"})
+        for (ItemId n : {items::TBXItem130, items::TBXItem136, items::TBXOptions})
             EXPECT_FALSE(act(n)->isEnabled()) << n;
         QTRY_COMPARE(targets.size(), round + 1);
         w.PageControl1->setCurrentWidget(w.TabSheet1);
-        for (const char* n : {"TBXItem130", "TBXItem136", "TBXOptions"})
+        for (ItemId n : {items::TBXItem130, items::TBXItem136, items::TBXOptions})
             EXPECT_TRUE(act(n)->isEnabled()) << n;
     }
     QTest::qWait(100);
     EXPECT_EQ(targets.size(), 2);
     EXPECT_EQ(targets[0], prog("temp.htm"));   // untitled: the preview file, written just before
     EXPECT_TRUE(QFile::exists(prog("temp.htm")));
-    EXPECT_EQ(w.WebBrowser1->navigationCount(), 2);
+    EXPECT_EQ(preview().WebBrowser1->navigationCount(), 2);
 }
 
 TEST_F(MainWindowTest, PreviewTargetFollowsDocumentState)
 {
     writeBytes(doc("page.htm"), "<p>x</p>\r\n");
     TfrmMain& w = open({doc("page.htm"), "1"});
-    act("TBXItem26")->trigger();   // popup preview: direct, checker items kept
+    act(items::TBXItem26)->trigger();   // popup preview: direct, checker items kept
     EXPECT_EQ(w.PageControl1->currentWidget(), w.TabSheet2);
-    EXPECT_TRUE(act("TBXItem130")->isEnabled());
-    EXPECT_EQ(w.WebBrowser1->lastTarget(), doc("page.htm"));
+    EXPECT_TRUE(act(items::TBXItem130)->isEnabled());
+    EXPECT_EQ(preview().WebBrowser1->lastTarget(), doc("page.htm"));
     EXPECT_FALSE(QFile::exists(prog("temp.htm")));
-    act("TBXItem8")->trigger();
+    act(items::TBXItem8)->trigger();
     EXPECT_EQ(fakes.shell.opened.value(0), doc("page.htm"));
     w.PageControl1->setCurrentWidget(w.TabSheet1);
     type("y");
-    act("TBXItem25")->trigger();
+    act(items::TBXItem25)->trigger();
     EXPECT_EQ(fakes.shell.opened.value(1), prog("temp.htm"));
     EXPECT_EQ(readBytes(prog("temp.htm")), "y<p>x</p>\r\n");
 }
@@ -437,16 +437,16 @@ TEST_F(MainWindowTest, PerexodOffClearsMarkAndListClickRules)
     TfrmMain& w = open();
     ed()->setLines({"a", "b", "c", "d"});
     ed()->setActiveLineColor(QColor(Qt::yellow));
-    act("perexod")->trigger();   // now off
+    act(items::perexod)->trigger();   // now off
     EXPECT_FALSE(ed()->activeLineColor().has_value());
     auto* row = new QTreeWidgetItem({QString::fromUtf8("Предупреждение"), "3", "1", " x"});
-    w.ListView1->addTopLevelItem(row);
-    w.ListView1->setCurrentItem(row);
-    w.ListView1Click();
+    checker().ListView1->addTopLevelItem(row);
+    checker().ListView1->setCurrentItem(row);
+    checker().ListView1Click();
     EXPECT_EQ(ed()->caretY(), 1);
-    act("perexod")->trigger();   // on again: nothing marked until a click
+    act(items::perexod)->trigger();   // on again: nothing marked until a click
     EXPECT_FALSE(ed()->activeLineColor().has_value());
-    w.ListView1Click();
+    checker().ListView1Click();
     EXPECT_EQ(ed()->caretY(), 3);
     EXPECT_EQ(ed()->caretX(), 1);
     EXPECT_EQ(ed()->activeLineColor(), QColor(Qt::yellow));
@@ -461,9 +461,9 @@ TEST_F(MainWindowTest, LineFieldThatIsNotANumberShowsConversionError)
     ed()->setCaretY(2);
     ed()->setCaretX(2);
     auto* row = new QTreeWidgetItem({"x", "abc", "1", " y"});
-    w.ListView1->addTopLevelItem(row);
-    w.ListView1->setCurrentItem(row);
-    w.guarded([&] { w.ListView1Click(); });
+    checker().ListView1->addTopLevelItem(row);
+    checker().ListView1->setCurrentItem(row);
+    w.run([&] { checker().ListView1Click(); });
     ASSERT_EQ(fakes.dialogs.errors.size(), 1);
     EXPECT_EQ(fakes.dialogs.errors[0], "'abc' is not a valid integer value");
     EXPECT_EQ(ed()->caretY(), 2);
@@ -476,12 +476,12 @@ TEST_F(MainWindowTest, LineFieldThatIsNotANumberShowsConversionError)
 TEST_F(MainWindowTest, HighlighterMenuMovesCheckMark)
 {
     TfrmMain& w = open();
-    act("TBXItem127")->trigger();
+    act(items::TBXItem127)->trigger();
     EXPECT_EQ(ed()->highlighter(), &w.highlighters().php);
-    for (const char* n : {"TBXItem101", "TBXItem105", "TBXItem104", "TBXItem103", "TBXItem102", "TBXItem129", "TBXItem128"})
+    for (ItemId n : {items::TBXItem101, items::TBXItem105, items::TBXItem104, items::TBXItem103, items::TBXItem102, items::TBXItem129, items::TBXItem128})
         EXPECT_FALSE(act(n)->isChecked()) << n;
-    EXPECT_TRUE(act("TBXItem127")->isChecked());
-    act("TBXItem101")->trigger();
+    EXPECT_TRUE(act(items::TBXItem127)->isChecked());
+    act(items::TBXItem101)->trigger();
     EXPECT_EQ(ed()->highlighter(), &w.highlighters().multi);
 }
 

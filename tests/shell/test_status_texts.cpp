@@ -2,6 +2,8 @@
 
 #include "shell/StatusTexts.h"
 
+using namespace pw;
+
 TEST(CaretText, PadsColumnToTwoAndLineToThree)
 {
     struct Case { int column, line; const char* expected; };

@@ -1,15 +1,32 @@
 #pragma once
 // Fakes of the platform services: they record calls and play back scripted
-// answers, so windows can be driven without real dialogs or processes.
+// answers, so windows can be driven without real dialogs or processes. A
+// dialog that asks something (a question, a file dialog, an input box) must
+// have its answer scripted: an unscripted one fails the test, and so does a
+// scripted answer that was never asked for.
+#include <gtest/gtest.h>
+
+#include "FakeBeep.h"
+#include "FakeRegistry.h"
+#include "FakeToolServices.h"
+
 #include "platform/services/Services.h"
+#include "FakeGraphicsDialogs.h"
+#include "FakePrinter.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QMap>
+#include <QMimeData>
 #include <QPair>
 #include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
 
-class FakeClipboard : public Clipboard {
+// Also the clipboard page's watch: each committed session and each
+// setText() is a change.
+class FakeClipboard : public Clipboard, public ClipboardWatch {
 public:
     // Name of the step that fails next ("open", "empty", "html", "plain", "close"), or empty.
     QString failAt;
@@ -29,14 +46,36 @@ public:
         // Whatever was put stays, even when the close itself fails.
         items = pending;
         isOpen = false;
-        return step("close", [] {});
+        const bool closed = step("close", [] {});
+        changed();
+        return closed;
     }
     int lastError() const override { return lastError_; }
     QString errorText(int code) const override { return QStringLiteral("Fake error %1").arg(code); }
     QString text() const override { return QString::fromUtf8(items.value("text/plain")); }
-    void setText(const QString& t) override { items.clear(); items["text/plain"] = t.toUtf8(); }
+    void setText(const QString& t) override
+    {
+        items.clear();
+        items["text/plain"] = t.toUtf8();
+        changed();
+    }
     QStringList formats() const override { return items.keys(); }
     QByteArray data(const QString& f) const override { return items.value(f); }
+
+    const QMimeData* contents() const override
+    {
+        if (items.isEmpty())
+            return nullptr;
+        mime_ = std::make_unique<QMimeData>();
+        for (auto it = items.cbegin(); it != items.cend(); ++it) {
+            if (it.key() == QLatin1String("text/plain"))
+                mime_->setText(QString::fromUtf8(it.value()));
+            else
+                mime_->setData(it.key(), it.value());
+        }
+        return mime_.get();
+    }
+    void onChange(std::function<void()> handler) override { watchers_.push_back(std::move(handler)); }
 
 private:
     template <typename F> bool step(const char* name, F f)
@@ -51,7 +90,14 @@ private:
         f();
         return true;
     }
+    void changed()
+    {
+        for (size_t i = 0; i < watchers_.size(); ++i)
+            watchers_[i]();
+    }
     int lastError_ = 0;
+    mutable std::unique_ptr<QMimeData> mime_;
+    std::vector<std::function<void()>> watchers_;
 };
 
 class FakeLauncher : public Launcher {
@@ -88,19 +134,33 @@ public:
 class FakeDialogs : public Dialogs {
 public:
     struct Question { QString caption, text; Buttons buttons; };
-    std::deque<QString> openAnswers, saveAnswers, inputAnswers;
+    // Paths the file dialogs return; an empty path is a cancelled dialog.
+    std::deque<QString> openAnswers, saveAnswers;
+    // Texts the input box returns; nullopt is a cancelled box (it returns the initial text).
+    std::deque<std::optional<QString>> inputAnswers;
     std::deque<Answer> questionAnswers;
     QList<Question> questions;
     QStringList errors;
     QStringList openTitles, saveTitles, openFilters, saveFilters, saveDirs, saveSuffixes;
-
     QStringList openSuffixes;
-    QString openFile(const QString& title, const QString& filter, const QString&, const QString& suffix) override
+    QList<bool> openExistingOnly;
+
+    ~FakeDialogs() override
+    {
+        EXPECT_TRUE(openAnswers.empty()) << openAnswers.size() << " open dialog answer(s) never asked for";
+        EXPECT_TRUE(saveAnswers.empty()) << saveAnswers.size() << " save dialog answer(s) never asked for";
+        EXPECT_TRUE(inputAnswers.empty()) << inputAnswers.size() << " input box answer(s) never asked for";
+        EXPECT_TRUE(questionAnswers.empty()) << questionAnswers.size() << " question answer(s) never asked for";
+    }
+
+    QString openFile(const QString& title, const QString& filter, const QString&, const QString& suffix,
+                     bool existingOnly = true) override
     {
         openSuffixes << suffix;
+        openExistingOnly << existingOnly;
         openTitles << title;
         openFilters << filter;
-        return pop(openAnswers);
+        return next(openAnswers, "open dialog", title);
     }
     QString saveFile(const QString& title, const QString& filter, const QString& dir, const QString& suffix) override
     {
@@ -108,30 +168,38 @@ public:
         saveFilters << filter;
         saveDirs << dir;
         saveSuffixes << suffix;
-        return pop(saveAnswers);
+        return next(saveAnswers, "save dialog", title);
     }
     Answer question(const QString& caption, const QString& text, Buttons b) override
     {
         questions.append({caption, text, b});
-        if (questionAnswers.empty())
+        if (questionAnswers.empty()) {
+            ADD_FAILURE() << "unscripted question: " << text.toStdString();
             return Answer::Cancel;
+        }
         Answer a = questionAnswers.front();
         questionAnswers.pop_front();
         return a;
     }
     void error(const QString& text) override { errors << text; }
-    QString inputBox(const QString&, const QString&, const QString& initial) override
+    QString inputBox(const QString& caption, const QString&, const QString& initial) override
     {
-        if (inputAnswers.empty())
+        if (inputAnswers.empty()) {
+            ADD_FAILURE() << "unscripted input box: " << caption.toStdString();
             return initial;
-        return pop(inputAnswers);
+        }
+        const std::optional<QString> a = inputAnswers.front();
+        inputAnswers.pop_front();
+        return a ? *a : initial;
     }
 
 private:
-    static QString pop(std::deque<QString>& q)
+    static QString next(std::deque<QString>& q, const char* what, const QString& title)
     {
-        if (q.empty())
+        if (q.empty()) {
+            ADD_FAILURE() << "unscripted " << what << ": " << title.toStdString();
             return QString();
+        }
         QString s = q.front();
         q.pop_front();
         return s;
@@ -150,5 +218,29 @@ struct FakeServices {
     FakeShell shell;
     FakeDialogs dialogs;
     FakeClock clock;
-    Services services() { return Services{&clipboard, &launcher, &shell, &dialogs, &clock}; }
+    FakePrinter printer;
+    FakeBeep beep;
+    FakeGraphicsDialogs graphics;
+    FakeSystemInfo systemInfo;
+    FakeScreenCapture screenCapture;
+    FakeProgramStarter programStarter;
+    FakeRegistry registry;
+    Services services()
+    {
+        Services s;
+        s.clipboard = &clipboard;
+        s.launcher = &launcher;
+        s.shell = &shell;
+        s.dialogs = &dialogs;
+        s.clock = &clock;
+        s.printer = &printer;
+        s.beep = &beep;
+        s.graphics = &graphics;
+        s.systemInfo = &systemInfo;
+        s.screenCapture = &screenCapture;
+        s.programStarter = &programStarter;
+        s.clipboardWatch = &clipboard;
+        s.registry = &registry;
+        return s;
+    }
 };

@@ -1,4 +1,5 @@
 // Bad command lines and bad pages: a report or an exit code, never a crash.
+#include "Checker.h"
 #include "TidyRun.h"
 
 #include <QRandomGenerator>
@@ -85,8 +86,9 @@ TEST(TidyBadInput, EmptyAndBinaryPages)
         const TidyRun r = runTidy(page);
         expectWellFormed(r);
         EXPECT_TRUE(r.exitCode >= 0 && r.exitCode <= 2) << r.exitCode;
-        if (r.exitCode == 2)
+        if (r.exitCode == 2) {
             EXPECT_EQ(r.pageAfter, page);
+        }
     }
 }
 
@@ -120,12 +122,22 @@ TEST(TidyBadInput, VeryDeepNestingIsCheckedButNotRewritten)
     expectWellFormed(r);
     EXPECT_EQ(r.exitCode, 1) << r.report.toStdString();
     EXPECT_EQ(r.pageAfter, page);
-    EXPECT_TRUE(r.firstLine().contains(QStringLiteral("не переписана"))) << r.firstLine().toStdString();
+    EXPECT_TRUE(r.firstLine().contains(QStringLiteral("не перезаписана"))) << r.firstLine().toStdString();
 }
 
 } // namespace
 
 namespace {
+
+TEST(TidyBadInput, TimeLimitIsTenSecondsUpToTenMegabytes)
+{
+    const int64_t mb = 1024 * 1024;
+    EXPECT_EQ(checker::timeLimitSeconds(0), 10);
+    EXPECT_EQ(checker::timeLimitSeconds(121 * 1024), 10);
+    EXPECT_EQ(checker::timeLimitSeconds(10 * mb), 10);
+    EXPECT_EQ(checker::timeLimitSeconds(11 * mb), 11);
+    EXPECT_EQ(checker::timeLimitSeconds(checker::kMaxPageBytes), 128);
+}
 
 TEST(TidyBadInput, CheckOverTheTimeLimitIsStoppedWithAReport)
 {

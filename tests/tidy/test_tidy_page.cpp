@@ -91,7 +91,7 @@ TEST(TidyPage, Utf8ByteOrderMarkStays)
 
 TEST(TidyPage, ByteOrderMarkBeforeCodePage1251BytesKeepsTheBytes)
 {
-    for (const QByteArray mark : {QByteArray("\xef\xbb\xbf"), QByteArray("\xff\xfe"), QByteArray("\xfe\xff")}) {
+    for (const QByteArray& mark : {QByteArray("\xef\xbb\xbf"), QByteArray("\xff\xfe"), QByteArray("\xfe\xff")}) {
         SCOPED_TRACE(mark.toHex().toStdString());
         const QByteArray page = mark + "<html><head><title>t</title></head><body>\n<p>\xcf\xf0\xe8\xe2\xe5\xf2</p><img src=\"a\"></body></html>\n";
         const TidyRun r = runTidy(page);
@@ -127,7 +127,7 @@ TEST(TidyPage, PageWithErrorsIsNotRewritten)
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.pageAfter, page);
     EXPECT_TRUE(r.firstLine().contains(QStringLiteral("ошибок: 1"))) << r.firstLine().toStdString();
-    EXPECT_TRUE(r.firstLine().contains(QStringLiteral("не переписана"))) << r.firstLine().toStdString();
+    EXPECT_TRUE(r.firstLine().contains(QStringLiteral("не перезаписана"))) << r.firstLine().toStdString();
     EXPECT_EQ(r.count(QStringLiteral("1:42:Ошибка: <foo> не распознан")), 1) << r.report.toStdString();
 }
 

@@ -19,8 +19,8 @@ const QString kText3 = QStringLiteral("<table> отсутствует атриб
 const QString kText4 = QStringLiteral("<img> отсутствует атрибут \"alt\"");
 
 // A page with all four faults; the body starts on line 1. Positions (without
-// a doctype line): script 2:1, "</" in the script 2:19, img 4:9 (after a
-// tab), table 5:3.
+// a doctype line): script 2:1, "</" in the script 2:19, img 4:2 (after a
+// tab, which is one column), table 5:3.
 QByteArray faultyBody(const QByteArray& eol = "\n")
 {
     return "<html><head><title>t</title>" + eol
@@ -34,33 +34,37 @@ QByteArray faultyBody(const QByteArray& eol = "\n")
 struct DoctypeCase {
     const char* name;
     QByteArray doctype;  // put on a line of its own before the body, or empty
+    bool html5;
 };
 
 const DoctypeCase kDoctypes[] = {
-    {"none", ""},
-    {"html5", "<!DOCTYPE html>"},
+    {"none", "", false},
+    {"html5", "<!DOCTYPE html>", true},
     {"html4-loose", "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
-                    "\"http://www.w3.org/TR/html4/loose.dtd\">"},
+                    "\"http://www.w3.org/TR/html4/loose.dtd\">", false},
     {"html4-strict", "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" "
-                     "\"http://www.w3.org/TR/html4/strict.dtd\">"},
+                     "\"http://www.w3.org/TR/html4/strict.dtd\">", false},
     {"xhtml1", "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
-               "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">"},
-    {"lower-case", "<!doctype html>"},
+               "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">", false},
+    {"lower-case", "<!doctype html>", true},
+    {"legacy-compat", "<!DOCTYPE html SYSTEM \"about:legacy-compat\">", true},
 };
 
 TEST(TidyReport, FourTextsWithEveryDoctypeOnceEachAtTheTagsPosition)
 {
     for (const DoctypeCase& c : kDoctypes) {
-        for (const QByteArray eol : {QByteArray("\n"), QByteArray("\r\n")}) {
+        for (const QByteArray& eol : {QByteArray("\n"), QByteArray("\r\n")}) {
             SCOPED_TRACE(std::string(c.name) + (eol.size() == 2 ? " CRLF" : " LF"));
             const int shift = c.doctype.isEmpty() ? 0 : 1;
             const QByteArray page = (c.doctype.isEmpty() ? QByteArray() : c.doctype + eol) + faultyBody(eol);
             const TidyRun r = runTidy(page);
             ASSERT_FALSE(r.crashed);
-            EXPECT_EQ(r.count(warning(2 + shift, 1, kText2)), 1) << r.report.toStdString();
+            // HTML5 made the script type optional and the table summary obsolete
+            const int html5 = c.html5 ? 0 : 1;
+            EXPECT_EQ(r.count(warning(2 + shift, 1, kText2)), html5) << r.report.toStdString();
             EXPECT_EQ(r.count(warning(2 + shift, 19, kText1)), 1) << r.report.toStdString();
-            EXPECT_EQ(r.count(warning(4 + shift, 9, kText4)), 1) << r.report.toStdString();
-            EXPECT_EQ(r.count(warning(5 + shift, 3, kText3)), 1) << r.report.toStdString();
+            EXPECT_EQ(r.count(warning(4 + shift, 2, kText4)), 1) << r.report.toStdString();
+            EXPECT_EQ(r.count(warning(5 + shift, 3, kText3)), html5) << r.report.toStdString();
         }
     }
 }
@@ -116,21 +120,23 @@ TEST(TidyReport, OwnChecksFollowTheElementsAsLibtidySeesThem)
     for (const TagCase& c : cases) {
         SCOPED_TRACE(c.name);
         const TidyRun r = runTidy(c.page);
-        if (!c.expected.isEmpty())
+        if (!c.expected.isEmpty()) {
             EXPECT_EQ(r.count(c.expected), 1) << r.report.toStdString();
-        if (!c.absent.isEmpty())
+        }
+        if (!c.absent.isEmpty()) {
             EXPECT_FALSE(r.report.contains(c.absent)) << r.report.toStdString();
+        }
     }
-    // script in the body: type at 3:4, the "</" inside at 4:30 (the tab reaches column 9)
+    // script in the body: type at 3:4, the "</" inside at 4:23 (a tab is one column)
     const TidyRun r = runTidy(cases[11].page);
     EXPECT_EQ(r.count(warning(3, 4, kText2)), 1) << r.report.toStdString();
-    EXPECT_EQ(r.count(warning(4, 30, kText1)), 1) << r.report.toStdString();
+    EXPECT_EQ(r.count(warning(4, 23, kText1)), 1) << r.report.toStdString();
 }
 
 TEST(TidyReport, EveryEndTagInAScriptIsReportedOnce)
 {
     const QByteArray page = "<html><head><title>t</title>\n<script>a=\"</b>\"; b=\"</i>\";\nc=\"</p>\";</script></head></html>\n";
-    for (const QByteArray doctype : {QByteArray(), QByteArray("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n")}) {
+    for (const QByteArray& doctype : {QByteArray(), QByteArray("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n")}) {
         SCOPED_TRACE(doctype.isEmpty() ? "no doctype" : "html4");
         const int s = doctype.isEmpty() ? 0 : 1;
         const TidyRun r = runTidy(doctype + page);

@@ -1,11 +1,14 @@
-#include "PwError.h"
+#include "platform/core/PwError.h"
 #include "tools/RtfReader.h"
+#include "RtfRunText.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QRandomGenerator>
 #include <QString>
+
+using namespace pw;
 
 // Readable failure messages.
 void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -234,4 +237,136 @@ TEST(RtfReader, LargeDocument)
     const QString text = rtfToPlainText(rtf);
     EXPECT_EQ(text.size(), qsizetype(paragraphs) * 5);
     EXPECT_EQ(text.left(5), QString::fromUtf8("Прx\t\n"));
+}
+
+// ---- formatted runs -----------------------------------------------------------
+
+namespace {
+
+RtfFormat fmt(std::initializer_list<const char*> flags, int halfPoints = 0, int color = -1,
+              const QString& font = QString())
+{
+    RtfFormat f;
+    for (const char* flag : flags) {
+        const std::string s(flag);
+        if (s == "b")
+            f.bold = true;
+        else if (s == "i")
+            f.italic = true;
+        else if (s == "ul")
+            f.underline = true;
+        else if (s == "strike")
+            f.strikeOut = true;
+    }
+    f.halfPoints = halfPoints;
+    f.color = color;
+    f.font = font;
+    return f;
+}
+
+struct RunsCase {
+    const char* name;
+    QByteArray rtf;
+    QList<RtfRun> runs;
+};
+
+void PrintTo(const RunsCase& c, std::ostream* os) { *os << c.name; }
+
+class RtfRuns : public ::testing::TestWithParam<RunsCase> {};
+
+} // namespace
+
+TEST_P(RtfRuns, Reads)
+{
+    const RunsCase& c = GetParam();
+    const QList<RtfRun> runs = rtfToRuns(c.rtf);
+    EXPECT_EQ(describe(runs), describe(c.runs)) << c.rtf.constData();
+}
+
+const QByteArray kTables =
+    "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil\\fcharset204 Courier New;}"
+    "{\\f1\\fswiss\\fcharset204 Arial;}{\\f2\\froman Times{\\*\\falt Serif};}}"
+    "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue128;}";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RtfRuns,
+    ::testing::Values(
+        RunsCase{"Toggles", "{\\rtf1 a\\b b\\i c\\b0 d\\i0\\ul e\\ulnone\\strike f\\strike0 g}",
+                 {{"a", fmt({})}, {"b", fmt({"b"})}, {"c", fmt({"b", "i"})}, {"d", fmt({"i"})},
+                  {"e", fmt({"ul"})}, {"f", fmt({"strike"})}, {"g", fmt({})}}},
+        RunsCase{"GroupsRestoreTheFormat", "{\\rtf1 a{\\b b{\\i c}d}e}",
+                 {{"a", fmt({})}, {"b", fmt({"b"})}, {"c", fmt({"b", "i"})}, {"d", fmt({"b"})}, {"e", fmt({})}}},
+        RunsCase{"UnderlineKinds", "{\\rtf1{\\uldb a}{\\ulwave b}{\\ul\\ul0 c}{\\ul\\ulc1 d}}",
+                 {{"ab", fmt({"ul"})}, {"c", fmt({})}, {"d", fmt({"ul"})}}},
+        RunsCase{"Sizes", "{\\rtf1{\\fs24 a}{\\fs0 b}{\\fs99999 c}}",
+                 {{"a", fmt({}, 24)}, {"b", fmt({})}, {"c", fmt({}, 3276)}}},
+        RunsCase{"ColourTable", kTables + "{\\cf1 red}{\\cf2 navy}{\\cf0 auto}{\\cf9 missing}x}",
+                 {{"red", fmt({}, 0, 0xFF0000)}, {"navy", fmt({}, 0, 0x000080)}, {"automissingx", fmt({})}}},
+        RunsCase{"FontTableAndDefaultFont", kTables + "{\\f1 arial}{\\f0 default}{\\f2 times}{\\f7 unknown}}",
+                 {{"arial", fmt({}, 0, -1, "Arial")}, {"default", fmt({})}, {"times", fmt({}, 0, -1, "Times")},
+                  {"unknown", fmt({})}}},
+        RunsCase{"FontTableWithoutGroups", "{\\rtf1{\\fonttbl\\f0 Alpha;\\f1 Beta;}\\f1 x}",
+                 {{"x", fmt({}, 0, -1, "Beta")}}},
+        RunsCase{"CyrillicFontName",
+                 "{\\rtf1\\ansicpg1251{\\fonttbl{\\f0\\'d2\\'e0\\'e9\\'ec\\'f1;}{\\f1\\u1040?\\'e1;}}{\\f0 a}{\\f1 b}}",
+                 {{"a", fmt({}, 0, -1, QString::fromUtf8("Таймс"))}, {"b", fmt({}, 0, -1, QString::fromUtf8("Аб"))}}},
+        RunsCase{"PlainResets", "{\\rtf1\\b\\i\\fs30 a\\plain b}", {{"a", fmt({"b", "i"}, 30)}, {"b", fmt({})}}},
+        RunsCase{"LineBreaksInsideAParagraph", "{\\rtf1 a\\line b\\par c}",
+                 {{QString::fromUtf8("a\u2028b\nc"), fmt({})}}},
+        RunsCase{"FormattedCyrillic", "{\\rtf1\\ansicpg1251{\\b \\'cf\\'f0\\u1080?}}",
+                 {{QString::fromUtf8("При"), fmt({"b"})}}},
+        RunsCase{"FormatWordsInSkippedGroups", "{\\rtf1{\\info{\\b title}}{\\*\\x{\\i y}}z}", {{"z", fmt({})}}}),
+    [](const ::testing::TestParamInfo<RunsCase>& i) { return std::string(i.param.name); });
+
+// The runs carry the same text as the plain reading, apart from \line.
+TEST(RtfReader, RunsAndPlainTextAgree)
+{
+    for (const char* name : {"cyrillic_tabs.rtf", "formatted.rtf"}) {
+        const QByteArray rtf = fixture(name);
+        QString joined;
+        for (const RtfRun& r : rtfToRuns(rtf))
+            joined += r.text;
+        EXPECT_EQ(joined.replace(QChar(0x2028), QLatin1Char('\n')), rtfToPlainText(rtf)) << name;
+    }
+}
+
+// The bold, italic and underlined navy link of a page imported into
+// LibreOffice come back with their formats.
+TEST(RtfReader, LibreOfficeFormatsAreKept)
+{
+    const QList<RtfRun> runs = rtfToRuns(fixture("formatted.rtf"));
+    auto formatOf = [&](const char* text) -> RtfFormat {
+        for (const RtfRun& r : runs)
+            if (r.text.contains(QString::fromUtf8(text)))
+                return r.format;
+        ADD_FAILURE() << "no run holds " << text;
+        return {};
+    };
+    EXPECT_TRUE(formatOf("полужирный").bold);
+    EXPECT_FALSE(formatOf("полужирный").italic);
+    EXPECT_TRUE(formatOf("курсив").italic);
+    EXPECT_FALSE(formatOf("курсив").bold);
+    EXPECT_TRUE(formatOf("ссылка").underline);
+    EXPECT_EQ(formatOf("ссылка").color, 0x000080);
+    EXPECT_TRUE(formatOf("Заголовок").bold);
+    EXPECT_GT(formatOf("Заголовок").halfPoints, formatOf("Обычный").halfPoints);
+    EXPECT_FALSE(formatOf("Обычный").bold);
+}
+
+// Damage gives PwError in the formatted reading too, never a crash.
+TEST(RtfReader, DamagedDocumentsDoNotCrashTheRunReader)
+{
+    const QByteArray rtf = fixture("formatted.rtf");
+    QRandomGenerator rng(20060307);
+    for (int round = 0; round < 500; ++round) {
+        QByteArray bad = rtf;
+        for (int i = 0, edits = 1 + rng.bounded(8); i < edits; ++i)
+            bad[rng.bounded(int(bad.size()))] = char(rng.bounded(256));
+        try {
+            rtfToRuns(bad);
+        } catch (const PwError&) {
+        }
+    }
+    for (qsizetype len = 0; len < rtf.lastIndexOf('}'); len += 7)
+        EXPECT_THROW(rtfToRuns(rtf.left(len)), PwError) << len;
 }

@@ -180,7 +180,7 @@ TEST(ShippedScripts, ListHoldsTheBuiltInEntriesAndEveryFileLoads)
 {
     const QStringList names = shippedNames();
     EXPECT_GE(names.size(), 10);
-    EXPECT_TRUE(names.contains(QString::fromUtf8("Плвное изменение фона страницы")));
+    EXPECT_TRUE(names.contains(QString::fromUtf8("Плавное изменение фона страницы")));
     EXPECT_TRUE(names.contains(QString::fromUtf8("Календарь")));
     EXPECT_EQ(QStringList(names).removeDuplicates(), 0);
     int rtf = 0;
@@ -191,7 +191,7 @@ TEST(ShippedScripts, ListHoldsTheBuiltInEntriesAndEveryFileLoads)
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
-        if (looksLikeRtf(bytes))
+        if (pw::looksLikeRtf(bytes))
             ++rtf;
         else
             EXPECT_FALSE(codepage::isValidUtf8(bytes) && codepage::hasNonAscii(bytes))

@@ -1,11 +1,13 @@
-#include "CodePage.h"
-#include "ProgramDir.h"
-#include "TSynEdit.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/ProgramDir.h"
+#include "platform/editor/TSynEdit.h"
+#include "FakeServices.h"
 #include "platform/services/Services.h"
 #include "tools/ScriptsHTML.h"
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QApplication>
@@ -75,7 +77,7 @@ void key(QWidget* w, int k)
     QApplication::sendEvent(w, &release);
 }
 
-const QString kFade = QString::fromUtf8("Плвное изменение фона страницы");
+const QString kFade = QString::fromUtf8("Плавное изменение фона страницы");
 const QString kCalendar = QString::fromUtf8("Календарь");
 
 class ScriptsWindow : public ::testing::Test {
@@ -111,9 +113,11 @@ protected:
 
     TForm5& form()
     {
-        if (!form_)
-            form_ = std::make_unique<TForm5>(&editor_, &clipboard_,
-                                             [this](const QString& m) { errors_ << m; });
+        if (!form_) {
+            Services s = fakes_.services();
+            s.clipboard = &clipboard_;
+            form_ = std::make_unique<TForm5>(editor_, s);
+        }
         return *form_;
     }
     QPoint itemCentre(int row)
@@ -129,8 +133,9 @@ protected:
 
     QTemporaryDir dir_;
     RecordingClipboard clipboard_;
+    FakeServices fakes_;
+    const QStringList& errors_ = fakes_.dialogs.errors;
     TSynEdit editor_;
-    QStringList errors_;
     std::unique_ptr<TForm5> form_;
 };
 
@@ -349,6 +354,41 @@ TEST_F(ScriptsWindow, KeyboardSelectsFromTheFirstEntryAndEnterInserts)
     EXPECT_EQ(editor_.lines(), QStringList({"A", "x"}));
 }
 
+TEST_F(ScriptsWindow, SelectingThroughTheAccessibilityInterfaceLoadsAsAClickDoes)
+{
+    writeList({"a", "b", "c"});
+    writeScript("a", "A\n");
+    writeScript("b", "B\n");
+    writeScript("c", "C\n");
+    editor_.setLines({"x"});
+    showForm();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(form().ListBox1);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->tableInterface(), nullptr);
+
+    // A screen reader's row selection.
+    ASSERT_TRUE(list->tableInterface()->selectRow(1));
+    EXPECT_EQ(form().Memo1->toPlainText(), "B\n");
+    EXPECT_EQ(form().ListBox1->currentRow(), 1);
+    // The arrow keys go on from there.
+    form().ListBox1->setFocus();
+    key(form().ListBox1, Qt::Key_Down);
+    EXPECT_EQ(form().Memo1->toPlainText(), "C\n");
+
+    // The toggle action of an entry.
+    QAccessibleInterface* first = list->tableInterface()->cellAt(0, 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->actionInterface(), nullptr);
+    first->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(form().Memo1->toPlainText(), "A\n");
+    EXPECT_EQ(form().ListBox1->currentRow(), 0);
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join("\n").toStdString();
+
+    // Copy inserts what the reader chose.
+    form().Button1->click();
+    EXPECT_EQ(editor_.lines(), QStringList({"A", "x"}));
+}
+
 // The window over the collection shipped with the program.
 TEST(ScriptsWindowShipped, ListsTheShippedScriptsAndInsertsTheCalendar)
 {
@@ -356,8 +396,11 @@ TEST(ScriptsWindowShipped, ListsTheShippedScriptsAndInsertsTheCalendar)
     RecordingClipboard clipboard;
     TSynEdit editor;
     editor.setClipboard(&clipboard);
-    QStringList errors;
-    TForm5 form(&editor, &clipboard, [&](const QString& m) { errors << m; });
+    FakeServices fakes;
+    Services services = fakes.services();
+    services.clipboard = &clipboard;
+    const QStringList& errors = fakes.dialogs.errors;
+    TForm5 form(editor, services);
     setProgramDir(QString());
 
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();

@@ -25,10 +25,12 @@ void expectCp1251CrLf(const QByteArray& bytes)
     ASSERT_FALSE(bytes.isEmpty());
     EXPECT_TRUE(bytes.endsWith("\r\n"));
     for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\n')
+        if (bytes[i] == '\n') {
             EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << "LF without CR at " << i;
-        if (bytes[i] == '\r')
+        }
+        if (bytes[i] == '\r') {
             EXPECT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << "CR without LF at " << i;
+        }
     }
     EXPECT_FALSE(codepage::hasNonAscii(bytes) && codepage::isValidUtf8(bytes)) << "UTF-8, not 1251";
 }

@@ -1,5 +1,6 @@
 #include "DocumentText.h"
 
+#include "CharsetDeclaration.h"
 #include "CodePage.h"
 
 #include <cstring>
@@ -65,7 +66,11 @@ TextEncoding detectEncoding(QByteArrayView bytes)
 {
     if (startsWithBom(bytes))
         return TextEncoding::Utf8Bom;
-    if (codepage::hasNonAscii(bytes) && codepage::isValidUtf8(bytes))
+    if (codepage::hasNonAscii(bytes))
+        return codepage::isValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Cp1251;
+    // Plain ASCII reads the same either way: the page's own declaration
+    // decides what its later non-ASCII text is saved as.
+    if (findCharsetDeclaration(bytes).charset == DeclaredCharset::Utf8)
         return TextEncoding::Utf8;
     return TextEncoding::Cp1251;
 }

@@ -9,7 +9,8 @@ enum class TextEncoding { Cp1251, Utf8, Utf8Bom };
 enum class LineBreak { CrLf, Lf, Cr };
 
 // A document is UTF-8 when it starts with a UTF-8 byte-order mark or is valid
-// UTF-8 holding non-ASCII bytes; otherwise code page 1251.
+// UTF-8 holding non-ASCII bytes; a plain-ASCII document is UTF-8 when it
+// declares that charset (CharsetDeclaration.h); otherwise code page 1251.
 TextEncoding detectEncoding(QByteArrayView bytes);
 // The style of the first line break in the bytes; CR LF when there is none.
 LineBreak detectLineBreak(QByteArrayView bytes);

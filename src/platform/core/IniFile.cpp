@@ -3,10 +3,13 @@
 #include "CodePage.h"
 #include "PwError.h"
 
+#include "FileWrite.h"
+#include "WriteLock.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -173,27 +176,38 @@ ReadResult readFile(const QString& path, QByteArray* bytes)
         return ReadResult::Missing;
     if (!info.isFile())
         return ReadResult::Failed;
-    if (info.size() > kMaxFileSize)
-        return ReadResult::Failed;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return ReadResult::Failed;
-    *bytes = f.read(kMaxFileSize + 1);
-    if (bytes->size() > kMaxFileSize || f.error() != QFileDevice::NoError)
+    // The size of the open file, not of the name: the file may have been
+    // replaced since.
+    const qint64 size = f.size();
+    if (size > kMaxFileSize)
         return ReadResult::Failed;
+    bytes->clear();
+    bytes->reserve(size);
+    char chunk[1 << 16];
+    for (;;) {
+        const qint64 n = f.read(chunk, sizeof chunk);
+        if (n < 0)
+            return ReadResult::Failed;
+        if (n == 0)
+            break;
+        if (bytes->size() + n > kMaxFileSize)
+            return ReadResult::Failed;
+        bytes->append(chunk, n);
+    }
     return ReadResult::Ok;
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
+    try {
+        writeFileAtomic(path, bytes);
+        return true;
+    } catch (const FileWriteError&) {
         return false;
     }
-    return f.commit();
 }
 
 QString fullPathOf(const QString& path)
@@ -247,6 +261,9 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     const QString fullPath = fullPathOf(path_);
     const PwError refused(QStringLiteral("Unable to write to %1").arg(fullPath));
 
+    const WriteLock lock(path_);
+    if (lock.timedOut())
+        throw refused;
     QByteArray bytes;
     const ReadResult read = readFile(path_, &bytes);
     if (read == ReadResult::Failed)
@@ -305,6 +322,9 @@ void IniFile::writeBool(const QString& section, const QString& key, bool value)
 
 void IniFile::deleteKey(const QString& section, const QString& key)
 {
+    const WriteLock lock(path_);
+    if (lock.timedOut())
+        return;
     QByteArray bytes;
     if (readFile(path_, &bytes) != ReadResult::Ok)
         return;
@@ -337,7 +357,10 @@ bool parseProfileInteger(const QString& text, int* value)
         base = 16;
         i += 2;
     }
-    uint32_t acc = 0;    // wraps modulo 2^32, like the system's parser
+    // Any 32-bit pattern is accepted, signed or unsigned (colours are written
+    // either way); a longer number gives the default, as does anything but
+    // blanks after the digits.
+    uint64_t acc = 0;
     qsizetype digits = 0;
     for (; i < n; ++i, ++digits) {
         const char16_t c = text[i].unicode();
@@ -350,13 +373,18 @@ bool parseProfileInteger(const QString& text, int* value)
             d = c - u'A' + 10;
         else
             break;
-        acc = acc * static_cast<uint32_t>(base) + d;
+        acc = acc * static_cast<uint64_t>(base) + d;
+        if (acc > (negative ? 0x80000000u : 0xFFFFFFFFu))
+            return false;
     }
     if (digits == 0)
         return false;
-    if (negative)
-        acc = 0u - acc;
-    const int64_t wide = acc <= 0x7FFFFFFFu ? int64_t(acc) : int64_t(acc) - (int64_t(1) << 32);
+    while (blank(i))
+        ++i;
+    if (i != n)
+        return false;
+    const uint32_t bits = negative ? 0u - static_cast<uint32_t>(acc) : static_cast<uint32_t>(acc);
+    const int64_t wide = bits <= 0x7FFFFFFFu ? int64_t(bits) : int64_t(bits) - (int64_t(1) << 32);
     *value = static_cast<int>(wide);
     return true;
 }

@@ -5,7 +5,10 @@
 // deleting a key keeps its section line, values read up to 2047 characters,
 // integers in decimal or hexadecimal ("0x", "0X", "$"), booleans "1"/"0".
 // Text is code page 1251 with CR LF line ends. Every operation stands alone:
-// it reads the file afresh and a write replaces the file atomically.
+// it reads the file afresh and a write replaces the file atomically. The
+// read-modify-write of a write or delete holds a lock shared by every
+// process, so that copies of the program writing different keys of one file
+// at once lose none of them.
 #include <QString>
 
 class IniFile {
@@ -33,6 +36,7 @@ private:
 };
 
 // Integer parsing of a profile value: decimal (optional sign), or
-// hexadecimal after "0x", "0X" or "$"; nullopt-like: returns false for
-// anything else.
+// hexadecimal after "0x", "0X" or "$", blanks around it; a number that
+// needs more than 32 bits (signed or unsigned) or anything else after the
+// digits makes it return false.
 bool parseProfileInteger(const QString& text, int* value);

@@ -10,7 +10,6 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QSaveFile>
 #include <QCursor>
 #include <QScrollBar>
 #include <QListWidget>
@@ -22,10 +21,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "FileWrite.h"
 #include "Services.h"
 #include "SynLexerAdapter.h"
 #include "TSynEditAccessible.h"
 #include "TextFile.h"
+#include "EditorKeys.h"
 
 namespace {
 
@@ -98,6 +99,11 @@ QByteArray withBreaks(const QByteArray& in, LineBreak lb)
 QString fullPath(const QString& path)
 {
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+QString stampKey(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
 QString editorFontFamily()
@@ -184,29 +190,10 @@ TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla(installAccessibleFirst(paren
     // Keep the layout of every shown line, so a keystroke lays out one line.
     SendScintilla(SCI_SETLAYOUTCACHE, static_cast<unsigned long>(SC_CACHE_PAGE));
 
-    // Clipboard, undo and redo keys are handled in keyPressEvent, so that they
-    // go through the injected clipboard and the window's own shortcuts win.
-    for (QsciCommand* c : standardCommands()->commands()) {
-        switch (c->command()) {
-        case QsciCommand::SelectionCut:
-        case QsciCommand::SelectionCopy:
-        case QsciCommand::Paste:
-        case QsciCommand::LineCut:
-        case QsciCommand::LineCopy:
-        case QsciCommand::Undo:
-        case QsciCommand::Redo:
-            c->setKey(0);
-            c->setAlternateKey(0);
-            break;
-        default:
-            break;
-        }
-        const int shiftEnter = static_cast<int>(Qt::SHIFT) | Qt::Key_Return;
-        if (c->key() == shiftEnter)
-            c->setKey(0);
-        if (c->alternateKey() == shiftEnter)
-            c->setAlternateKey(0);
-    }
+    // The editor's own keys; the clipboard, undo and redo keys are handled in
+    // keyPressEvent, so that they go through the injected clipboard and the
+    // window's own shortcuts win.
+    setUpEditorKeys(*standardCommands());
 
     setAcceptDrops(false);
     viewport()->setAcceptDrops(false);
@@ -390,6 +377,8 @@ void TSynEdit::setLines(const QStringList& list)
 
 void TSynEdit::loadFromFile(const QString& path)
 {
+    // Taken before the read: a change while reading shows as a change later.
+    const FileStamp stamp = FileStamp::of(path);
     QByteArray bytes = readFileBytes(path);
 
     DecodedDocument doc = decodeDocument(bytes);
@@ -409,11 +398,34 @@ void TSynEdit::loadFromFile(const QString& path)
     encoding_ = doc.encoding;
     lineBreak_ = doc.lineBreak;
     SendScintilla(SCI_SETSAVEPOINT);
+    stamps_[stampKey(path)] = stamp;
 }
 
-void TSynEdit::saveToFile(const QString& path, bool refuseUnmappable) const
+TSynEdit::FileBytes TSynEdit::fileBytes(const QString& path, bool refuseUnmappable) const
 {
+    FileBytes f;
     const long len = SendScintilla(SCI_GETLENGTH);
+    if (encoding_ != TextEncoding::Cp1251) {
+        // UTF-8 is written as the editor holds it, in the two runs around its
+        // gap, so that the text is neither moved nor copied.
+        const long gap = SendScintilla(SCI_GETGAPPOSITION);
+        const auto range = [this](long from, long n) {
+            if (n <= 0)
+                return QByteArrayView();
+            const char* p = reinterpret_cast<const char*>(
+                SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), n));
+            return QByteArrayView(p, n);
+        };
+        const QByteArrayView first = range(0, gap);
+        const QByteArrayView second = range(gap, len - gap);
+        if (breaksAre(first, lineBreak_) && breaksAre(second, lineBreak_)) {
+            if (encoding_ == TextEncoding::Utf8Bom)
+                f.parts.push_back(QByteArrayView("\xEF\xBB\xBF", 3));
+            f.parts.push_back(first);
+            f.parts.push_back(second);
+            return f;
+        }
+    }
     const char* p = reinterpret_cast<const char*>(SendScintilla(SCI_GETCHARACTERPOINTER));
     QByteArrayView text(p, len);
     QByteArray normalised;
@@ -421,9 +433,8 @@ void TSynEdit::saveToFile(const QString& path, bool refuseUnmappable) const
         normalised = withBreaks(text.toByteArray(), lineBreak_);
         text = normalised;
     }
-    QByteArray out;
     UnmappableChar bad;
-    if (!encodeDocument(text, encoding_, refuseUnmappable, &out, &bad))
+    if (!encodeDocument(text, encoding_, refuseUnmappable, &f.owned, &bad))
         throw UnmappableCharError(
             QStringLiteral("Cannot save file \"%1\". The character U+%2 in line %3, column %4 "
                            "cannot be written in code page 1251.")
@@ -432,23 +443,43 @@ void TSynEdit::saveToFile(const QString& path, bool refuseUnmappable) const
                 .arg(bad.line)
                 .arg(bad.column),
             bad);
+    f.parts.push_back(f.owned);
+    return f;
+}
 
-    QSaveFile file(path);
-    const auto fail = [&](const QString& why) {
-        file.cancelWriting();
-        return PwError(QStringLiteral("Cannot create file \"%1\". %2").arg(fullPath(path), why));
-    };
-    if (QFileInfo(path).isDir())
-        throw fail(QStringLiteral("Is a directory"));
-    if (!file.open(QIODevice::WriteOnly))
-        throw fail(file.errorString());
-    const QFileInfo target(path);
-    if (target.exists())
-        file.setPermissions(target.permissions());
-    if (file.write(out) != out.size())
-        throw fail(file.errorString());
-    if (!file.commit())
-        throw PwError(QStringLiteral("Cannot create file \"%1\". %2").arg(fullPath(path), file.errorString()));
+void TSynEdit::saveToFile(const QString& path, bool refuseUnmappable) const
+{
+    const FileBytes bytes = fileBytes(path, refuseUnmappable);
+    try {
+        writeFileAtomic(path, bytes.parts);
+    } catch (const FileWriteError& e) {
+        throw PwError(QStringLiteral("Cannot create file \"%1\". %2").arg(fullPath(path), e.message()));
+    }
+    stamps_[stampKey(path)] = FileStamp::of(path);
+}
+
+void TSynEdit::saveToScratchFile(const QString& path) const
+{
+    const FileBytes bytes = fileBytes(path, false);
+    try {
+        writeScratchFile(path, bytes.parts);
+    } catch (const FileWriteError& e) {
+        throw PwError(QStringLiteral("Cannot create file \"%1\". %2").arg(fullPath(path), e.message()));
+    }
+}
+
+FileStamp TSynEdit::knownStamp(const QString& path) const
+{
+    return stamps_.value(stampKey(path));
+}
+
+bool TSynEdit::changedOnDisk(const QString& path) const
+{
+    const auto known = stamps_.constFind(stampKey(path));
+    if (known == stamps_.cend())
+        return false;
+    const FileStamp now = FileStamp::of(path);
+    return now.exists && now != *known;
 }
 
 // --- caret -----------------------------------------------------------------
@@ -641,6 +672,33 @@ void TSynEdit::pasteFromClipboard()
         SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(end));
         SendScintilla(SCI_ENDUNDOACTION);
     });
+}
+
+void TSynEdit::replaceRange(long from, long to, const QString& text)
+{
+    const long len = SendScintilla(SCI_GETLENGTH);
+    from = std::clamp(from, 0L, len);
+    to = std::clamp(to, from, len);
+    const QByteArray bytes = toDocumentBreaks(text);
+    runEdit([&] {
+        UndoStep step(this);
+        SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), to);
+        SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.constData());
+    });
+}
+
+QByteArray TSynEdit::textBytes(long from, long to) const
+{
+    const long len = SendScintilla(SCI_GETLENGTH);
+    from = std::clamp(from, 0L, len);
+    to = std::clamp(to, from, len);
+    if (from == to)
+        return QByteArray();
+    // A copy of the range that leaves the buffer's gap where it is.
+    QByteArray out(to - from + 1, '\0');
+    SendScintilla(SCI_GETTEXTRANGE, from, to, out.data());
+    out.chop(1);
+    return out;
 }
 
 void TSynEdit::cut()

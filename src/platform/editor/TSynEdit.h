@@ -11,7 +11,7 @@
 // The change event (changed) is raised exactly once after every edit that
 // the editor records for undo: typing, deleting, cut, paste, undo, redo,
 // replacing. Each keystroke is an undo step of its own. Edits made through
-// QsciScintilla's own calls outside these operations (a search's replace)
+// QsciScintilla's own calls outside these operations (its replace())
 // raise one change event when control returns to the event loop.
 // QsciScintilla's textChanged() comes with changed(); SCN_MODIFIED carries
 // only the notices sent before an edit (SC_MOD_BEFOREINSERT/BEFOREDELETE).
@@ -26,15 +26,22 @@
 #include <QStringList>
 #include <Qsci/qsciscintilla.h>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 
 #include "DocumentText.h"
+#include "TextSearch.h"
 #include "StyleTable.h"
+#include "FileWrite.h"
+#include <QHash>
 
 class Clipboard;
+class QPrinter;
 class QTimer;
 class SynLexerAdapter;
+class TextSearchCache;
+namespace lex { class Highlighter; }
 
 class TSynEdit : public QsciScintilla {
     Q_OBJECT
@@ -76,12 +83,25 @@ public:
     // caret to 1, 1. Throws PwError naming the file when it cannot be read.
     void loadFromFile(const QString& path);
     // All lines written with the encoding and line-break style of the last
-    // load (code page 1251 and CR LF for a new text). The file is written
-    // beside its target and renamed over it, keeping its permissions.
-    // Throws PwError naming the file on failure (the old file is intact).
-    // With refuseUnmappable, a character the encoding cannot hold throws
-    // UnmappableCharError instead of being written as "&#N;".
+    // load (code page 1251 and CR LF for a new text), through the one
+    // atomic write (FileWrite.h): the file keeps its owner, group, mode and
+    // links, a symbolic link is written through. Throws PwError naming the
+    // file and the system's reason on failure (the old file is intact, or
+    // the message names the backup that holds it). With refuseUnmappable, a
+    // character the encoding cannot hold throws UnmappableCharError instead
+    // of being written as "&#N;".
     void saveToFile(const QString& path, bool refuseUnmappable = false) const;
+    // The same bytes into a private scratch file (the preview file): mode
+    // 0600, written in place, no flush to the disk. Throws as saveToFile.
+    void saveToScratchFile(const QString& path) const;
+
+    // The modification time and size of a file as this editor last loaded
+    // or saved it (exists == false for a file it never did), so that a
+    // command can ask before overwriting a file another program changed.
+    FileStamp knownStamp(const QString& path) const;
+    // True when the file exists and its time or size are no longer those
+    // of the last load or save through this editor.
+    bool changedOnDisk(const QString& path) const;
 
     TextEncoding encoding() const { return encoding_; }
     void setEncoding(TextEncoding e) { encoding_ = e; }
@@ -97,6 +117,11 @@ public:
     void cutToClipboard();
     void copyToClipboard();
     void pasteFromClipboard();  // plain text at the caret, replacing the selection; one undo step
+    // The text between two positions (UTF-8 byte offsets, as textBytes
+    // counts them) replaced as one undo step; raises the change event.
+    void replaceRange(long from, long to, const QString& text);
+    // The text's UTF-8 bytes [from, to), clamped to the text.
+    QByteArray textBytes(long from, long to) const;
     bool canUndo() const;
     bool canRedo() const;
     void undoStep();
@@ -140,6 +165,43 @@ public:
     QStringList completionList() const { return completion_; }
     void showCompletion();
 
+    // --- printing (TSynEditPrint.cpp) -------------------------------------
+    // The whole text, whatever the selection, on `printer` (already pointed
+    // at its destination) with this editor's font, tab width and
+    // highlighter, as a job titled `title`. Throws PwError on failure.
+    void print(const QString& title, QPrinter& printer) const;
+
+    // --- search and replace (TextSearch.cpp) -----------------------------
+    void setSearchEngine(SearchEngine engine) { searchEngine_ = engine; }
+    SearchEngine searchEngine() const { return searchEngine_; }
+    // Searches `search` with the options and the current engine, or replaces
+    // it by `replace`. The scope is the whole text, or the selection with
+    // SelectedOnly; the search starts at the caret unless EntireScope.
+    // A find selects the occurrence (caret at its end, at its start when
+    // backwards) and gives 1. Replace-all replaces every occurrence of the
+    // scope as one undo step and one change event and gives their number;
+    // Replace alone replaces the next occurrence. 0: nothing found or an
+    // empty search text, and the text and the selection are left as they are.
+    // Regular expressions: Perl syntax; ^ and $ match at line breaks; \w,
+    // \b and letter case know Cyrillic. The replacement may use $1, \1,
+    // ${1}, ${name}, $& (or $0), \n (a line break), \t, \U, \L, \u, \l, \E,
+    // and \\ or \$ for the character itself. An invalid expression, or one
+    // stopped by the match limit or the time budget, throws SearchError and
+    // changes nothing.
+    int searchReplace(const QString& search, const QString& replace, SearchOptions options);
+    // Longest time one regular-expression search or replace may take.
+    void setSearchTimeBudget(int ms) { searchBudgetMs_ = ms; }
+    int searchTimeBudget() const { return searchBudgetMs_; }
+
+    // Selection ends: the earlier and the later (without a selection both
+    // are the caret).
+    CaretPos selStart() const;
+    CaretPos selEnd() const;
+    void setSelStart(CaretPos p);   // collapses the selection onto p
+    void setSelEnd(CaretPos p);     // selection from its start to p, caret at p
+    CaretPos caretXY() const;
+    void setCaretXY(CaretPos p);    // clamped to the text; no selection left
+
     // QsciScintilla's own copy/cut/paste slots, routed through the clipboard above.
     void cut() override;
     void copy() override;
@@ -163,6 +225,7 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
+    friend class TSynEditPrint;   // reads the base font of the highlighter adapter
     void onModified(int position, int modificationType, const char* text, int length,
                     int linesAdded, int line, int foldNow, int foldPrev, int token,
                     int annotationLinesAdded);
@@ -179,8 +242,25 @@ private:
     bool smartTab();
     long tokenStart() const;
     QByteArray toDocumentBreaks(const QString& text) const;
+    // The file's bytes for the text: runs of the editor's own buffer where
+    // no conversion is needed, else one encoded copy in `owned`.
+    struct FileBytes {
+        QByteArray owned;
+        ByteParts parts;
+    };
+    FileBytes fileBytes(const QString& path, bool refuseUnmappable) const;
     Clipboard* activeClipboard() const;
     int sciLineCount() const;
+
+    // search (TextSearch.cpp)
+    TextSearchCache& searchCache();
+    long positionOf(CaretPos p) const;
+    CaretPos caretPosAt(long pos) const;
+    void showFound(long anchor, long caret);
+
+    std::shared_ptr<TextSearchCache> searchCache_;
+    SearchEngine searchEngine_ = SearchEngine::Plain;
+    int searchBudgetMs_ = 3000;
 
     QTimer* changeTimer_ = nullptr;
     QStringList completion_;
@@ -199,6 +279,7 @@ private:
     bool changePending_ = false;
     bool directWrite_ = false; // inside a line-list write: no change event
     int lastCaretX_ = 1, lastCaretY_ = 1;
+    mutable QHash<QString, FileStamp> stamps_;   // by absolute path
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(TSynEdit::StatusChanges)
 

@@ -1,4 +1,13 @@
-#include "QtServices.h"
+#include "platform/services/QtServices.h"
+#include "platform/services/FileRegistry.h"
+#include "platform/services/QtGraphicsDialogs.h"
+#include "platform/services/QtPrinter.h"
+#include "platform/services/QtBeep.h"
+
+#include "platform/services/QtClipboardWatch.h"
+#include "platform/services/QtProgramStarter.h"
+#include "platform/services/QtScreenCapture.h"
+#include "platform/services/QtSystemInfo.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -127,17 +136,23 @@ bool QtLauncher::runAndWait(const QString& program, const QStringList& args, int
 
 void QtShell::openDefault(const QString& target)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath()));
+    // "http://...", "mailto:..." open as addresses; a path, even one that
+    // happens to hold a colon, as a file.
+    const QUrl address(target, QUrl::StrictMode);
+    if (address.isValid() && address.scheme().size() > 1 && !QFileInfo::exists(target))
+        QDesktopServices::openUrl(address);
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath()));
 }
 
 // ---- dialogs ---------------------------------------------------------------
 
 QString QtDialogs::openFile(const QString& title, const QString& filter, const QString& dir,
-                            const QString& defaultSuffix)
+                            const QString& defaultSuffix, bool existingOnly)
 {
     QFileDialog d(owner_, title, dir, filter);
     d.setAcceptMode(QFileDialog::AcceptOpen);
-    d.setFileMode(QFileDialog::ExistingFile);
+    d.setFileMode(existingOnly ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     d.setOption(QFileDialog::HideNameFilterDetails, true);
     d.setDefaultSuffix(defaultSuffix);
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
@@ -205,6 +220,30 @@ Services& qtServices()
     static QtShell shell;
     static QtDialogs dialogs;
     static QtClock clock;
-    static Services s{&clipboard, &launcher, &shell, &dialogs, &clock};
+    static QtPrinter printer;
+    static QtBeep beep;
+    static QtGraphicsDialogs graphics;
+    static QtSystemInfo systemInfo;
+    static QtScreenCapture screenCapture;
+    static QtProgramStarter programStarter;
+    static QtClipboardWatch clipboardWatch;
+    static FileRegistry registry;
+    static Services s = [] {
+        Services r;
+        r.clipboard = &clipboard;
+        r.launcher = &launcher;
+        r.shell = &shell;
+        r.dialogs = &dialogs;
+        r.clock = &clock;
+        r.printer = &printer;
+        r.beep = &beep;
+        r.graphics = &graphics;
+        r.systemInfo = &systemInfo;
+        r.screenCapture = &screenCapture;
+        r.programStarter = &programStarter;
+        r.clipboardWatch = &clipboardWatch;
+        r.registry = &registry;
+        return r;
+    }();
     return s;
 }

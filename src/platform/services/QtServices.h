@@ -1,6 +1,6 @@
 #pragma once
 // Qt implementations of the platform services.
-#include "Services.h"
+#include "platform/services/Services.h"
 
 #include <QMimeData>
 #include <memory>
@@ -46,7 +46,7 @@ public:
     explicit QtDialogs(QWidget* owner = nullptr) : owner_(owner) {}
     void setOwner(QWidget* owner) { owner_ = owner; }
     QString openFile(const QString& title, const QString& filter, const QString& dir,
-                     const QString& defaultSuffix = QString()) override;
+                     const QString& defaultSuffix = QString(), bool existingOnly = true) override;
     QString saveFile(const QString& title, const QString& filter, const QString& dir,
                      const QString& defaultSuffix) override;
     Answer question(const QString& caption, const QString& text, Buttons buttons) override;

@@ -8,9 +8,13 @@
 #include <QStringList>
 #include <functional>
 
-// The system clipboard, used the way the Windows clipboard is: a session of
-// open, empty, set items, close. Each step returns false on failure, with
-// lastError() holding the system's error code (0 when it reports none).
+#include "Printer.h"
+
+class GraphicsDialogs; // GraphicsDialogs.h
+
+// The system clipboard, used as a session of open, empty, set items, close.
+// Each step returns false on failure, with lastError() holding the system's
+// error code (0 when it reports none).
 class Clipboard {
 public:
     virtual ~Clipboard() = default;
@@ -49,8 +53,9 @@ public:
 class Shell {
 public:
     virtual ~Shell() = default;
-    // The default action of the target's file type (open it with the
-    // associated program); not waited for, result ignored.
+    // The default action of the target: a file opens with the program
+    // associated with its type, an address with a scheme (http:, mailto:)
+    // with the program for that scheme; not waited for, result ignored.
     virtual void openDefault(const QString& target) = 0;
 };
 
@@ -63,8 +68,10 @@ public:
     // filter in Qt form: "HTML-файлы (*.htm *.html);;Все файлы (*)". Empty
     // result: cancelled.
     // defaultSuffix is appended to a typed name without an extension.
+    // Without existingOnly, a typed name of a file that does not exist is
+    // accepted as well.
     virtual QString openFile(const QString& title, const QString& filter, const QString& dir,
-                             const QString& defaultSuffix = QString()) = 0;
+                             const QString& defaultSuffix = QString(), bool existingOnly = true) = 0;
     virtual QString saveFile(const QString& title, const QString& filter, const QString& dir,
                              const QString& defaultSuffix) = 0;
     // Question box with a question icon; the first button is the default.
@@ -81,6 +88,13 @@ public:
     virtual QDateTime now() const = 0;
 };
 
+class Beep;
+class SystemInfo;      // platform/services/SystemInfo.h
+class ScreenCapture;   // platform/services/ScreenCapture.h
+class ProgramStarter;  // platform/services/ProgramStarter.h
+class ClipboardWatch;  // platform/services/ClipboardWatch.h
+class Registry;        // platform/services/Registry.h
+
 // The set a window is given.
 struct Services {
     Clipboard* clipboard = nullptr;
@@ -88,4 +102,12 @@ struct Services {
     Shell* shell = nullptr;
     Dialogs* dialogs = nullptr;
     Clock* clock = nullptr;
+    Printer* printer = nullptr;
+    Beep* beep = nullptr;
+    GraphicsDialogs* graphics = nullptr;
+    SystemInfo* systemInfo = nullptr;
+    ScreenCapture* screenCapture = nullptr;
+    ProgramStarter* programStarter = nullptr;
+    ClipboardWatch* clipboardWatch = nullptr;
+    Registry* registry = nullptr;
 };

@@ -1,0 +1,93 @@
+#pragma once
+// Writing whole files.
+//
+// writeFileAtomic is the one way the program replaces a file it keeps (a
+// page, a settings file, a checker file): the file ends up either wholly the
+// new bytes or untouched, and stays what it was (owner, group, mode, hard
+// links, extended attributes; a symbolic link stays a link and its target is
+// written). Every write, the flush to the disk and the close are checked.
+//
+// Where a rename keeps all of that, the bytes go to a new file beside the
+// target, which replaces it once everything has succeeded. Otherwise (a hard
+// link, an owner or group the new file cannot get, extended attributes, a
+// folder that allows no new file) the old contents are first copied to a
+// backup in the per-user directory, the file is overwritten in place, and the
+// backup is removed; a failure after the first byte leaves the backup and
+// names it in the error.
+//
+// writeScratchFile is the cheap write of a private work file (the preview
+// file): in place, mode 0600, no flush to the disk, no rename.
+#include <QByteArrayView>
+#include <QString>
+#include <vector>
+
+#include "PwError.h"
+
+// A write that failed: the file, the operating system's error code, and the
+// backup that holds the old contents when one was left. message() is the
+// reason in Russian (and the backup's path), for the caller's error text.
+class FileWriteError : public PwError {
+public:
+    FileWriteError(const QString& path, int code, const QString& backupPath = QString());
+    const QString& path() const { return path_; }             // absolute
+    int code() const { return code_; }
+    const QString& backupPath() const { return backupPath_; } // empty: none left
+
+private:
+    QString path_;
+    int code_;
+    QString backupPath_;
+};
+
+// The bytes of a file as consecutive runs.
+using ByteParts = std::vector<QByteArrayView>;
+
+enum class WriteMethod {
+    Created,    // there was no file: a new one took its name
+    Replaced,   // a new file replaced the old one by rename
+    InPlace,    // the old file was overwritten after a backup copy
+};
+
+struct AtomicWriteOptions {
+    // Where the backup of a write in place goes; empty: the per-user
+    // directory's "backup" folder.
+    QString backupDir;
+    // Leave an existing file alone: the write then fails with EEXIST.
+    bool noReplace = false;
+};
+
+// Throws FileWriteError; the file is intact unless the error names a backup.
+WriteMethod writeFileAtomic(const QString& path, QByteArrayView bytes, const AtomicWriteOptions& options = {});
+WriteMethod writeFileAtomic(const QString& path, const ByteParts& parts, const AtomicWriteOptions& options = {});
+
+// Creates or truncates the file (mode 0600; a file of ours gets that mode
+// back) and writes the bytes, each write and the close checked. A symbolic
+// link in the file's place is refused. Throws FileWriteError.
+void writeScratchFile(const QString& path, const ByteParts& parts);
+inline void writeScratchFile(const QString& path, QByteArrayView bytes)
+{
+    writeScratchFile(path, ByteParts{bytes});
+}
+
+// The modification time and size of a file, to notice a change made by
+// another program.
+struct FileStamp {
+    bool exists = false;
+    qint64 size = 0;
+    qint64 mtimeNs = 0;     // since the epoch
+
+    static FileStamp of(const QString& path);   // follows symbolic links
+    bool operator==(const FileStamp& o) const
+    {
+        return exists == o.exists && size == o.size && mtimeNs == o.mtimeNs;
+    }
+    bool operator!=(const FileStamp& o) const { return !(*this == o); }
+};
+
+// The file a path names after following symbolic links (the path itself when
+// it is none, or a link's target that does not exist yet). Sets *error to an
+// errno value and returns an empty text on a loop.
+QString resolveSymbolicLinks(const QString& path, int* error = nullptr);
+
+// Creates the folder and its missing parents with mode 0700; 0 or errno.
+int makePrivateDirs(const QString& dir);

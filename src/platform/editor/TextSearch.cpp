@@ -1,0 +1,1093 @@
+// Search and replace of the editor control, over the editor's own text.
+//
+// Positions in QScintilla are UTF-8 byte offsets. The plain engine searches
+// those bytes directly. The regular-expression engine (PCRE2 through
+// QRegularExpression) needs UTF-16: the text is converted once and kept until
+// the next modification, with a sparse index between the two kinds of
+// offset. Every pattern runs under a match limit, and a whole operation
+// under a time budget, so that no expression can hang the window.
+#include "TSynEdit.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+// The limit PCRE2 puts on the backtracking of one match call; the same as
+// its built-in default, stated so that it holds whatever that becomes.
+constexpr int kMatchLimit = 10'000'000;
+const QString kPatternPrefix = QStringLiteral("(*LIMIT_MATCH=%1)(*ANYCRLF)").arg(kMatchLimit);
+// Backward regular-expression searches look at a window before the limit
+// first and double it until something is found.
+constexpr qsizetype kFirstBackWindow = 1024;
+
+struct Span {
+    long start = 0;
+    long end = 0;
+};
+
+// ---- UTF-8 -------------------------------------------------------------------
+
+bool isContinuation(unsigned char c)
+{
+    return (c & 0xC0) == 0x80;
+}
+
+// Decodes the character at p (p < end) and gives its length in bytes; a byte
+// that starts no valid sequence decodes alone to U+FFFD.
+int decodeUtf8(const unsigned char* p, const unsigned char* end, char32_t& cp)
+{
+    const unsigned c = p[0];
+    if (c < 0x80) {
+        cp = c;
+        return 1;
+    }
+    int n = 0;
+    char32_t v = 0, min = 0;
+    if ((c & 0xE0) == 0xC0) {
+        n = 2, v = c & 0x1F, min = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+        n = 3, v = c & 0x0F, min = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+        n = 4, v = c & 0x07, min = 0x10000;
+    } else {
+        cp = 0xFFFD;
+        return 1;
+    }
+    if (end - p < n) {
+        cp = 0xFFFD;
+        return 1;
+    }
+    for (int i = 1; i < n; ++i) {
+        if (!isContinuation(p[i])) {
+            cp = 0xFFFD;
+            return 1;
+        }
+        v = (v << 6) | (p[i] & 0x3F);
+    }
+    if (v < min || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) {
+        cp = 0xFFFD;
+        return 1;
+    }
+    cp = v;
+    return n;
+}
+
+int utf16Units(char32_t cp)
+{
+    return cp >= 0x10000 ? 2 : 1;
+}
+
+bool isWordChar(char32_t c)
+{
+    return c == '_' || QChar::isLetterOrNumber(c) || QChar::isMark(c);
+}
+
+// Whole words: an occurrence may not begin or end inside a word. `before` and
+// `after` are the characters around it, `first` and `last` its own (0 where
+// there is none).
+bool wholeWordAt(char32_t before, char32_t first, char32_t last, char32_t after)
+{
+    if (first == 0)   // an empty occurrence
+        return !(before && after && isWordChar(before) && isWordChar(after));
+    return !(before && isWordChar(before) && isWordChar(first)) && !(after && isWordChar(last) && isWordChar(after));
+}
+
+// ---- the text as bytes ---------------------------------------------------------
+
+struct Bytes {
+    const char* data = nullptr;
+    long size = 0;
+
+    const unsigned char* u(long at) const { return reinterpret_cast<const unsigned char*>(data) + at; }
+    char32_t charAt(long at, int* len = nullptr) const
+    {
+        char32_t cp = 0;
+        const int n = decodeUtf8(u(at), u(size), cp);
+        if (len)
+            *len = n;
+        return cp;
+    }
+    long charStartBefore(long at) const
+    {
+        long q = at - 1;
+        for (int k = 0; k < 3 && q > 0 && isContinuation(*u(q)); ++k)
+            --q;
+        return q;
+    }
+    bool wholeWord(Span s) const
+    {
+        const char32_t before = s.start > 0 ? charAt(charStartBefore(s.start)) : 0;
+        const char32_t after = s.end < size ? charAt(s.end) : 0;
+        if (s.end == s.start)
+            return wholeWordAt(before, 0, 0, after);
+        return wholeWordAt(before, charAt(s.start), charAt(charStartBefore(s.end)), after);
+    }
+};
+
+// ---- plain engine ----------------------------------------------------------------
+
+// Letter case ignored: a character of the text matches a character of the
+// search text when it is that character or its lower-, upper- or title-case
+// form (or one of theirs).
+std::vector<char32_t> caseVariants(char32_t c)
+{
+    std::vector<char32_t> v{c};
+    const auto add = [&](char32_t x) {
+        if (std::find(v.begin(), v.end(), x) == v.end())
+            v.push_back(x);
+    };
+    for (size_t i = 0; i < v.size() && i < 8; ++i) {
+        add(QChar::toLower(v[i]));
+        add(QChar::toUpper(v[i]));
+        add(QChar::toTitleCase(v[i]));
+    }
+    return v;
+}
+
+QByteArray utf8Of(char32_t c)
+{
+    return QString::fromUcs4(&c, 1).toUtf8();
+}
+
+class PlainSearch {
+public:
+    PlainSearch(Bytes text, const QString& needle, bool matchCase, bool wholeWord)
+        : text_(text), needle_(needle.toUtf8()), matchCase_(matchCase), wholeWord_(wholeWord)
+    {
+        if (matchCase_)
+            return;
+        // When every form of every character has the length of the character
+        // itself, the search can skip along the bytes (Horspool); otherwise
+        // it looks at every start byte.
+        fixedLength_ = true;
+        for (char32_t c : needle.toUcs4()) {
+            Char ch;
+            ch.forms = caseVariants(c);
+            for (char32_t f : ch.forms)
+                ch.bytes.push_back(utf8Of(f));
+            for (const QByteArray& b : ch.bytes)
+                fixedLength_ = fixedLength_ && b.size() == ch.bytes.front().size();
+            chars_.push_back(std::move(ch));
+        }
+        for (const QByteArray& b : chars_.front().bytes)
+            firstByte_[static_cast<unsigned char>(b[0])] = true;
+        if (!fixedLength_)
+            return;
+        // The bytes each position of the search text may hold, and the skips.
+        for (const Char& ch : chars_) {
+            const qsizetype len = ch.bytes.front().size();
+            for (qsizetype k = 0; k < len; ++k) {
+                std::array<bool, 256> set{};
+                for (const QByteArray& b : ch.bytes)
+                    set[static_cast<unsigned char>(b[k])] = true;
+                sets_.push_back(set);
+            }
+        }
+        const long m = static_cast<long>(sets_.size());
+        std::fill(std::begin(skip_), std::end(skip_), m);
+        std::fill(std::begin(skipBack_), std::end(skipBack_), m);
+        for (long j = 0; j < m; ++j)
+            for (int b = 0; b < 256; ++b) {
+                if (!sets_[static_cast<size_t>(j)][static_cast<size_t>(b)])
+                    continue;
+                if (j < m - 1)
+                    skip_[b] = std::min(skip_[b], m - 1 - j);
+                if (j > 0)
+                    skipBack_[b] = std::min(skipBack_[b], j);
+            }
+    }
+
+    // The first occurrence in [from, to).
+    std::optional<Span> next(long from, long to) const
+    {
+        for (long p = from; p < to;) {
+            const std::optional<Span> s = matchCase_ ? nextExact(p, to) : fixedLength_ ? nextSkipping(p, to) : nextFolded(p, to);
+            if (!s || !wholeWord_ || text_.wholeWord(*s))
+                return s;
+            p = s->start + 1;
+        }
+        return std::nullopt;
+    }
+
+    // The last occurrence in [from, to).
+    std::optional<Span> previous(long from, long to) const
+    {
+        for (long last = to - 1; last >= from;) {
+            const std::optional<Span> s = matchCase_ ? previousExact(from, last, to)
+                : fixedLength_                       ? previousSkipping(from, last, to)
+                                                     : previousFolded(from, last, to);
+            if (!s || !wholeWord_ || text_.wholeWord(*s))
+                return s;
+            last = s->start - 1;
+        }
+        return std::nullopt;
+    }
+
+private:
+    struct Char {
+        std::vector<char32_t> forms;
+        std::vector<QByteArray> bytes;
+    };
+
+    std::optional<Span> nextExact(long from, long to) const
+    {
+        const long n = needle_.size();
+        if (to - from < n)
+            return std::nullopt;
+        const void* hit = memmem(text_.data + from, static_cast<size_t>(to - from), needle_.constData(),
+                                 static_cast<size_t>(n));
+        if (!hit)
+            return std::nullopt;
+        const long s = static_cast<const char*>(hit) - text_.data;
+        return Span{s, s + n};
+    }
+
+    // Starting at or before `last`, ending by `to`.
+    std::optional<Span> previousExact(long from, long last, long to) const
+    {
+        const long n = needle_.size();
+        long hi = std::min(last, to - n);
+        while (hi >= from) {
+            const void* hit = memrchr(text_.data + from, needle_[0], static_cast<size_t>(hi - from + 1));
+            if (!hit)
+                return std::nullopt;
+            const long s = static_cast<const char*>(hit) - text_.data;
+            if (std::memcmp(text_.data + s, needle_.constData(), static_cast<size_t>(n)) == 0)
+                return Span{s, s + n};
+            hi = s - 1;
+        }
+        return std::nullopt;
+    }
+
+    // The end of an occurrence starting at p, letter case ignored.
+    std::optional<long> foldedAt(long p, long to) const
+    {
+        long q = p;
+        for (const Char& ch : chars_) {
+            if (q >= to)
+                return std::nullopt;
+            int len = 0;
+            const char32_t c = text_.charAt(q, &len);
+            if (q + len > to || std::find(ch.forms.begin(), ch.forms.end(), c) == ch.forms.end())
+                return std::nullopt;
+            q += len;
+        }
+        return q;
+    }
+
+    // The same with every form as long as its character: bytes compared.
+    bool fixedAt(long p) const
+    {
+        long q = p;
+        for (const Char& ch : chars_) {
+            const qsizetype len = ch.bytes.front().size();
+            const bool any = std::any_of(ch.bytes.begin(), ch.bytes.end(), [&](const QByteArray& b) {
+                return std::memcmp(text_.data + q, b.constData(), static_cast<size_t>(len)) == 0;
+            });
+            if (!any)
+                return false;
+            q += len;
+        }
+        return true;
+    }
+
+    std::optional<Span> nextSkipping(long from, long to) const
+    {
+        const long m = static_cast<long>(sets_.size());
+        const unsigned char* t = text_.u(0);
+        const auto& lastSet = sets_.back();
+        for (long i = from; i + m <= to;) {
+            const unsigned char b = t[i + m - 1];
+            if (lastSet[b] && fixedAt(i))
+                return Span{i, i + m};
+            i += skip_[b];
+        }
+        return std::nullopt;
+    }
+
+    std::optional<Span> previousSkipping(long from, long last, long to) const
+    {
+        const long m = static_cast<long>(sets_.size());
+        const unsigned char* t = text_.u(0);
+        const auto& firstSet = sets_.front();
+        for (long i = std::min(last, to - m); i >= from;) {
+            const unsigned char b = t[i];
+            if (firstSet[b] && fixedAt(i))
+                return Span{i, i + m};
+            i -= skipBack_[b];
+        }
+        return std::nullopt;
+    }
+
+    std::optional<Span> nextFolded(long from, long to) const
+    {
+        const unsigned char* t = text_.u(0);
+        for (long p = from; p < to; ++p) {
+            while (p < to && !firstByte_[t[p]])
+                ++p;
+            if (p >= to)
+                break;
+            if (const std::optional<long> e = foldedAt(p, to))
+                return Span{p, *e};
+        }
+        return std::nullopt;
+    }
+
+    std::optional<Span> previousFolded(long from, long last, long to) const
+    {
+        const unsigned char* t = text_.u(0);
+        for (long p = last; p >= from; --p) {
+            while (p >= from && !firstByte_[t[p]])
+                --p;
+            if (p < from)
+                break;
+            if (const std::optional<long> e = foldedAt(p, to))
+                return Span{p, *e};
+        }
+        return std::nullopt;
+    }
+
+    Bytes text_;
+    QByteArray needle_;
+    bool matchCase_;
+    bool wholeWord_;
+    std::vector<Char> chars_;
+    bool firstByte_[256] = {};
+    bool fixedLength_ = false;
+    std::vector<std::array<bool, 256>> sets_;   // per byte of the search text
+    long skip_[256] = {};
+    long skipBack_[256] = {};
+};
+
+// ---- replacement texts of the regular-expression engine --------------------------
+
+// $1 \1 ${1} ${name} $+{name} $& $0 \0, \n \t \r, \U \L \E \u \l, and any
+// other character after a backslash stands for itself.
+class ReplaceTemplate {
+public:
+    ReplaceTemplate(const QString& text, const QRegularExpression& re, const QString& lineBreak)
+    {
+        const int groups = re.captureCount();
+        QString literal;
+        const auto flush = [&] {
+            if (!literal.isEmpty())
+                pieces_.push_back({Piece::Text, literal, 0});
+            literal.clear();
+        };
+        const auto group = [&](int g) {
+            flush();
+            pieces_.push_back({Piece::Group, QString(), g});
+        };
+        // The longest run of digits at i that names an existing group.
+        const auto digits = [&](qsizetype& i) -> std::optional<int> {
+            int value = -1;
+            qsizetype j = i, best = i;
+            int n = 0;
+            while (j < text.size() && text[j].isDigit() && text[j].unicode() < 128) {
+                n = n * 10 + text[j].digitValue();
+                if (n > groups)
+                    break;
+                ++j;
+                value = n;
+                best = j;
+            }
+            if (value < 0)
+                return std::nullopt;
+            i = best;
+            return value;
+        };
+        for (qsizetype i = 0; i < text.size();) {
+            const QChar c = text[i];
+            if (c == QLatin1Char('$') && i + 1 < text.size()) {
+                const QChar d = text[i + 1];
+                qsizetype j = i + 1;
+                if (d == QLatin1Char('&')) {
+                    group(0);
+                    i += 2;
+                    continue;
+                }
+                if (const std::optional<int> g = digits(j)) {
+                    group(*g);
+                    i = j;
+                    continue;
+                }
+                const bool plus = d == QLatin1Char('+') && i + 2 < text.size() && text[i + 2] == QLatin1Char('{');
+                if (d == QLatin1Char('{') || plus) {
+                    const qsizetype open = i + (plus ? 2 : 1);
+                    const qsizetype close = text.indexOf(QLatin1Char('}'), open + 1);
+                    if (close > open) {
+                        const QString name = text.mid(open + 1, close - open - 1);
+                        bool isNumber = false;
+                        const int g = name.toInt(&isNumber);
+                        flush();
+                        if (isNumber)
+                            pieces_.push_back({Piece::Group, QString(), g});
+                        else
+                            pieces_.push_back({Piece::Named, name, 0});
+                        i = close + 1;
+                        continue;
+                    }
+                }
+                literal += c;
+                ++i;
+                continue;
+            }
+            if (c == QLatin1Char('\\') && i + 1 < text.size()) {
+                const QChar d = text[i + 1];
+                qsizetype j = i + 1;
+                if (d.isDigit() && d.unicode() < 128) {
+                    if (const std::optional<int> g = digits(j)) {
+                        group(*g);
+                        i = j;
+                        continue;
+                    }
+                }
+                i += 2;
+                switch (d.unicode()) {
+                case 'n':
+                case 'r':
+                    // \r\n, \n and \r each give one line break of the document.
+                    if (d == QLatin1Char('r') && i + 1 < text.size() && text[i] == QLatin1Char('\\')
+                        && text[i + 1] == QLatin1Char('n'))
+                        i += 2;
+                    literal += lineBreak;
+                    break;
+                case 't': literal += QLatin1Char('\t'); break;
+                case 'U': flush(); pieces_.push_back({Piece::Upper, QString(), 0}); break;
+                case 'L': flush(); pieces_.push_back({Piece::Lower, QString(), 0}); break;
+                case 'E': flush(); pieces_.push_back({Piece::EndCase, QString(), 0}); break;
+                case 'u': flush(); pieces_.push_back({Piece::UpperNext, QString(), 0}); break;
+                case 'l': flush(); pieces_.push_back({Piece::LowerNext, QString(), 0}); break;
+                default: literal += d; break;
+                }
+                continue;
+            }
+            literal += c;
+            ++i;
+        }
+        flush();
+    }
+
+    void appendTo(QString& out, const QRegularExpressionMatch& m) const
+    {
+        enum class Case { None, Upper, Lower };
+        Case mode = Case::None, next = Case::None;
+        const auto put = [&](QString s) {
+            if (s.isEmpty())
+                return;
+            if (mode == Case::Upper)
+                s = s.toUpper();
+            else if (mode == Case::Lower)
+                s = s.toLower();
+            if (next != Case::None) {
+                s[0] = next == Case::Upper ? s[0].toUpper() : s[0].toLower();
+                next = Case::None;
+            }
+            out += s;
+        };
+        for (const Piece& p : pieces_) {
+            switch (p.kind) {
+            case Piece::Text:
+                if (mode == Case::None && next == Case::None)
+                    out += p.text;
+                else
+                    put(p.text);
+                break;
+            case Piece::Group:
+                if (mode == Case::None && next == Case::None)
+                    out += m.capturedView(p.group);
+                else
+                    put(m.captured(p.group));
+                break;
+            case Piece::Named: put(m.captured(p.text)); break;
+            case Piece::Upper: mode = Case::Upper; break;
+            case Piece::Lower: mode = Case::Lower; break;
+            case Piece::EndCase: mode = Case::None; break;
+            case Piece::UpperNext: next = Case::Upper; break;
+            case Piece::LowerNext: next = Case::Lower; break;
+            }
+        }
+    }
+
+private:
+    struct Piece {
+        enum Kind { Text, Group, Named, Upper, Lower, EndCase, UpperNext, LowerNext } kind;
+        QString text;
+        int group;
+    };
+    std::vector<Piece> pieces_;
+};
+
+// PCRE2's messages for the mistakes made most often, in Russian.
+QString patternErrorText(const QString& pcre)
+{
+    static const struct {
+        const char* pcre;
+        const char* text;
+    } known[] = {
+        {"missing closing parenthesis", "не хватает закрывающей скобки"},
+        {"unmatched closing parenthesis", "лишняя закрывающая скобка"},
+        {"quantifier does not follow a repeatable item", "знаку повторения не предшествует то, что можно повторить"},
+        {"missing terminating ] for character class", "не закрыт набор символов (нет \"]\")"},
+        {"\\ at end of pattern", "обратная косая черта в конце выражения"},
+        {"range out of order in character class", "диапазон в наборе символов задан в обратном порядке"},
+        {"invalid range in character class", "неверный диапазон в наборе символов"},
+        {"reference to non-existent subpattern", "ссылка на несуществующую группу"},
+        {"lookbehind assertion is not fixed length", "условие перед позицией должно иметь постоянную длину"},
+        {"numbers out of order in {} quantifier", "числа в повторении {} заданы в обратном порядке"},
+        {"number too big in {} quantifier", "слишком большое число в повторении {}"},
+        {"unrecognized character after (? or (?-", "неизвестный знак после \"(?\""},
+        {"(*VERB) not recognized or malformed", "неизвестная конструкция \"(*...)\""},
+        {"missing ) after (?# comment", "не закрыт комментарий \"(?#\""},
+        {"unknown POSIX class name", "неизвестное имя класса POSIX"},
+    };
+    for (const auto& k : known)
+        if (pcre == QLatin1String(k.pcre))
+            return QString::fromUtf8(k.text);
+    return pcre;
+}
+
+} // namespace
+
+// ---- the text as UTF-16, for the regular-expression engine -------------------------
+
+class TextSearchCache {
+public:
+    const QString& text() const { return text_; }
+
+    // The text changes at byte `position`: what lies before it stays valid.
+    void changedAt(long position) { validBytes_ = std::min(validBytes_, std::max(position, 0L)); }
+
+    // Brings the copy up to date with the text, converting from the first
+    // change on. The buffer is kept between conversions.
+    void update(Bytes b)
+    {
+        if (validBytes_ == b.size && size_ == b.size)
+            return;
+        // Start again at the last block that lies wholly before the change.
+        auto keep = std::upper_bound(blocks_.begin(), blocks_.end(), validBytes_,
+                                     [](long v, const Block& k) { return v < k.byte; });
+        if (keep != blocks_.begin())
+            --keep;
+        const Block from = keep != blocks_.end() ? *keep : Block{0, 0};
+        blocks_.erase(keep, blocks_.end());
+
+        const qsizetype most = from.unit + (b.size - from.byte);   // a byte gives at most one unit
+        if (text_.capacity() > 2 * most + (1 << 20))
+            text_ = QString();   // much more than needed: let it go
+        text_.resize(most);
+        char16_t* const out = reinterpret_cast<char16_t*>(text_.data());
+        char16_t* o = out + from.unit;
+        const unsigned char* const begin = b.u(0);
+        const unsigned char* const end = b.u(b.size);
+        const unsigned char* p = begin + from.byte;
+        long nextBlock = from.byte;
+        while (p < end) {
+            if (p - begin >= nextBlock) {
+                blocks_.push_back({static_cast<long>(p - begin), o - out});
+                nextBlock = static_cast<long>(p - begin) + kBlock;
+            }
+            const unsigned c = *p;
+            if (c < 0x80) {
+                if (end - p >= 8) {
+                    std::uint64_t w;
+                    std::memcpy(&w, p, 8);
+                    if ((w & 0x8080808080808080ULL) == 0) {
+                        for (int i = 0; i < 8; ++i)
+                            o[i] = p[i];
+                        o += 8;
+                        p += 8;
+                        continue;
+                    }
+                }
+                *o++ = static_cast<char16_t>(c);
+                ++p;
+                continue;
+            }
+            if (c >= 0xC2 && c < 0xE0 && end - p >= 2 && isContinuation(p[1])) {   // Cyrillic and the like
+                *o++ = static_cast<char16_t>(((c & 0x1F) << 6) | (p[1] & 0x3F));
+                p += 2;
+                continue;
+            }
+            char32_t cp = 0;
+            p += decodeUtf8(p, end, cp);
+            if (cp >= 0x10000) {
+                *o++ = QChar::highSurrogate(cp);
+                *o++ = QChar::lowSurrogate(cp);
+            } else {
+                *o++ = static_cast<char16_t>(cp);
+            }
+        }
+        if (blocks_.empty())
+            blocks_.push_back({0, 0});
+        text_.truncate(o - out);
+        size_ = b.size;
+        validBytes_ = b.size;
+    }
+
+    qsizetype toUnits(Bytes b, long byte) const { return walk(b, &Block::byte, byte).unit; }
+    long toBytes(Bytes b, qsizetype unit) const { return walk(b, &Block::unit, unit).byte; }
+
+    // The compiled expression, kept while pattern and options stay.
+    const QRegularExpression& expression(const QString& pattern, QRegularExpression::PatternOptions options)
+    {
+        if (!compiled_ || pattern_ != pattern || options_ != options) {
+            pattern_ = pattern;
+            options_ = options;
+            re_ = QRegularExpression(kPatternPrefix + pattern, options);
+            compiled_ = true;
+        }
+        return re_;
+    }
+
+private:
+    static constexpr long kBlock = 4096;
+    struct Block {
+        long byte;
+        qsizetype unit;
+    };
+    // From the last block before `target` on, character by character.
+    template <typename T> Block walk(Bytes b, T Block::*key, T target) const
+    {
+        auto it = std::upper_bound(blocks_.begin(), blocks_.end(), target,
+                                   [key](T v, const Block& k) { return v < k.*key; });
+        Block at = *std::prev(it);
+        while (at.*key < target && at.byte < b.size) {
+            int len = 0;
+            at.unit += utf16Units(b.charAt(at.byte, &len));
+            at.byte += len;
+        }
+        return at;
+    }
+
+    long size_ = 0;         // of the text converted last
+    long validBytes_ = 0;   // how much of it is unchanged since
+    QString text_;
+    std::vector<Block> blocks_;
+    bool compiled_ = false;
+    QString pattern_;
+    QRegularExpression::PatternOptions options_;
+    QRegularExpression re_;
+};
+
+namespace {
+
+// ---- regular-expression engine -------------------------------------------------------
+
+class RegexSearch {
+public:
+    RegexSearch(TextSearchCache& cache, Bytes bytes, const QString& pattern, bool matchCase, bool wholeWord,
+                int budgetMs)
+        : cache_(cache), bytes_(bytes), pattern_(pattern), wholeWord_(wholeWord), budgetMs_(budgetMs)
+    {
+        QRegularExpression::PatternOptions options =
+            QRegularExpression::MultilineOption | QRegularExpression::UseUnicodePropertiesOption;
+        if (!matchCase)
+            options |= QRegularExpression::CaseInsensitiveOption;
+        re_ = &cache_.expression(pattern, options);
+        if (!re_->isValid()) {
+            const qsizetype at = re_->patternErrorOffset() - kPatternPrefix.size();
+            const QString where = at >= pattern.size()
+                ? QStringLiteral("в конце выражения")
+                : QStringLiteral("в позиции %1").arg(std::max<qsizetype>(at, 0) + 1);
+            throw SearchError(QStringLiteral("Ошибка в регулярном выражении \"%1\": %2 (%3).")
+                                  .arg(pattern, patternErrorText(re_->errorString()), where),
+                              SearchError::Reason::InvalidPattern);
+        }
+        cache_.update(bytes_);
+        clock_.start();
+    }
+
+    const QRegularExpression& expression() const { return *re_; }
+    const QRegularExpressionMatch& lastMatch() const { return last_; }
+
+    qsizetype units(long byte) const { return cache_.toUnits(bytes_, byte); }
+    long bytes(qsizetype unit) const { return cache_.toBytes(bytes_, unit); }
+
+    // The first occurrence in [from, to) (units); an empty one at `from`
+    // does not count when skipEmptyAtFrom.
+    std::optional<Span> next(qsizetype from, qsizetype to, bool skipEmptyAtFrom)
+    {
+        std::optional<Span> found;
+        scan(viewTo(to), from, to, skipEmptyAtFrom ? from : -1, [&](const QRegularExpressionMatch& m, Span s) {
+            found = s;
+            last_ = m;
+            return false;
+        });
+        return found;
+    }
+
+    // The last occurrence in [from, to), as a forward search finds them from
+    // the start of a line; an empty one at `to` does not count when
+    // skipEmptyAtTo. Windows before `to` grow until one holds an occurrence.
+    std::optional<Span> previous(qsizetype from, qsizetype to, bool skipEmptyAtTo)
+    {
+        const QStringView view = viewTo(to);
+        qsizetype scanned = -1;
+        for (qsizetype window = kFirstBackWindow;; window *= 2) {
+            const qsizetype start = std::max(from, lineStart(std::max(from, to - window)));
+            if (start == scanned) {
+                if (start == from)
+                    return std::nullopt;
+                continue;   // the line is longer than the window
+            }
+            scanned = start;
+            std::optional<Span> best;
+            scan(view, start, to, skipEmptyAtTo ? to : -1, [&](const QRegularExpressionMatch& m, Span s) {
+                best = s;
+                last_ = m;
+                return true;
+            });
+            if (best || start == from)
+                return best;
+        }
+    }
+
+    // Every occurrence in [from, to), replaced; `span` is the part of the text
+    // that `out` replaces, from the first occurrence's start to the last one's end.
+    int replaceAll(qsizetype from, qsizetype to, const ReplaceTemplate& tpl, QString& out, Span& span)
+    {
+        const QString& text = cache_.text();
+        int count = 0;
+        scan(viewTo(to), from, to, -1, [&](const QRegularExpressionMatch& m, Span s) {
+            if (count++ == 0)
+                span = Span{s.start, s.start};
+            out += QStringView(text).mid(span.end, s.start - span.end);
+            tpl.appendTo(out, m);
+            span.end = s.end;
+            return true;
+        });
+        return count;
+    }
+
+private:
+    // The occurrences in [from, to) one after the other, each looked for
+    // after the one before (an empty one at `skipEmptyAt` does not count),
+    // while `take` returns true.
+    template <typename Take> void scan(QStringView view, qsizetype from, qsizetype to, qsizetype skipEmptyAt, Take take)
+    {
+        for (qsizetype pos = from; pos <= to;) {
+            const QRegularExpressionMatch m = match(view, pos);
+            if (!m.hasMatch())
+                return;
+            const qsizetype s = m.capturedStart(), e = m.capturedEnd();
+            if (s > to)
+                return;
+            if (e <= to && !(s == e && s == skipEmptyAt) && acceptable(s, e)) {
+                if (!take(m, Span{static_cast<long>(s), static_cast<long>(e)}))
+                    return;
+                pos = e > s ? e : e + charUnits(e);
+            } else {
+                pos = s + charUnits(s);
+            }
+        }
+    }
+
+    // The text up to the end of the line holding `to`, so that $ matches only
+    // where a line ends.
+    QStringView viewTo(qsizetype to) const
+    {
+        const QString& text = cache_.text();
+        qsizetype end = to;
+        while (end < text.size() && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r'))
+            ++end;
+        return QStringView(text).first(end);
+    }
+
+    QRegularExpressionMatch match(QStringView view, qsizetype pos)
+    {
+        if (clock_.elapsed() > budgetMs_)
+            throw SearchError(QStringLiteral("Поиск по регулярному выражению \"%1\" прерван: он длится дольше %2 с.")
+                                  .arg(pattern_)
+                                  .arg(budgetMs_ / 1000.0, 0, 'g', 3),
+                              SearchError::Reason::TimeBudget);
+        QRegularExpressionMatch m = re_->match(view, pos, QRegularExpression::NormalMatch,
+                                               QRegularExpression::DontCheckSubjectStringMatchOption);
+        if (!m.isValid())
+            throw SearchError(QStringLiteral("Поиск по регулярному выражению \"%1\" прерван: выражение слишком сложно "
+                                             "для этого текста (превышен предел перебора вариантов). Упростите его, "
+                                             "например уберите вложенные повторения вида (a+)+.")
+                                  .arg(pattern_),
+                              SearchError::Reason::MatchLimit);
+        return m;
+    }
+
+    qsizetype lineStart(qsizetype at) const
+    {
+        const QString& text = cache_.text();
+        while (at > 0 && text[at - 1] != QLatin1Char('\n') && text[at - 1] != QLatin1Char('\r'))
+            --at;
+        return at;
+    }
+
+    // The units of the character at `at`; a CR LF pair counts as one, so
+    // that no empty match falls between its two.
+    int charUnits(qsizetype at) const
+    {
+        const QString& text = cache_.text();
+        if (at + 1 >= text.size())
+            return 1;
+        const QChar c = text[at];
+        return (c.isHighSurrogate() && text[at + 1].isLowSurrogate())
+                || (c == QLatin1Char('\r') && text[at + 1] == QLatin1Char('\n'))
+            ? 2
+            : 1;
+    }
+
+    char32_t codePointAt(qsizetype at) const
+    {
+        const QString& text = cache_.text();
+        if (charUnits(at) == 2)
+            return QChar::surrogateToUcs4(text[at], text[at + 1]);
+        return text[at].unicode();
+    }
+
+    char32_t codePointBefore(qsizetype at) const
+    {
+        const QString& text = cache_.text();
+        if (at >= 2 && text[at - 1].isLowSurrogate() && text[at - 2].isHighSurrogate())
+            return QChar::surrogateToUcs4(text[at - 2], text[at - 1]);
+        return text[at - 1].unicode();
+    }
+
+    // An occurrence that counts: whole words if asked for, and no empty one
+    // after the text's final line break, which ends the last line and opens
+    // none of its own.
+    bool acceptable(qsizetype s, qsizetype e) const
+    {
+        const QString& text = cache_.text();
+        if (s == e && s == text.size() && s > 0
+            && (text[s - 1] == QLatin1Char('\n') || text[s - 1] == QLatin1Char('\r')))
+            return false;
+        return !wholeWord_ || wholeWord(s, e);
+    }
+
+    bool wholeWord(qsizetype s, qsizetype e) const
+    {
+        const qsizetype n = cache_.text().size();
+        const char32_t before = s > 0 ? codePointBefore(s) : 0;
+        const char32_t after = e < n ? codePointAt(e) : 0;
+        if (s == e)
+            return wholeWordAt(before, 0, 0, after);
+        return wholeWordAt(before, codePointAt(s), codePointBefore(e), after);
+    }
+
+    TextSearchCache& cache_;
+    Bytes bytes_;
+    QString pattern_;
+    bool wholeWord_;
+    int budgetMs_;
+    const QRegularExpression* re_ = nullptr;
+    QRegularExpressionMatch last_;
+    QElapsedTimer clock_;
+};
+
+} // namespace
+
+// ---- the editor's operations ---------------------------------------------------------
+
+TextSearchCache& TSynEdit::searchCache()
+{
+    if (!searchCache_) {
+        searchCache_ = std::make_shared<TextSearchCache>();
+        // A change of the text makes the converted copy stale from there on.
+        connect(this, &QsciScintillaBase::SCN_MODIFIED, this, [cache = searchCache_.get()](int position, int type) {
+            if (type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT | SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))
+                cache->changedAt(position);
+        });
+    }
+    return *searchCache_;
+}
+
+int TSynEdit::searchReplace(const QString& search, const QString& replace, SearchOptions options)
+{
+    if (search.isEmpty())
+        return 0;
+    const bool replacing = options.testFlag(SearchOption::Replace);
+    if (replacing && isReadOnly())
+        return 0;
+    const bool backwards = options.testFlag(SearchOption::Backwards);
+    const bool fromCaret = !options.testFlag(SearchOption::EntireScope);
+    const bool matchCase = options.testFlag(SearchOption::MatchCase);
+    const bool wholeWord = options.testFlag(SearchOption::WholeWord);
+
+    const Bytes text{reinterpret_cast<const char*>(SendScintilla(SCI_GETCHARACTERPOINTER)), SendScintilla(SCI_GETLENGTH)};
+    const long selA = SendScintilla(SCI_GETSELECTIONSTART);
+    const long selB = SendScintilla(SCI_GETSELECTIONEND);
+    const bool inSelection = options.testFlag(SearchOption::SelectedOnly) && selA != selB;
+    const long scopeStart = inSelection ? selA : 0;
+    const long scopeEnd = inSelection ? selB : text.size;
+    // From the caret: within the selection that is the scope, the caret
+    // itself; otherwise the search goes on after a selection (before it when
+    // backwards), so that the occurrence found last is not found again.
+    const long caret = std::clamp(static_cast<long>(SendScintilla(SCI_GETCURRENTPOS)), scopeStart, scopeEnd);
+    const long forwardStart = inSelection ? caret : selB;
+    const long backwardStart = inSelection ? caret : selA;
+    const long from = fromCaret && !backwards ? forwardStart : scopeStart;
+    const long to = fromCaret && backwards ? backwardStart : scopeEnd;
+    const QByteArray lineBreak(lineBreakBytes(lineBreak_));
+
+    // One occurrence found or replaced, in bytes, with its replacement.
+    std::optional<Span> found;
+    QByteArray replacement;
+    // Replace-all: the part of the text replaced, and what replaces it.
+    Span span;
+    QByteArray spanBytes;
+    int count = 0;
+
+    if (searchEngine_ == SearchEngine::Regex) {
+        RegexSearch rx(searchCache(), text, search, matchCase, wholeWord, searchBudgetMs_);
+        const qsizetype from16 = rx.units(from), to16 = rx.units(to);
+        if (replacing && options.testFlag(SearchOption::ReplaceAll)) {
+            const ReplaceTemplate tpl(replace, rx.expression(), QString::fromLatin1(lineBreak));
+            QString out;
+            Span span16;
+            count = rx.replaceAll(from16, to16, tpl, out, span16);
+            if (count > 0) {
+                span = Span{rx.bytes(span16.start), rx.bytes(span16.end)};
+                spanBytes = out.toUtf8();
+            }
+        } else {
+            const std::optional<Span> f16 = backwards ? rx.previous(from16, to16, fromCaret)
+                                                      : rx.next(from16, to16, fromCaret);
+            if (f16) {
+                found = Span{rx.bytes(f16->start), rx.bytes(f16->end)};
+                if (replacing) {
+                    const ReplaceTemplate tpl(replace, rx.expression(), QString::fromLatin1(lineBreak));
+                    QString out;
+                    tpl.appendTo(out, rx.lastMatch());
+                    replacement = out.toUtf8();
+                }
+            }
+        }
+    } else {
+        const PlainSearch plain(text, search, matchCase, wholeWord);
+        const QByteArray with = toDocumentBreaks(replace);
+        if (replacing && options.testFlag(SearchOption::ReplaceAll)) {
+            for (long p = from; p < to;) {
+                const std::optional<Span> s = plain.next(p, to);
+                if (!s)
+                    break;
+                if (count++ == 0)
+                    span.start = s->start;
+                else
+                    spanBytes.append(text.data + span.end, s->start - span.end);
+                spanBytes += with;
+                span.end = s->end;
+                p = s->end;
+            }
+        } else {
+            found = backwards ? plain.previous(from, to) : plain.next(from, to);
+            replacement = with;
+        }
+    }
+
+    if (count > 0) {
+        runEdit([&] {
+            SendScintilla(SCI_BEGINUNDOACTION);
+            SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(span.start), span.end);
+            SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(spanBytes.size()), spanBytes.constData());
+            const long delta = static_cast<long>(spanBytes.size()) - (span.end - span.start);
+            if (inSelection)
+                SendScintilla(SCI_SETSEL, static_cast<unsigned long>(scopeStart), scopeEnd + delta);
+            else
+                SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(backwards ? span.start : span.end + delta));
+            SendScintilla(SCI_ENDUNDOACTION);
+            SendScintilla(SCI_CHOOSECARETX);
+            SendScintilla(SCI_SCROLLCARET);
+        });
+        return count;
+    }
+    if (!found)
+        return 0;
+    if (!replacing) {
+        showFound(backwards ? found->end : found->start, backwards ? found->start : found->end);
+        return 1;
+    }
+    runEdit([&] {
+        SendScintilla(SCI_BEGINUNDOACTION);
+        SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(found->start), found->end);
+        SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(replacement.size()), replacement.constData());
+        SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(backwards ? found->start : found->start + replacement.size()));
+        SendScintilla(SCI_ENDUNDOACTION);
+        SendScintilla(SCI_CHOOSECARETX);
+        SendScintilla(SCI_SCROLLCARET);
+    });
+    return 1;
+}
+
+void TSynEdit::showFound(long anchor, long caret)
+{
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
+    SendScintilla(SCI_SCROLLRANGE, static_cast<unsigned long>(anchor), caret);
+    SendScintilla(SCI_CHOOSECARETX);
+    checkStatus();
+}
+
+// ---- selection ends and caret as columns and lines ---------------------------------
+
+CaretPos TSynEdit::caretPosAt(long pos) const
+{
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long chars = SendScintilla(SCI_COUNTCHARACTERS, static_cast<unsigned long>(start), pos);
+    return CaretPos{static_cast<int>(chars) + 1, static_cast<int>(line) + 1};
+}
+
+long TSynEdit::positionOf(CaretPos p) const
+{
+    const long line = std::clamp(p.y, 1, sciLineCount()) - 1;
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+    if (p.x <= 1)
+        return start;
+    // POSITIONRELATIVE gives 0 beyond the end of the text.
+    const long pos = SendScintilla(SCI_POSITIONRELATIVE, static_cast<unsigned long>(start), static_cast<long>(p.x - 1));
+    return pos <= start || pos > end ? end : pos;
+}
+
+CaretPos TSynEdit::selStart() const
+{
+    return caretPosAt(SendScintilla(SCI_GETSELECTIONSTART));
+}
+
+CaretPos TSynEdit::selEnd() const
+{
+    return caretPosAt(SendScintilla(SCI_GETSELECTIONEND));
+}
+
+CaretPos TSynEdit::caretXY() const
+{
+    return caretPosAt(SendScintilla(SCI_GETCURRENTPOS));
+}
+
+void TSynEdit::setSelStart(CaretPos p)
+{
+    SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(positionOf(p)));
+    SendScintilla(SCI_CHOOSECARETX);
+    checkStatus();
+}
+
+void TSynEdit::setSelEnd(CaretPos p)
+{
+    const long start = SendScintilla(SCI_GETSELECTIONSTART);
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(start), positionOf(p));
+    SendScintilla(SCI_CHOOSECARETX);
+    checkStatus();
+}
+
+void TSynEdit::setCaretXY(CaretPos p)
+{
+    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(positionOf(p)));
+    SendScintilla(SCI_CHOOSECARETX);
+    checkStatus();
+}

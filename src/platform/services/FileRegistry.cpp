@@ -1,0 +1,194 @@
+#include "platform/services/FileRegistry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+#include "platform/core/FileWrite.h"
+#include "platform/core/ProgramDir.h"
+#include "platform/core/WriteLock.h"
+#include "platform/services/RegistryTree.h"
+
+namespace {
+
+using Root = Registry::Root;
+
+enum class Loaded { Ok, Missing, Damaged, Unreadable };
+
+Loaded load(const QString& file, RegistryTree* tree)
+{
+    const QFileInfo info(file);
+    if (!info.exists())
+        return Loaded::Missing;
+    if (!info.isFile())
+        return Loaded::Unreadable;
+    if (info.size() > FileRegistry::kMaxStoreSize)
+        return Loaded::Damaged;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return Loaded::Unreadable;
+    const QByteArray bytes = f.read(FileRegistry::kMaxStoreSize + 1);
+    if (f.error() != QFileDevice::NoError)
+        return Loaded::Unreadable;
+    if (bytes.size() > FileRegistry::kMaxStoreSize)
+        return Loaded::Damaged;
+    std::optional<RegistryTree> parsed = RegistryTree::fromText(bytes);
+    if (!parsed)
+        return Loaded::Damaged;
+    *tree = std::move(*parsed);
+    return Loaded::Ok;
+}
+
+// The user may change the store: write the file, or create it in the
+// nearest folder on its way that exists.
+bool mayChange(const QString& file)
+{
+    const QByteArray name = QFile::encodeName(file);
+    if (::access(name.constData(), F_OK) == 0)
+        return ::access(name.constData(), R_OK | W_OK) == 0;
+    QString dir = QFileInfo(file).absolutePath();
+    while (!QFileInfo::exists(dir)) {
+        const QString up = QFileInfo(dir).absolutePath();
+        if (up == dir)
+            return false;
+        dir = up;
+    }
+    return ::access(QFile::encodeName(dir).constData(), W_OK | X_OK) == 0;
+}
+
+// Keeps a damaged store's bytes before it is replaced.
+bool backUpDamaged(const QString& file)
+{
+    for (int i = 0; i < 1000; ++i) {
+        const QString name = file + QStringLiteral(".damaged") + (i ? QStringLiteral(".%1").arg(i) : QString());
+        const QFileInfo info(name);
+        if (info.exists() || info.isSymLink())
+            continue;
+        return QFile::copy(file, name);
+    }
+    return false;
+}
+
+} // namespace
+
+FileRegistry::FileRegistry(QString userFile, QString machineFile)
+    : userFile_(std::move(userFile)), machineFile_(std::move(machineFile))
+{
+}
+
+QString FileRegistry::userStoreFile()
+{
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty() || !QDir::isAbsolutePath(config))
+        config = QDir::homePath() + QStringLiteral("/.config");
+    return config + QStringLiteral("/pagewright/registry");
+}
+
+QString FileRegistry::machineStoreFile()
+{
+    return QDir(programInstallDir()).filePath(QStringLiteral("machine-registry"));
+}
+
+QString FileRegistry::storeFile(Root root) const
+{
+    if (root == Root::LocalMachine)
+        return machineFile_.isEmpty() ? machineStoreFile() : machineFile_;
+    return userFile_.isEmpty() ? userStoreFile() : userFile_;
+}
+
+bool FileRegistry::read(Root root, const std::function<bool(const RegistryTree&)>& look) const
+{
+    const QString file = storeFile(root);
+    if (!mayChange(file))
+        return false;
+    RegistryTree tree;
+    load(file, &tree);   // a missing or damaged store reads as empty
+    return look(tree);
+}
+
+bool FileRegistry::modify(Root root, const std::function<bool(RegistryTree&)>& change)
+{
+    const QString file = storeFile(root);
+    if (!mayChange(file))
+        return false;
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!QFileInfo(folder).isDir()) {
+        // Nothing is there yet, and nothing is made for a change that fails
+        // or changes nothing.
+        RegistryTree probe;
+        const QByteArray empty = probe.toText();
+        if (!change(probe))
+            return false;
+        if (probe.toText() == empty)
+            return true;
+        if (makePrivateDirs(folder) != 0)
+            return false;
+    }
+    const WriteLock lock(file);
+    if (lock.timedOut())
+        return false;
+    RegistryTree tree;
+    const Loaded state = load(file, &tree);
+    if (state == Loaded::Unreadable)
+        return false;   // what cannot be read is not replaced
+    const QByteArray before = tree.toText();
+    if (!change(tree))
+        return false;
+    const QByteArray after = tree.toText();
+    if (after == before)
+        return true;
+    if (state == Loaded::Damaged && !backUpDamaged(file))
+        return false;
+    try {
+        writeFileAtomic(file, after);
+    } catch (const FileWriteError&) {
+        return false;
+    }
+    return true;
+}
+
+bool FileRegistry::openKey(Root root, const QString& path, bool create)
+{
+    const std::optional<QStringList> names = RegistryTree::splitPath(path);
+    if (!names)
+        return false;
+    if (!create)
+        return read(root, [&](const RegistryTree& t) { return t.hasKey(root, *names); });
+    return modify(root, [&](RegistryTree& t) {
+        t.createKey(root, *names);
+        return true;
+    });
+}
+
+std::optional<QString> FileRegistry::readString(Root root, const QString& path, const QString& name)
+{
+    const std::optional<QStringList> names = RegistryTree::splitPath(path);
+    if (!names)
+        return std::nullopt;
+    std::optional<QString> value;
+    read(root, [&](const RegistryTree& t) {
+        value = t.value(root, *names, name);
+        return true;
+    });
+    return value;
+}
+
+bool FileRegistry::writeString(Root root, const QString& path, const QString& name, const QString& value)
+{
+    const std::optional<QStringList> names = RegistryTree::splitPath(path);
+    return names && modify(root, [&](RegistryTree& t) { return t.setValue(root, *names, name, value); });
+}
+
+bool FileRegistry::deleteValue(Root root, const QString& path, const QString& name)
+{
+    const std::optional<QStringList> names = RegistryTree::splitPath(path);
+    return names && modify(root, [&](RegistryTree& t) { return t.removeValue(root, *names, name); });
+}
+
+bool FileRegistry::deleteKey(Root root, const QString& path)
+{
+    const std::optional<QStringList> names = RegistryTree::splitPath(path);
+    return names && modify(root, [&](RegistryTree& t) { return t.removeKey(root, *names); });
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The printer service: where a print job goes.
+class QPrinter;
+
+class Printer {
+public:
+    virtual ~Printer() = default;
+    // Points `printer` at the default printer, or at the output file when
+    // one is configured. Throws PwError with the text the user sees when
+    // there is no printer to print on.
+    virtual void selectDefault(QPrinter& printer) = 0;
+};

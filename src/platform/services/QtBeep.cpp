@@ -1,0 +1,8 @@
+#include "platform/services/QtBeep.h"
+
+#include <QApplication>
+
+void QtBeep::information()
+{
+    QApplication::beep();
+}

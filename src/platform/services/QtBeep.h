@@ -1,0 +1,8 @@
+#pragma once
+// The information beep through Qt.
+#include "platform/services/Beep.h"
+
+class QtBeep : public Beep {
+public:
+    void information() override;
+};

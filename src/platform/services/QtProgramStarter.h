@@ -1,0 +1,8 @@
+#pragma once
+#include "platform/services/ProgramStarter.h"
+
+// Starts the program detached with QProcess.
+class QtProgramStarter : public ProgramStarter {
+public:
+    bool start(const QString& program, QString* why) override;
+};

@@ -1,0 +1,46 @@
+#include "preview/PreviewFile.h"
+
+#include <QTimer>
+
+#include "platform/core/ProgramDir.h"
+#include "platform/editor/TSynEdit.h"
+
+PreviewFile::PreviewFile(TSynEdit& editor, std::function<void(const std::function<void()>&)> run, QObject* parent)
+    : QObject(parent), editor_(editor), run_(std::move(run))
+{
+    setObjectName(QStringLiteral("PreviewFile"));
+    pause_ = new QTimer(this);
+    pause_->setSingleShot(true);
+    pause_->setInterval(kPauseMs);
+    connect(pause_, &QTimer::timeout, this, [this] { run_([this] { flush(); }); });
+}
+
+QString PreviewFile::path()
+{
+    return programFile(QStringLiteral("temp.htm"));
+}
+
+void PreviewFile::textChanged()
+{
+    pending_ = true;
+    if (editor_.SendScintilla(QsciScintillaBase::SCI_GETLENGTH) < kDeferFrom) {
+        pause_->stop();
+        write();
+    } else {
+        pause_->start();    // restarted by every change: waits for a pause
+    }
+}
+
+void PreviewFile::write()
+{
+    pause_->stop();
+    pending_ = true;    // until the write has succeeded
+    editor_.saveToScratchFile(path());
+    pending_ = false;
+}
+
+void PreviewFile::flush()
+{
+    if (pending_)
+        write();
+}

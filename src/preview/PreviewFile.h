@@ -1,0 +1,43 @@
+#pragma once
+// The preview file temp.htm in the program directory: the editor's whole
+// text, written through the cheap scratch write (private, in place, no flush
+// to the disk).
+//
+// After a change of the text, a page below kDeferFrom bytes is written at
+// once, as part of the change event, so a failure ends that event. A larger
+// page is written when typing pauses (kPauseMs without a change), so that a
+// keystroke costs no rewrite of megabytes; its failure is shown when that
+// write runs. Whenever the program shows the file, hands it to another
+// program or closes, write() or flush() brings it up to date first.
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QTimer;
+class TSynEdit;
+
+class PreviewFile : public QObject {
+    Q_OBJECT
+public:
+    static constexpr long kDeferFrom = 2 * 1024 * 1024;
+    static constexpr int kPauseMs = 300;
+
+    // run: the window's error path, for the write that runs on its own.
+    PreviewFile(TSynEdit& editor, std::function<void(const std::function<void()>&)> run, QObject* parent);
+
+    static QString path();
+
+    // The text changed. Throws PwError when a write at once fails.
+    void textChanged();
+    // Writes the file now. Throws PwError naming the file.
+    void write();
+    // Writes the file now if a change has not reached it yet.
+    void flush();
+    bool pending() const { return pending_; }
+
+private:
+    TSynEdit& editor_;
+    std::function<void(const std::function<void()>&)> run_;
+    QTimer* pause_ = nullptr;
+    bool pending_ = false;
+};

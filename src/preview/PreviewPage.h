@@ -1,0 +1,34 @@
+#pragma once
+// The preview page (TabSheet2 with WebBrowser1) and the two ways of showing
+// the page: in the embedded browser and in the external one.
+#include <QObject>
+#include <QString>
+
+class FrameContext;
+class TWebBrowser;
+
+class PreviewPage : public QObject {
+    Q_OBJECT
+public:
+    // Puts the browser on the preview page.
+    explicit PreviewPage(FrameContext& ctx);
+
+    TWebBrowser* WebBrowser1 = nullptr;
+
+    // Writes the preview file when the document needs it and navigates to
+    // the page to show.
+    void previewRefresh();
+    // "Просмотр" of the popup: the preview page without the page-change handling.
+    void TBXItem26Click();
+    // The page in the external browser.
+    void ViewInBrowser();
+
+signals:
+    void previewRefreshed(const QString& target);
+
+private:
+    FrameContext& ctx_;
+};
+
+// The preview page, "Просмотр" and the three "view in browser" items.
+void installPreview(FrameContext& ctx);

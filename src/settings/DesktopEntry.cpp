@@ -1,0 +1,157 @@
+#include "settings/DesktopEntry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "platform/core/FileWrite.h"
+#include "platform/services/Services.h"
+
+namespace pw {
+
+namespace {
+
+const QString kIconName = QStringLiteral("pagewright");
+// Below the installation's share folder and the user's data folder alike.
+const QString kScalableIcon = QStringLiteral("icons/hicolor/scalable/apps/pagewright.svg");
+const QString kMimePackage = QStringLiteral("mime/packages/pagewright.xml");
+
+QByteArray resource(const QString& name)
+{
+    QFile f(name);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    try {
+        writeFileAtomic(path, bytes);
+    } catch (const FileWriteError&) {
+        return false;
+    }
+    return true;
+}
+
+// A file of the installation the program belongs to (prefix/lib/pagewright
+// beside prefix/share).
+bool installed(const QString& program, const QString& shared)
+{
+    const QString prefix = QDir::cleanPath(QFileInfo(program).absolutePath() + QStringLiteral("/../.."));
+    return QFileInfo::exists(prefix + QStringLiteral("/share/") + shared);
+}
+
+enum class Provided { Already, Written, Failed };
+
+// Writes the file unless it holds the bytes already.
+Provided provide(const QString& path, const QByteArray& bytes)
+{
+    QFile existing(path);
+    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes)
+        return Provided::Already;
+    return writeFile(path, bytes) ? Provided::Written : Provided::Failed;
+}
+
+void runTool(Launcher& launcher, const QString& name, const QString& folder)
+{
+    const QString tool = QStandardPaths::findExecutable(name);
+    if (!tool.isEmpty())
+        launcher.startDetached(tool, {folder});
+}
+
+} // namespace
+
+QByteArray desktopEntryTemplate()
+{
+    return resource(QStringLiteral(":/packaging/pagewright.desktop.in"));
+}
+
+QByteArray programIconSvg()
+{
+    return resource(QStringLiteral(":/packaging/pagewright.svg"));
+}
+
+QByteArray pageMimeTypes()
+{
+    return resource(QStringLiteral(":/packaging/pagewright-mime.xml"));
+}
+
+QString desktopExecProgram(const QString& program)
+{
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    QString arg = program;
+    arg.replace(QLatin1Char('%'), QLatin1String("%%"));
+    bool quote = false;
+    for (const QChar c : arg)
+        quote = quote || reserved.contains(c);
+    if (quote) {
+        QString inner;
+        for (const QChar c : arg) {
+            if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+                inner += QLatin1Char('\\');
+            inner += c;
+        }
+        arg = QLatin1Char('"') + inner + QLatin1Char('"');
+    }
+    QString value;
+    for (const QChar c : arg) {
+        if (c == QLatin1Char('\\'))
+            value += QLatin1String("\\\\");
+        else if (c == QLatin1Char('\n'))
+            value += QLatin1String("\\n");
+        else if (c == QLatin1Char('\t'))
+            value += QLatin1String("\\t");
+        else if (c == QLatin1Char('\r'))
+            value += QLatin1String("\\r");
+        else
+            value += c;
+    }
+    return value;
+}
+
+QByteArray fillDesktopEntry(const QByteArray& entryTemplate, const QString& program, const QString& icon)
+{
+    QByteArray entry = entryTemplate;
+    entry.replace("@PW_EXEC@", desktopExecProgram(program).toUtf8());
+    entry.replace("@PW_ICON@", icon.toUtf8());
+    return entry;
+}
+
+QString userDataHome()
+{
+    const QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!data.isEmpty() && QDir::isAbsolutePath(data))
+        return data;
+    return QDir::homePath() + QStringLiteral("/.local/share");
+}
+
+QString userDesktopEntryFile()
+{
+    return userDataHome() + QStringLiteral("/applications/pagewright.desktop");
+}
+
+bool installDesktopEntry(Launcher& launcher, const QString& program)
+{
+    const QByteArray entryTemplate = desktopEntryTemplate();
+    if (entryTemplate.isEmpty())
+        return false;
+    const QString data = userDataHome();
+    // A copy without an installation around it brings its icon and the page
+    // types the shared MIME database lacks for the user.
+    if (!installed(program, kScalableIcon))
+        provide(data + QLatin1Char('/') + kScalableIcon, programIconSvg());
+    if (!installed(program, kMimePackage)
+        && provide(data + QLatin1Char('/') + kMimePackage, pageMimeTypes()) == Provided::Written)
+        runTool(launcher, QStringLiteral("update-mime-database"), data + QStringLiteral("/mime"));
+    const QString file = userDesktopEntryFile();
+    if (provide(file, fillDesktopEntry(entryTemplate, program, kIconName)) == Provided::Failed)
+        return false;
+    runTool(launcher, QStringLiteral("update-desktop-database"), QFileInfo(file).absolutePath());
+    return true;
+}
+
+} // namespace pw

@@ -1,0 +1,40 @@
+#include "shell/ConsoleFilter.h"
+
+#include <QRegularExpression>
+#include <QtGlobal>
+
+namespace pw {
+
+namespace {
+
+QtMessageHandler& previousHandler()
+{
+    static QtMessageHandler handler = nullptr;
+    return handler;
+}
+
+void filteredHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && isFileListAccessibilityNoise(message))
+        return;
+    if (QtMessageHandler next = previousHandler())
+        next(type, context, message);
+}
+
+} // namespace
+
+bool isFileListAccessibilityNoise(const QString& message)
+{
+    static const QRegularExpression noise(
+        QStringLiteral("^QAccessibleTable::child: Invalid index at:\\s+-?\\d+\\s+-?\\d+\\s*$"));
+    return noise.match(message).hasMatch();
+}
+
+void installConsoleFilter()
+{
+    if (previousHandler())
+        return;
+    previousHandler() = qInstallMessageHandler(filteredHandler);
+}
+
+} // namespace pw

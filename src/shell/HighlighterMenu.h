@@ -1,0 +1,6 @@
+#pragma once
+class FrameContext;
+
+// The "&Подсветка" submenu: each item makes its highlighter the editor's
+// and moves the check mark to itself.
+void installHighlighterMenu(FrameContext& ctx);

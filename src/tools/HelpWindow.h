@@ -1,0 +1,90 @@
+#pragma once
+// The help window: the pages of a compiled help file (.chm) shown in the
+// web engine, beside the file's contents tree. The pages are served from
+// the file itself through the URL scheme "pwhelp" (pwhelp://chm/index.htm).
+#include <QMainWindow>
+#include <QList>
+#include <QUrl>
+#include <memory>
+
+#include "tools/HelpContents.h"
+
+class FrameContext;
+class HelpSchemeHandler;
+class QAction;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWebEngineProfile;
+class QWebEngineView;
+class QVBoxLayout;
+namespace pw { class HelpFile; }
+
+class THelpWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr const char* kScheme = "pwhelp";
+
+    // Makes the scheme known to the web engine; call once at start-up,
+    // before any web engine object exists.
+    static void registerScheme();
+    // Tests switch the engine off; topics are then only recorded.
+    static void setEngineEnabled(bool on);
+
+    explicit THelpWindow(QWidget* parent = nullptr);
+    ~THelpWindow() override;
+
+    // Opens the help file at its default topic. False, changing nothing,
+    // when it is no readable help file.
+    bool openFile(const QString& path);
+    QString filePath() const;
+
+    // Shows a page of the file ("/print.htm", "print.htm#x").
+    void showTopic(const QString& local);
+    // The page shown ("/index.htm"), with its anchor when it has one.
+    QString currentTopic() const { return current_; }
+    void home();
+
+    static QUrl topicUrl(const QString& local);
+
+    QTreeWidget* contents() const { return tree_; }
+    QWebEngineView* view() const { return view_; }
+    QAction* backAction() const { return back_; }
+    QAction* forwardAction() const { return forward_; }
+    QAction* homeAction() const { return home_; }
+
+signals:
+    // After every page shown, by any means; the path inside the file.
+    void topicShown(const QString& local);
+
+private:
+    void ensureView();
+    void fillTree();
+    void onCurrentItemChanged(QTreeWidgetItem* item);
+    void onUrlChanged(const QUrl& url);
+    void selectTopicItem(const QString& local);
+    void updateActions();
+
+    std::shared_ptr<pw::HelpFile> file_;
+    QList<pw::HelpTopic> topics_;
+    QString current_;
+    QTreeWidget* tree_ = nullptr;
+    QVBoxLayout* pageLayout_ = nullptr;
+    QWebEngineView* view_ = nullptr;
+    QWebEngineProfile* profile_ = nullptr;
+    HelpSchemeHandler* handler_ = nullptr;
+    QAction* back_ = nullptr;
+    QAction* forward_ = nullptr;
+    QAction* home_ = nullptr;
+};
+
+// The help command: opens `helpPath` in the window. A missing file shows
+// nothing; a file that is there but unreadable throws PwError.
+void showHelp(THelpWindow& window, const QString& helpPath);
+
+// Pagewright.chm in the program directory, or else beside the program file.
+QString helpFilePath();
+
+// Creates the help window, hidden, and installs "&Справка" › "&Содержание".
+// Registers the help's URL scheme, so it runs before any web engine object
+// is made.
+void installHelp(FrameContext& ctx);

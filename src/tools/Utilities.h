@@ -1,0 +1,36 @@
+#pragma once
+// The utilities launcher's list (plugins.dat) and the program path stored
+// for each entry in Pagewrite.ini ([entry] exe=path).
+#include <QString>
+#include <QStringList>
+
+namespace pw {
+
+// The file-name part of the path (no folders) up to its first ".", or the
+// whole file-name part when it holds none: D:\Tools\ftp.client.exe -> ftp.
+QString utilityEntryName(const QString& programPath);
+
+// Throws PwError when the path cannot be kept in the settings file as it
+// stands: a control character (a line break would split the stored lines)
+// or a character that code page 1251 cannot hold.
+void checkStorableProgramPath(const QString& programPath);
+
+// plugins.dat and Pagewrite.ini in the program directory.
+QString utilityListPath();
+QString utilitySettingsPath();
+
+// Every line of the file is an entry, empty lines included; a line break at
+// the very end adds none. Throws PwError with the file-open error text.
+QStringList readUtilityList(const QString& path);
+// One entry per line, each ended by CR LF, code page 1251; throws PwError
+// with the file-creation error text.
+void writeUtilityList(const QString& path, const QStringList& entries);
+
+// The stored paths, key exe of the section named by the entry.
+void storeUtilityProgram(const QString& settingsPath, const QString& entry, const QString& programPath);
+// Deletes the key; the section line stays.
+void forgetUtilityProgram(const QString& settingsPath, const QString& entry);
+// Empty when none is stored.
+QString utilityProgram(const QString& settingsPath, const QString& entry);
+
+} // namespace pw

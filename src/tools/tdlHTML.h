@@ -1,0 +1,69 @@
+#pragma once
+// TForm12: the To-Do list. A rich-text box loaded from editor.tdl when the
+// window is created and written back by the save button; a toolbar appends
+// a heading and inserts the date, the time and smileys.
+#include "tools/ToolCommand.h"
+
+#include <QDialog>
+#include <QList>
+
+class Clipboard;
+class Clock;
+class QAction;
+class QStatusBar;
+class QTextEdit;
+class QToolBar;
+
+class TForm12 : public QDialog {
+    Q_OBJECT
+public:
+    // Loads editor.tdl; an error (missing, unreadable or damaged file) goes
+    // through run and the list starts empty. authorName is the [User] Name
+    // read at program start. clipboard and clock must outlive the window.
+    TForm12(Clipboard& clipboard, const Clock& clock, QString authorName, CommandRunner run,
+            QWidget* parent = nullptr);
+
+    QWidget* TBXDock1 = nullptr;
+    QToolBar* TBXToolbar1 = nullptr;
+    QTextEdit* RichEdit1 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+
+    QAction* TBXItem11 = nullptr;        // save
+    QAction* TBXItem1 = nullptr;         // heading
+    QAction* TBXItem3 = nullptr;         // date
+    QAction* TBXItem2 = nullptr;         // time
+    QAction* TBXSubmenuItem1 = nullptr;  // smileys
+    QAction* TBXItem4 = nullptr;         // :)
+    QAction* TBXItem5 = nullptr;         // :(
+    QAction* TBXItem6 = nullptr;         // :/
+    QAction* TBXItem8 = nullptr;         // :\ (backslash)
+    QAction* TBXItem7 = nullptr;         // 8)
+    QAction* TBXItem9 = nullptr;         // :[
+    QAction* TBXItem10 = nullptr;        // %)
+    QAction* TBXItem12 = nullptr;        // clear
+
+    // The box's font, also the default font of the file.
+    static QString fontFamily() { return QStringLiteral("Courier New"); }
+    static constexpr int kFontPixels = 13;
+
+    void FormCreate();
+    void RichEdit1Change();
+    void TBXItem11Click();
+    void TBXItem1Click();
+    void TBXItem3Click();
+    void TBXItem2Click();
+    void TBXItem4Click();
+    void TBXItem12Click();
+
+private:
+    QAction* addItem(const char* name, const QString& hint, int icon);
+    // Through the clipboard, as every snippet: put as plain text (with an
+    // empty "HTML Format" item), then pasted at the box's caret.
+    void insertSnippet(const QString& text);
+    void toggleFormat(int which);
+
+    Clipboard& clipboard_;
+    const Clock& clock_;
+    QString author_;
+    CommandRunner run_;
+};

@@ -1,0 +1,118 @@
+"""A private desktop for the accessibility tests: an X server (Xvfb), a D-Bus
+session bus and the AT-SPI bus, all started here and ended on close, and the
+program started on them from a private copy of its folder."""
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+SKIP = 77   # the exit code CTest takes for a skipped test
+
+AT_SPI_LAUNCHERS = ("/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher")
+
+
+def missing_programs():
+    """The reason this machine cannot run the tests, or None."""
+    for program in ("Xvfb", "dbus-daemon", "xdotool"):
+        if shutil.which(program) is None:
+            return "no " + program
+    if launcher() is None:
+        return "no at-spi-bus-launcher"
+    return None
+
+
+def launcher():
+    for path in AT_SPI_LAUNCHERS:
+        if os.access(path, os.X_OK):
+            return path
+    return shutil.which("at-spi-bus-launcher")
+
+
+class Desktop:
+    def __init__(self):
+        self.work = tempfile.mkdtemp(prefix="pw-a11y-")
+        self.processes = []
+        self.env = dict(os.environ)
+        for name in ("WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS", "QT_QPA_PLATFORM"):
+            self.env.pop(name, None)
+        runtime = os.path.join(self.work, "runtime")
+        os.mkdir(runtime, 0o700)
+        self.env["XDG_RUNTIME_DIR"] = runtime
+        self.env["HOME"] = os.path.join(self.work, "home")
+        os.mkdir(self.env["HOME"])
+
+    def _start(self, args, **kw):
+        p = subprocess.Popen(args, env=self.env, stdin=subprocess.DEVNULL, **kw)
+        self.processes.append(p)
+        return p
+
+    def start(self):
+        # The X server names its display on the pipe once it is ready.
+        read, write = os.pipe()
+        self._start(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                    pass_fds=(write,), stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b""
+        deadline = time.time() + 20
+        while not number.endswith(b"\n") and time.time() < deadline:
+            chunk = os.read(read, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read)
+        if not number.strip():
+            raise RuntimeError("Xvfb did not start")
+        self.env["DISPLAY"] = ":" + number.decode().strip()
+
+        bus = self._start(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        address = bus.stdout.readline().decode().strip()
+        if not address:
+            raise RuntimeError("dbus-daemon did not start")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        self._start([launcher(), "--launch-immediately"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # pyatspi finds the buses through these when it is imported.
+        os.environ["DISPLAY"] = self.env["DISPLAY"]
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
+        os.environ.pop("AT_SPI_BUS_ADDRESS", None)
+        return self
+
+    def copy_program(self, program_dir):
+        """A private copy of the laid-out program folder; its program file."""
+        target = os.path.join(self.work, "program")
+        shutil.copytree(program_dir, target, ignore=shutil.ignore_patterns("temp.htm"))
+        return os.path.join(target, "Pagewrite")
+
+    def launch(self, program, args):
+        env = dict(self.env)
+        env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        env["QT_QPA_PLATFORM"] = "xcb"
+        self.console = os.path.join(self.work, "console.txt")
+        with open(self.console, "wb") as out:
+            p = subprocess.Popen([program] + args, env=env, stdin=subprocess.DEVNULL, stdout=out,
+                                 stderr=subprocess.STDOUT, cwd=self.env["HOME"])
+        self.processes.append(p)
+        self.program = p
+        return p
+
+    def console_text(self):
+        with open(self.console, "rb") as f:
+            return f.read().decode("utf-8", "replace")
+
+    def xdotool(self, *args):
+        return subprocess.run(["xdotool"] + list(args), env=self.env, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, timeout=20).stdout.decode().strip()
+
+    def close(self):
+        for p in reversed(self.processes):
+            if p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait(5)
+            if p.stdout:
+                p.stdout.close()
+        shutil.rmtree(self.work, ignore_errors=True)

@@ -1,0 +1,65 @@
+// The one message of Qt's file list kept off the console, and only that one.
+#include <gtest/gtest.h>
+
+#include <QDebug>
+#include <QStringList>
+#include <QtGlobal>
+
+#include "shell/ConsoleFilter.h"
+
+namespace {
+
+QStringList& seen()
+{
+    static QStringList messages;
+    return messages;
+}
+
+void capture(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    seen() << QStringLiteral("%1 %2").arg(int(type)).arg(message);
+}
+
+} // namespace
+
+TEST(ConsoleFilter, RecognisesExactlyTheFileListMessage)
+{
+    struct Case { const char* message; bool quiet; };
+    const Case cases[] = {
+        {"QAccessibleTable::child: Invalid index at: 0 0", true},
+        {"QAccessibleTable::child: Invalid index at:  0 3", true},
+        {"QAccessibleTable::child: Invalid index at:  12 1 ", true},
+        {"QAccessibleTable::child: Invalid index at: -1 -1", true},
+        {"QAccessibleTable::child: Invalid index at: 0", false},
+        {"QAccessibleTable::child: Invalid index at: 0 0 in view", false},
+        {"QAccessibleTree::child: Invalid index at: 0 0", false},
+        {"QAccessibleTable::cellAt: invalid index: 0 0", false},
+        {"Warning: QAccessibleTable::child: Invalid index at: 0 0", false},
+        {"Cannot open file \"/tmp/x.htm\". No such file or directory", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pw::isFileListAccessibilityNoise(QString::fromUtf8(c.message)), c.quiet) << c.message;
+}
+
+TEST(ConsoleFilter, PassesEveryOtherMessageToTheHandlerBefore)
+{
+    const QtMessageHandler before = qInstallMessageHandler(capture);
+    pw::installConsoleFilter();
+    pw::installConsoleFilter();   // a second call does not stack the filter
+    qWarning("QAccessibleTable::child: Invalid index at: 0 0");
+    qWarning() << "QAccessibleTable::child: Invalid index at: " << 0 << 2;
+    qWarning("QAccessibleTree::child: Invalid index at: 0 0");
+    qCritical("QAccessibleTable::child: Invalid index at: 0 0");
+    qInfo("started");
+    qWarning("QAccessibleTable::child: Invalid index at: 0 0 and more");
+    qInstallMessageHandler(before);
+
+    const QStringList expected = {
+        QStringLiteral("%1 QAccessibleTree::child: Invalid index at: 0 0").arg(int(QtWarningMsg)),
+        QStringLiteral("%1 QAccessibleTable::child: Invalid index at: 0 0").arg(int(QtCriticalMsg)),
+        QStringLiteral("%1 started").arg(int(QtInfoMsg)),
+        QStringLiteral("%1 QAccessibleTable::child: Invalid index at: 0 0 and more").arg(int(QtWarningMsg)),
+    };
+    EXPECT_EQ(seen(), expected);
+}

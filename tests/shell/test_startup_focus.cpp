@@ -1,0 +1,144 @@
+// The real program started with a document it cannot load: the error box
+// comes up, and once it is closed the keys typed go into the editor. The
+// program runs from a private copy of its folder, so the preview file that
+// the first keystroke writes tells what reached the editor.
+#include "ProgramProcess.h"
+
+#include <QDirIterator>
+#include <QTemporaryDir>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Velmora Pagewright 2006");
+
+class ProgramCopy {
+public:
+    bool make(const QString& from)
+    {
+        QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString source = it.next();
+            const QString relative = QDir(from).relativeFilePath(source);
+            if (relative == QLatin1String("temp.htm"))
+                continue;
+            const QString target = dir_.filePath(relative);
+            if (it.fileInfo().isDir() ? !QDir().mkpath(target) : !QFile::copy(source, target))
+                return false;
+        }
+        return true;
+    }
+    QString program() const { return dir_.filePath(QStringLiteral("Pagewrite")); }
+    QString previewFile() const { return dir_.filePath(QStringLiteral("temp.htm")); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// A file that no one can read, root included: a socket.
+bool makeSocketFile(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    if (name.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class StartupFocus : public ProgramProcessTest {
+protected:
+    void SetUp() override
+    {
+        ProgramProcessTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(copy.make(QFileInfo(programPath()).absolutePath()));
+    }
+
+    // Starts the copy with the path, closes the error box with Enter and
+    // types; true when the text reached the editor.
+    void startCloseBoxAndType(const QString& path)
+    {
+        launch({path, "1"}, copy.program());
+        ASSERT_GE(waitForTitle(kTitle), 0) << "no error box";
+        const QString box = windowsTitled(kTitle);
+        ASSERT_EQ(box.split('\n').size(), 1) << "the window is on the screen before the box";
+        // The box takes the keyboard once it is on the screen (a window
+        // manager would give it too); Enter presses its OK button.
+        if (!waitForFocus(box, 5000))
+            xdotool({"windowfocus", "--sync", box});
+        xdotool({"key", "--clearmodifiers", "Return"});
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 10000 && windowsTitled(kTitle).split('\n').contains(box))
+            QThread::msleep(100);
+        ASSERT_FALSE(windowsTitled(kTitle).split('\n').contains(box)) << "the box stays";
+        const QString main = windowsTitled(kTitle);
+        ASSERT_FALSE(main.isEmpty()) << "no main window";
+        // Nothing gives the window the keyboard but the program itself.
+        waitForFocus(main, 10000);
+        xdotool({"type", "--delay", "20", "typed"});
+        t.restart();
+        while (t.elapsed() < 10000 && !readAll(copy.previewFile()).contains("typed"))
+            QThread::msleep(100);
+    }
+
+    // Whether the window has the keyboard within the time.
+    bool waitForFocus(const QString& window, int timeoutMs)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < timeoutMs) {
+            if (xdotool({"getwindowfocus"}) == window)
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+
+    ProgramCopy copy;
+};
+
+} // namespace
+
+TEST_F(StartupFocus, TypingGoesToTheEditorAfterTheErrorBox)
+{
+    QTemporaryDir pages;
+    ASSERT_TRUE(pages.isValid());
+    const QString folder = pages.filePath("folder.htm");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString socket = pages.filePath("s.htm");
+    ASSERT_TRUE(makeSocketFile(socket));
+    struct Case { const char* name; QString path; };
+    const Case cases[] = {
+        {"missing file", pages.filePath("missing.htm")},
+        {"directory", folder},
+        {"unreadable file", socket},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(copy.previewFile());
+        startCloseBoxAndType(c.path);
+        EXPECT_TRUE(readAll(copy.previewFile()).startsWith("typed")) << readAll(copy.previewFile()).toStdString();
+        // The document stayed untitled: the caption is the form's own.
+        EXPECT_FALSE(windowsTitled(kTitle).isEmpty());
+        proc.kill();
+        proc.waitForFinished(5000);
+    }
+}

@@ -1,0 +1,10 @@
+// The entry of the pure-logic tests: an event loop without any window system.
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

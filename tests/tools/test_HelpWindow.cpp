@@ -1,0 +1,210 @@
+// The help window on the shipped help file, with the web engine running
+// offscreen: pages are served from the .chm, the contents tree and the page
+// follow each other, and the help command's error cases.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <unistd.h>
+
+#include "platform/core/PwError.h"
+#include "tools/HelpWindow.h"
+
+void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+// Before the application object exists, as the web engine asks.
+const bool kSharedContexts = [] {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    return true;
+}();
+
+QString shippedHelp()
+{
+    return QDir(qEnvironmentVariable("PW_PROGRAM_DIR")).filePath(QStringLiteral("Pagewright.chm"));
+}
+
+QTreeWidgetItem* itemNamed(QTreeWidget* tree, const QString& name)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->text(0) == name)
+            return *it;
+    return nullptr;
+}
+
+class HelpWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(kSharedContexts);
+        // The engine's sandbox refuses to run as root.
+        if (geteuid() == 0)
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        THelpWindow::registerScheme();
+    }
+
+    void SetUp() override { THelpWindow::setEngineEnabled(true); }
+
+    // Waits for the page to finish loading; its success.
+    bool waitLoaded(QSignalSpy& spy, int timeoutMs = 30000)
+    {
+        if (spy.isEmpty() && !spy.wait(timeoutMs))
+            return false;
+        const bool ok = spy.takeFirst().at(0).toBool();
+        spy.clear();
+        return ok;
+    }
+
+    QVariant js(const QString& script)
+    {
+        QVariant result;
+        bool done = false;
+        window.view()->page()->runJavaScript(script, [&](const QVariant& v) {
+            result = v;
+            done = true;
+        });
+        for (int i = 0; i < 300 && !done; ++i)
+            QTest::qWait(20);
+        EXPECT_TRUE(done) << script.toStdString();
+        return result;
+    }
+
+    THelpWindow window;
+};
+
+TEST_F(HelpWindowTest, OpensTheDefaultPageOfTheShippedFile)
+{
+    ASSERT_TRUE(window.openFile(shippedHelp()));
+    window.show();
+    ASSERT_NE(window.view(), nullptr);
+    QSignalSpy loaded(window.view(), &QWebEngineView::loadFinished);
+    ASSERT_TRUE(waitLoaded(loaded));
+
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Справка Velmora Pagewright 2006"));
+    EXPECT_EQ(window.currentTopic(), QStringLiteral("/index.htm"));
+    EXPECT_EQ(window.view()->url(), QUrl(QStringLiteral("pwhelp://chm/index.htm")));
+    EXPECT_EQ(window.view()->title(), QStringLiteral("Velmora Pagewright 2006"));
+    // The page in Russian, decoded from code page 1251, its style sheet served too.
+    EXPECT_TRUE(js(QStringLiteral("document.body.innerText")).toString().contains(QStringLiteral("С чего начать")));
+    EXPECT_EQ(js(QStringLiteral("getComputedStyle(document.querySelector('h1')).color")).toString(),
+              QStringLiteral("rgb(0, 0, 128)"));
+
+    // The contents tree of the file, its first entry current.
+    QTreeWidget* tree = window.contents();
+    ASSERT_GE(tree->topLevelItemCount(), 5);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("Velmora Pagewright 2006"));
+    ASSERT_NE(tree->currentItem(), nullptr);
+    EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("Velmora Pagewright 2006"));
+    EXPECT_NE(itemNamed(tree, QStringLiteral("Печать")), nullptr);
+    EXPECT_NE(itemNamed(tree, QStringLiteral("Мастер таблиц")), nullptr);
+}
+
+TEST_F(HelpWindowTest, ContentsLinksAndHistoryFollowEachOther)
+{
+    ASSERT_TRUE(window.openFile(shippedHelp()));
+    window.show();
+    QSignalSpy loaded(window.view(), &QWebEngineView::loadFinished);
+    ASSERT_TRUE(waitLoaded(loaded));
+
+    // A click on an entry of the contents opens its page.
+    QTreeWidgetItem* print = itemNamed(window.contents(), QStringLiteral("Печать"));
+    ASSERT_NE(print, nullptr);
+    window.contents()->setCurrentItem(print);
+    ASSERT_TRUE(waitLoaded(loaded));
+    EXPECT_EQ(window.view()->title(), QStringLiteral("Печать"));
+    EXPECT_EQ(window.currentTopic(), QStringLiteral("/print.htm"));
+    EXPECT_TRUE(js(QStringLiteral("document.body.innerText")).toString().contains(QStringLiteral("25 мм")));
+
+    // A link on the page opens the other page; the contents follow.
+    js(QStringLiteral("document.querySelector('a[href=\"highlight.htm\"]').click()"));
+    ASSERT_TRUE(waitLoaded(loaded));
+    EXPECT_EQ(window.currentTopic(), QStringLiteral("/highlight.htm"));
+    ASSERT_NE(window.contents()->currentItem(), nullptr);
+    EXPECT_EQ(window.contents()->currentItem()->text(0), QStringLiteral("Подсветка синтаксиса"));
+
+    // Back and forward through the history. (A page that navigates by
+    // script without a user's gesture is skipped by the engine's back, so
+    // the history is built from the contents here.)
+    window.contents()->setCurrentItem(itemNamed(window.contents(), QStringLiteral("Мастер таблиц")));
+    ASSERT_TRUE(waitLoaded(loaded));
+    EXPECT_EQ(window.currentTopic(), QStringLiteral("/wizard_table.htm"));
+    EXPECT_TRUE(window.backAction()->isEnabled());
+    EXPECT_FALSE(window.forwardAction()->isEnabled());
+    window.backAction()->trigger();
+    ASSERT_TRUE(waitLoaded(loaded));
+    EXPECT_EQ(window.currentTopic(), QStringLiteral("/highlight.htm"));
+    EXPECT_EQ(window.contents()->currentItem()->text(0), QStringLiteral("Подсветка синтаксиса"));
+    EXPECT_TRUE(window.forwardAction()->isEnabled());
+    window.forwardAction()->trigger();
+    ASSERT_TRUE(waitLoaded(loaded));
+    EXPECT_EQ(window.currentTopic(), QStringLiteral("/wizard_table.htm"));
+    EXPECT_EQ(window.contents()->currentItem()->text(0), QStringLiteral("Мастер таблиц"));
+
+    // Home: the default topic.
+    window.homeAction()->trigger();
+    ASSERT_TRUE(waitLoaded(loaded));
+    EXPECT_EQ(window.currentTopic(), QStringLiteral("/index.htm"));
+
+    // A page the file does not hold fails to load, nothing more.
+    window.showTopic(QStringLiteral("/missing.htm"));
+    EXPECT_FALSE(waitLoaded(loaded));
+    EXPECT_EQ(window.currentTopic(), QStringLiteral("/missing.htm"));
+}
+
+TEST_F(HelpWindowTest, HelpCommandOnMissingAndDamagedFiles)
+{
+    THelpWindow::setEngineEnabled(false);
+    QTemporaryDir dir;
+
+    // No help file: nothing is shown, nothing reported.
+    showHelp(window, dir.filePath(QStringLiteral("Pagewright.chm")));
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(window.filePath().isEmpty());
+
+    // A file that is no help file: a clear error, the window stays hidden.
+    const QString damaged = dir.filePath(QStringLiteral("damaged.chm"));
+    QFile f(damaged);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, '\x01'));
+    f.close();
+    try {
+        showHelp(window, damaged);
+        ADD_FAILURE() << "no error for a damaged help file";
+    } catch (const PwError& e) {
+        EXPECT_TRUE(e.message().contains(damaged));
+    }
+    EXPECT_FALSE(window.isVisible());
+
+    // The shipped file: shown at its default topic, again at every command.
+    QSignalSpy shown(&window, &THelpWindow::topicShown);
+    showHelp(window, shippedHelp());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.filePath(), shippedHelp());
+    window.showTopic(QStringLiteral("print.htm"));
+    showHelp(window, shippedHelp());
+    EXPECT_EQ(window.currentTopic(), QStringLiteral("/index.htm"));
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown.at(1).at(0).toString(), QStringLiteral("/print.htm"));
+    // A damaged file later keeps the open one.
+    EXPECT_THROW(showHelp(window, damaged), PwError);
+    EXPECT_EQ(window.filePath(), shippedHelp());
+}
+
+TEST(HelpTopicUrl, PagesAndAnchors)
+{
+    EXPECT_EQ(THelpWindow::topicUrl(QStringLiteral("index.htm")), QUrl(QStringLiteral("pwhelp://chm/index.htm")));
+    EXPECT_EQ(THelpWindow::topicUrl(QStringLiteral("/toolbar_templates.htm#styles")),
+              QUrl(QStringLiteral("pwhelp://chm/toolbar_templates.htm#styles")));
+}
+
+} // namespace
