@@ -19,8 +19,10 @@
 // of the text, chunk by chunk, after the text is replaced, the highlighter
 // changes or an edit leaves the states after it unknown; shown lines whose
 // states the pass has not reached yet (and that are too far to lex at once)
-// stay plain until it has. An edit while the pass runs drops its work from
-// the edit on and starts it again from there, without waiting for it.
+// stay plain until it has. An edit while the pass runs, never waiting for
+// it, keeps what it lexed before the edit's line and drops the rest (what it
+// was given after an edit before all of it counts if its first state is
+// still the one it started from); it goes on once typing pauses.
 
 #include <QColor>
 #include <QFont>
