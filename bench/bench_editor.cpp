@@ -46,11 +46,18 @@ struct Shown {
     TSynEdit ed;
 };
 
+// The caret to the middle, the page shown there and then open for a second
+// and a half (its states lexed and its text styled in the background).
 void caretToMiddle(TSynEdit& ed)
 {
     ed.setCaretY(ed.lineCount() / 2);
     ed.setCaretX(1);
     ed.SendScintilla(Sci::SCI_SCROLLCARET);
+    ed.viewport()->repaint();
+    QElapsedTimer open;
+    open.start();
+    while (open.elapsed() < 1500)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
     ed.viewport()->repaint();
 }
 
@@ -266,6 +273,7 @@ void BM_Repaint10MB(benchmark::State& state)
     Shown s(&set.multi);
     s.ed.loadFromFile(page("10m"));
     caretToMiddle(s.ed);
+
     for (auto _ : state)
         s.ed.viewport()->repaint();
 }

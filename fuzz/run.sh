@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds the lexer fuzz targets with clang in their own build directory and
 # runs each for N seconds (default 30): fuzz/run.sh [seconds] [targets...]
+# The corpus starts from fuzz/corpus and the reference pages of tests/lexers.
 # Findings (crash-*, timeout-*) are left in BUILD/fuzz-findings/<target>.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -20,6 +21,10 @@ for t in $targets; do
   findings=$build/fuzz-findings/$t
   mkdir -p "$corpus" "$findings"
   cp -n "$here"/corpus/* "$corpus"/ 2>/dev/null || true
+  # the highlighters' reference pages seed it too
+  for page in "$src"/tests/lexers/pages/*/*; do
+    case "$page" in *.ref) ;; *) cp -n "$page" "$corpus/page_$(basename "$page")" ;; esac
+  done
   echo "== fuzz_$t for ${seconds}s"
   if ! "$build/fuzz-bin/fuzz_$t" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
       -rss_limit_mb=2048 -artifact_prefix="$findings/" -print_final_stats=1 "$corpus" \

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <atomic>
+#include <thread>
 #include <memory>
 #include <vector>
 
@@ -39,7 +41,11 @@ public:
     static constexpr lex::AttributeInfo kAttributes[] = {LEX_ATTRIBUTE(SpaceAttri), LEX_ATTRIBUTE(KeyAttri),
                                                          LEX_ATTRIBUTE(CommentAttri)};
     CommentHighlighter() : CommentHighlighter(kAttributes) {}
-    mutable int lexedLines = 0;
+    // Lines lexed, on any thread and on the thread that made the highlighter
+    // (the window's); a background pass lexes on a thread of its own.
+    mutable std::atomic<int> lexedLines{0};
+    mutable std::atomic<int> lexedHere{0};
+    const std::thread::id home = std::this_thread::get_id();
 
 protected:
     explicit CommentHighlighter(lex::AttributeTable attributes)
@@ -50,6 +56,8 @@ protected:
                    std::vector<lex::Token>& out) const override
     {
         ++lexedLines;
+        if (std::this_thread::get_id() == home)
+            ++lexedHere;
         lex::State st = in;
         auto put = [&](std::size_t s, std::size_t len, std::uint8_t a) {
             if (len)

@@ -254,19 +254,38 @@ TEST(SynLexerAdapter, OnlyTheShownTextIsLexed)
         text << "key x /* y */";
     ed->setLines(text);
     ed->setHighlighter(&h);
-    h.lexedLines = 0;
+    h.lexedHere = 0;
     ed->viewport()->repaint();
     settle();
-    EXPECT_GT(h.lexedLines, 0);
-    EXPECT_LT(h.lexedLines, 1000);
+    EXPECT_GT(h.lexedHere, 0);
+    EXPECT_LT(h.lexedHere, 1000);   // the window's thread lexes what it shows
     EXPECT_NE(styleAt(*ed, 0, 0), 0);
 }
 
 // Random edits with partial colouring in between: the text before the line
 // Scintilla resumes styling at is always coloured right, and colouring the
 // rest leaves exactly the styles of a text coloured from scratch.
+namespace {
+void incrementalColouringMatchesAFreshOne(unsigned seed);
+}
+
 TEST(SynLexerAdapter, IncrementalColouringMatchesAFreshOne)
 {
+    incrementalColouringMatchesAFreshOne(20061);
+}
+
+// More runs: these found line breaks split between CR and LF, and stored
+// states left half relexed, taken for settled.
+TEST(SynLexerAdapter, IncrementalColouringMatchesAFreshOneOnMoreRuns)
+{
+    for (const unsigned seed : {2u, 21u, 46u})
+        incrementalColouringMatchesAFreshOne(seed);
+}
+
+namespace {
+void incrementalColouringMatchesAFreshOne(unsigned seed)
+{
+    SCOPED_TRACE(seed);
     CommentHighlighter h;
     TSynEdit ed;
     ed.setHighlighter(&h);
@@ -276,7 +295,7 @@ TEST(SynLexerAdapter, IncrementalColouringMatchesAFreshOne)
     ed.setLines(start);
     colourAll(ed);
     const char* snippets[] = {"/*", "*/", "key", "\n", "\r", "\r\n", "x\ny", "*/\n/*", " ", "k"};
-    std::mt19937 rng(20061);
+    std::mt19937 rng(seed);
     const auto firstDifference = [](const QByteArray& a, const QByteArray& b) {
         qsizetype i = 0;
         while (i < a.size() && i < b.size() && a.at(i) == b.at(i))
@@ -298,8 +317,23 @@ TEST(SynLexerAdapter, IncrementalColouringMatchesAFreshOne)
         // Colour part of the text, as a screen would.
         const long upTo = std::uniform_int_distribution<long>(0, ed.SendScintilla(Sci::SCI_GETLENGTH))(rng);
         const long from = ed.SendScintilla(Sci::SCI_GETENDSTYLED);
-        if (upTo > from)
+        if (upTo > from) {
             ed.SendScintilla(Sci::SCI_COLOURISE, static_cast<unsigned long>(from), upTo);
+            // the states it takes for known are right
+            const int known = adapterOf(ed)->knownStates();
+            lex::State state = 0;
+            std::vector<lex::Token> tokens;
+            for (int line = 0; line < known; ++line) {
+                const long a = ed.SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+                const long b = ed.SendScintilla(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+                const QByteArray bytes = ed.bytes(static_cast<int>(a), static_cast<int>(b));
+                tokens.clear();
+                state = h.lexLine(bytes.constData(), static_cast<std::size_t>(b - a), state, tokens);
+                ASSERT_EQ(static_cast<lex::State>(ed.SendScintilla(Sci::SCI_GETLINESTATE, static_cast<unsigned long>(line + 1))),
+                          state)
+                    << "line " << line + 1 << " of " << known;
+            }
+        }
 
         TSynEdit fresh;
         fresh.setHighlighter(&h);
@@ -321,6 +355,7 @@ TEST(SynLexerAdapter, IncrementalColouringMatchesAFreshOne)
         }
     }
 }
+} // namespace
 
 // With the program's own highlighters, every byte carries the style of the
 // token the highlighter gives it, the line states carried across lines; and
@@ -373,4 +408,30 @@ TEST(SynLexerAdapter, MultiLanguagePageIsColouredAsItsHighlighterSays)
     ed.putLine(3, "comment */ } </style>");   // the style block now ends here
     colourAll(ed);
     EXPECT_GT(check(), 6u);
+}
+
+// The PHP highlighter colours a page of HTML with a PHP block all in its own
+// styles: no byte takes a style of the HTML highlighter.
+TEST(SynLexerAdapter, PhpHighlighterColoursTheWholePage)
+{
+    lex::HighlighterSet set;
+    TSynEdit ed;
+    ed.setHighlighter(&set.php);
+    ed.setLines({"<html><body class=\"x\">", "<p>Hello &amp; <?php echo $name; ?></p>", "</body></html>"});
+    colourAll(ed);
+    SynLexerAdapter* a = adapterOf(ed);
+    std::set<int> php;
+    for (int i = 0; i < lex::PhpHighlighter::AttrCount; ++i)
+        php.insert(a->styleFor(lex::LexerId::Php, i));
+    EXPECT_EQ(a->styleFor(lex::LexerId::Html, lex::HtmlHighlighter::KeyAttri), 0);   // HTML takes no part
+    const QByteArray styles = allStyles(ed);
+    for (qsizetype i = 0; i < styles.size(); ++i) {
+        const char c = static_cast<char>(ed.SendScintilla(Sci::SCI_GETCHARAT, static_cast<unsigned long>(i)));
+        if (c == '\r' || c == '\n')
+            continue;
+        ASSERT_TRUE(php.count(static_cast<unsigned char>(styles.at(i)))) << "byte " << i;
+    }
+    EXPECT_EQ(styleAt(ed, 0, 1), a->styleFor(lex::LexerId::Php, lex::PhpHighlighter::TextAttri));
+    EXPECT_EQ(styleAt(ed, 1, 21), a->styleFor(lex::LexerId::Php, lex::PhpHighlighter::KeyAttri));    // echo
+    EXPECT_EQ(styleAt(ed, 1, 26), a->styleFor(lex::LexerId::Php, lex::PhpHighlighter::VariableAttri)); // $name
 }

@@ -170,11 +170,13 @@ TEST(LexerTokens, Php)
         {"<?= $x ?>", "<?=", "KeyAttri"},
         {"<?php # hash comment", "# hash comment", "CommentAttri"},
     });
-    // the text around PHP blocks is HTML
+    // the PHP highlighter colours the whole text: around the PHP blocks
+    // with its own inline text, not as HTML
     const lextest::Lexed l = lextest::lexAll(set.php, line);
-    EXPECT_EQ(lextest::classOf(l, "b"), "SynHTMLSyn1:KeyAttri");
-    EXPECT_EQ(lextest::classOf(l, "i", 1), "SynHTMLSyn1:KeyAttri");
-    // without an HTML highlighter it is plain text
+    EXPECT_EQ(lextest::classOf(l, "<b>"), "SynPHPSyn1:TextAttri");
+    EXPECT_EQ(lextest::classOf(l, " <i>"), "SynPHPSyn1:TextAttri");
+    for (const lextest::Span& s : l.spans)
+        EXPECT_EQ(s.cls.rfind("SynPHPSyn1:", 0), 0u) << s.cls;
     lex::PhpHighlighter alone;
     const lextest::Lexed a = lextest::lexAll(alone, line);
     EXPECT_EQ(lextest::classOf(a, "<b>"), "SynPHPSyn1:TextAttri");

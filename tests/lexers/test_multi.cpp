@@ -66,9 +66,18 @@ TEST(MultiSchemes, TableInOrder)
         {"JS6", "<script language = JavaScript>", "</script>", false, lex::LexerId::JScript, Black, Yellow},
         {"JS7", "<script language= JavaScript>", "</script>", false, lex::LexerId::JScript, Black, Yellow},
         {"JS8", "<script language =JavaScript>", "</script>", false, lex::LexerId::JScript, Black, Yellow},
+        // after them, start tags with any attributes, with the markers of
+        // "JS Script" and "CSS Style"
+        {"Script Tag", "<script", "</script>", false, lex::LexerId::JScript, lex::colors::Red, none},
+        {"Style Tag", "<style", "</style>", false, lex::LexerId::Css, lex::colors::Fuchsia, none},
     };
     const auto& schemes = lex::MultiHighlighter::schemes();
     ASSERT_EQ(schemes.size(), std::size(rows));
+    ASSERT_EQ(lex::MultiHighlighter::kLiteralSchemeCount, 19u);
+    for (std::size_t i = 0; i < schemes.size(); ++i)
+        EXPECT_EQ(schemes[i].kind == lex::MultiHighlighter::Start::Literal, i < 19) << i;
+    EXPECT_EQ(schemes[19].kind, lex::MultiHighlighter::Start::ScriptTag);
+    EXPECT_EQ(schemes[20].kind, lex::MultiHighlighter::Start::StyleTag);
     lex::HighlighterSet set;
     for (std::size_t i = 0; i < schemes.size(); ++i) {
         SCOPED_TRACE(rows[i].name);
@@ -92,7 +101,7 @@ TEST(MultiSchemes, EachStartTextOpensItsBlock)
 {
     lex::HighlighterSet set;
     const auto& schemes = lex::MultiHighlighter::schemes();
-    for (std::size_t i = 0; i < schemes.size(); ++i) {
+    for (std::size_t i = 0; i < lex::MultiHighlighter::kLiteralSchemeCount; ++i) {
         const auto& s = schemes[i];
         SCOPED_TRACE(s.name);
         const std::string body = s.lexer == lex::LexerId::Css ? "p { color: red; }" : "x = 1";
@@ -113,7 +122,7 @@ TEST(MultiSchemes, LetterCase)
 {
     lex::HighlighterSet set;
     const auto& schemes = lex::MultiHighlighter::schemes();
-    for (std::size_t i = 0; i < schemes.size(); ++i) {
+    for (std::size_t i = 0; i < lex::MultiHighlighter::kLiteralSchemeCount; ++i) {
         const auto& s = schemes[i];
         SCOPED_TRACE(s.name);
         const std::string start = upper(s.start);
@@ -223,9 +232,83 @@ TEST(MultiSchemes, EarliestStartWins)
     // an end text of another scheme does not close the block
     const lextest::Lexed m = lextest::lexAll(set.multi, "<style></script>p{}</style>");
     EXPECT_EQ(lextest::classOf(m, "p").find("SynCssSyn1"), 0u);
-    // other script tags stay HTML
-    const lextest::Lexed o = lextest::lexAll(set.multi, "<script type=\"text/javascript\">var a;</script>");
-    EXPECT_EQ(lextest::classOf(o, "var"), "SynHTMLSyn1:TextAttri");
+    // script tags of other languages stay HTML
+    const lextest::Lexed o = lextest::lexAll(set.multi, "<script type=\"text/x-template\"><b>a</b></script>");
+    EXPECT_EQ(lextest::classOf(o, "b"), "SynHTMLSyn1:KeyAttri");
+}
+
+// The start tags that pages use today open blocks too, after the 19
+// schemes: a script tag with any attributes whose type is absent or names
+// JavaScript, a style tag with any attributes.
+TEST(MultiSchemes, ModernTagsOpenBlocks)
+{
+    lex::HighlighterSet set;
+    const std::string script = markerName(19), style = markerName(20);
+    struct Tag {
+        const char* tag;
+        const char* marker; // "" for none: the tag stays HTML
+    };
+    const Tag tags[] = {
+        {"<script type=\"text/javascript\">", script.c_str()},
+        {"<script type=\"module\">", script.c_str()},
+        {"<script defer>", script.c_str()},
+        {"<script async src=\"a.js\">", script.c_str()},
+        {"<SCRIPT TYPE='Application/JavaScript; charset=utf-8'>", script.c_str()},
+        {"<script type=\"\">", script.c_str()},
+        {"<script\ttype=text/javascript id=x>", script.c_str()},
+        {"<script language=\"JavaScript1.2\" defer>", script.c_str()},
+        {"<script type=\"text/javascript\" language=\"VBScript\">", script.c_str()},
+        {"<script data-x=\"a>b\">", script.c_str()},
+        {"<style media=\"screen\">", style.c_str()},
+        {"<STYLE type=\"text/css\" media=print>", style.c_str()},
+        {"<style scoped>", style.c_str()},
+        // not JavaScript, not closed on the line, not a script tag
+        {"<script type=\"text/x-template\">", ""},
+        {"<script type=\"application/ld+json\">", ""},
+        {"<script language=\"VBScript\" defer>", ""},
+        {"<script type=\"text/javascript\"\n", ""},
+        {"<scripts type=\"text/javascript\">", ""},
+        {"<styles media=x>", ""},
+        // a case-sensitive scheme's text in another letter case opens nothing
+        {"<SCRIPT language =\"JavaScript\">", ""},
+        {"<script LANGUAGE= \"JavaScript\">", ""},
+    };
+    for (const Tag& t : tags) {
+        SCOPED_TRACE(t.tag);
+        const bool css = std::string(t.marker) == style;
+        const std::string body = css ? "p { color: red; }" : "var s = \"<b>\";";
+        const std::string text = std::string(t.tag) + body + (css ? "</style>" : "</script>") + "<i>z</i>";
+        const lextest::Lexed l = lextest::lexAll(set.multi, text);
+        const std::string bodyClass = lextest::classOf(l, css ? "color" : "var");
+        if (*t.marker) {
+            EXPECT_EQ(lextest::classOf(l, t.tag), t.marker);
+            EXPECT_EQ(bodyClass, css ? "SynCssSyn1:KeyAttri" : "SynJScriptSyn1:KeyAttri");
+            EXPECT_EQ(lextest::classOf(l, css ? "</style>" : "</script>"), t.marker);
+            if (!css) {
+                EXPECT_EQ(lextest::classOf(l, "\"<b>\""), "SynJScriptSyn1:StringAttri");
+            }
+        } else {
+            EXPECT_EQ(bodyClass.find("SynMultiSyn1"), std::string::npos) << bodyClass;
+            EXPECT_EQ(bodyClass.find("SynJScriptSyn1"), std::string::npos) << bodyClass;
+        }
+        EXPECT_EQ(lextest::classOf(l, "z"), "SynHTMLSyn1:TextAttri");
+        EXPECT_EQ(l.endStates.back(), 0u);
+    }
+}
+
+// Where one of the 19 schemes matches, it wins over the tag schemes.
+TEST(MultiSchemes, LiteralSchemesWinWhereTheyMatch)
+{
+    lex::HighlighterSet set;
+    const auto& schemes = lex::MultiHighlighter::schemes();
+    for (std::size_t i = 0; i < lex::MultiHighlighter::kLiteralSchemeCount; ++i) {
+        SCOPED_TRACE(schemes[i].name);
+        const lextest::Lexed l = lextest::lexAll(set.multi, std::string(schemes[i].start) + "x" + schemes[i].end);
+        EXPECT_EQ(lextest::classOf(l, schemes[i].start), markerName(i));
+    }
+    // the exact letter case of JS3 is JS3's, any other is no block at all
+    const lextest::Lexed js3 = lextest::lexAll(set.multi, "<script language =\"JavaScript\">var a;</script>");
+    EXPECT_EQ(lextest::classOf(js3, "<script language =\"JavaScript\">"), markerName(7));
 }
 
 TEST(MultiSchemes, ResolvesItsSubHighlighters)

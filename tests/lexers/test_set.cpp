@@ -35,7 +35,7 @@ TEST(HighlighterSet, NamesIdsAndLookups)
     EXPECT_EQ(set.byName("SynHTMLSyn2"), nullptr);
     EXPECT_EQ(set.byName(""), nullptr);
     EXPECT_EQ(set.html.resolve(lex::LexerId::Css), nullptr);
-    EXPECT_EQ(set.php.resolve(lex::LexerId::Html), &set.html);
+    EXPECT_EQ(set.php.resolve(lex::LexerId::Html), nullptr);   // PHP hands no text to HTML
 }
 
 // The attributes the settings colour, by highlighter; every highlighter's
@@ -187,10 +187,11 @@ TEST(HighlighterSet, EnabledSwitches)
         EXPECT_TRUE(styles.enabled(h->id())) << h->name();
     styles.setEnabled(lex::LexerId::Multi, false);
     EXPECT_FALSE(styles.enabled(lex::LexerId::Multi));
-    for (lex::Highlighter* h : set.all())
+    for (lex::Highlighter* h : set.all()) {
         if (h != &set.multi) {
             EXPECT_TRUE(styles.enabled(h->id())) << h->name();
         }
+    }
     styles.setEnabled(lex::LexerId::Php, false);
     EXPECT_FALSE(styles.enabled(lex::LexerId::Php));
     styles.setEnabled(lex::LexerId::Multi, true);

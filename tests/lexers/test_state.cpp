@@ -47,7 +47,7 @@ TEST(LexerState, CarriedAcrossLines)
         {"SynVBScriptSyn1", "x = \"open\nDim y", "Dim", "SynVBScriptSyn1:KeyAttri"},
         {"SynPHPSyn1", "<p>\n<?php\n$a = 1; /* c\nstill */ echo $a;\n?>\n<b>", "$a", "SynPHPSyn1:VariableAttri"},
         {"SynPHPSyn1", "<p>\n<?php\n$a = 1; /* c\nstill */ echo $a;\n?>\n<b>", "still */", "SynPHPSyn1:CommentAttri"},
-        {"SynPHPSyn1", "<p>\n<?php\n$a = 1; /* c\nstill */ echo $a;\n?>\n<b>", "b", "SynHTMLSyn1:KeyAttri"},
+        {"SynPHPSyn1", "<p>\n<?php\n$a = 1; /* c\nstill */ echo $a;\n?>\n<b>", "<b>", "SynPHPSyn1:TextAttri"},
         {"SynPHPSyn1", "<?php $s = \"one\ntwo $v\nthree\"; $t = 1;", "$v", "SynPHPSyn1:VariableAttri"},
         {"SynPHPSyn1", "<?php $s = \"one\ntwo $v\nthree\"; $t = 1;", "three\"", "SynPHPSyn1:StringAttri"},
         {"SynPHPSyn1", "<?php $s = \"one\ntwo $v\nthree\"; $t = 1;", "$t", "SynPHPSyn1:VariableAttri"},
@@ -56,7 +56,9 @@ TEST(LexerState, CarriedAcrossLines)
         {"SynPHPSyn1", "<?php $h = <<<EOT\necho $x;\n  EOTX\nEOT;\necho 1;", "echo", "SynPHPSyn1:KeyAttri", 1},
         {"SynPHPSyn1", "<?php $h = <<<'N'\n$x\n    N;\n$y", "$x", "SynPHPSyn1:StringAttri"},
         {"SynPHPSyn1", "<?php $h = <<<'N'\n$x\n    N;\n$y", "$y", "SynPHPSyn1:VariableAttri"},
-        {"SynPHPSyn1", "<a href=\"<?php echo $u ?>\nx\">t</a>", "x\"", "SynHTMLSyn1:ValueAttri"},
+        {"SynPHPSyn1", "<a href=\"<?php echo $u ?>\nx\">t</a>", "x\">t</a>", "SynPHPSyn1:TextAttri"},
+        {"SynPHPSyn1", "<?php $a = 1;\n$b = 2; ?>\n<?php $c;", "$b", "SynPHPSyn1:VariableAttri"},
+        {"SynPHPSyn1", "<?php $a = 1;\n$b = 2; ?>\n<?php $c;", "$c", "SynPHPSyn1:VariableAttri"},
         {"SynXMLSyn1", "<a>\n<!-- c\n<b/>\n-->\n<![CDATA[\n<x>\n]]><c/>", "<b/>", "SynXMLSyn1:CommentAttri"},
         {"SynXMLSyn1", "<a>\n<!-- c\n<b/>\n-->\n<![CDATA[\n<x>\n]]><c/>", "<x>", "SynXMLSyn1:CDATAAttri"},
         {"SynXMLSyn1", "<a>\n<!-- c\n<b/>\n-->\n<![CDATA[\n<x>\n]]><c/>", "c", "SynXMLSyn1:ElementAttri", 1},
@@ -175,7 +177,10 @@ TEST(LexerState, RepeatedOpenersOnOneLine)
 {
     lex::HighlighterSet set;
     const char* units[] = {"(/[", "<s", "<script language=", "<!-", "&#x", "$#{", "qq{", "<<\"", "<?", "#1 ",
-                           "s{a}", "/*", "</", "<![CDATA", "<<<", "\\", "@{", "url(", "\"\\"};
+                           "s{a}", "/*", "</", "<![CDATA", "<<<", "\\", "@{", "url(", "\"\\",
+                           "<script t=", "<style \"", "<script a='", "`${", "<title>", "<!DOCTYPE x [\"",
+                           "<< \"", "format =", "<?php \"${", "<?php \"{$", "a{b:c;", "x\";", "a{&:", "`${`${", "s(a)#",
+                           "<<A,", "<textarea>", "<!ENTITY '", "<script type=module>"};
     std::vector<lex::Token> toks;
     for (const char* u : units) {
         std::string line;

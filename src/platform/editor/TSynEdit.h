@@ -135,7 +135,10 @@ public:
 
     // --- highlighting ----------------------------------------------------
     // The highlighter colours at once; a disabled one shows plain text. The
-    // highlighter is not owned.
+    // highlighter is not owned: it must outlive its use here (set another
+    // one, destroy the editor, or retire() it first; a lex::HighlighterSet
+    // retires its members when destroyed). The states of large texts are
+    // lexed in the background; what is shown is coloured as it is shown.
     void setHighlighter(const lex::Highlighter* h);
     const lex::Highlighter* highlighter() const { return highlighter_; }
     void enableHighlighter(bool on);         // switch of the current highlighter

@@ -43,6 +43,12 @@ const Highlighter* Highlighter::resolveAt(LexerId lexerId, int depth) const
     return nullptr;
 }
 
+void Highlighter::retire() const
+{
+    const std::lock_guard<std::mutex> lock(guard_->mutex);
+    guard_->retired = true;
+}
+
 void Highlighter::addPart(const Highlighter* part)
 {
     if (part && part != this && part->id() < LexerId::Count)

@@ -11,6 +11,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -92,6 +94,14 @@ using State = std::uint32_t;
 // Lines longer than this are lexed up to this length (token offsets are 32-bit).
 constexpr std::size_t kMaxLineLength = 0xFFFFFFF0u;
 
+// Lets lexing on another thread borrow a highlighter safely: the borrower
+// holds `mutex` while it lexes and gives up when `retired` is set; retiring
+// waits for the borrower to finish.
+struct UseGuard {
+    std::mutex mutex;
+    bool retired = false;
+};
+
 // A highlighter holds no state that lexing changes: one object may lex on
 // several threads at once.
 class Highlighter {
@@ -142,6 +152,15 @@ public:
     // to (and theirs). nullptr for unknown ids.
     const Highlighter* resolve(LexerId lexerId) const;
 
+    // For a pass on another thread (see StatePass): the guard to hold while
+    // lexing with this highlighter.
+    std::shared_ptr<UseGuard> useGuard() const { return guard_; }
+    // Waits until no other thread lexes with this highlighter and keeps them
+    // from starting again. Call it before destroying a highlighter that an
+    // editor may still be lexing with in the background (HighlighterSet does
+    // so for its members).
+    void retire() const;
+
 protected:
     Highlighter(const char* name, LexerId id, AttributeTable attributes, int keywordAttr = -1,
                 int identifierAttr = -1);
@@ -164,6 +183,7 @@ private:
     AttributeTable attributes_;
     int keyword_, identifier_;
     std::array<const Highlighter*, kLexerCount> parts_{};
+    std::shared_ptr<UseGuard> guard_ = std::make_shared<UseGuard>();
 };
 
 } // namespace lex

@@ -4,7 +4,12 @@ namespace lex {
 
 HighlighterSet::HighlighterSet() : multi(&html, &css, &jscript, &vbscript)
 {
-    php.setHtml(&html);
+}
+
+HighlighterSet::~HighlighterSet()
+{
+    for (Highlighter* h : all())
+        h->retire();
 }
 
 std::array<Highlighter*, 8> HighlighterSet::all()

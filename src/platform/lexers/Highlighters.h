@@ -18,6 +18,8 @@ namespace lex {
 
 struct HighlighterSet {
     HighlighterSet();
+    // Retires all eight before any is destroyed (see Highlighter::retire).
+    ~HighlighterSet();
     HighlighterSet(const HighlighterSet&) = delete;
     HighlighterSet& operator=(const HighlighterSet&) = delete;
 
@@ -25,7 +27,7 @@ struct HighlighterSet {
     CssHighlighter css;           // SynCssSyn1
     JScriptHighlighter jscript;   // SynJScriptSyn1
     VBScriptHighlighter vbscript; // SynVBScriptSyn1
-    PhpHighlighter php;           // SynPHPSyn1 (text around PHP blocks: html)
+    PhpHighlighter php;           // SynPHPSyn1
     XmlHighlighter xml;           // SynXMLSyn1
     PerlHighlighter perl;         // SynPerlSyn1
     MultiHighlighter multi;       // SynMultiSyn1 (default html; css, jscript, vbscript blocks)

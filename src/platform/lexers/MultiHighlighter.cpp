@@ -2,6 +2,8 @@
 
 #include "LexUtil.h"
 
+#include <cstring>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -34,6 +36,10 @@ constexpr std::array<MultiHighlighter::Scheme, MultiHighlighter::kSchemeCount> k
     {"JS6", "<script language = JavaScript>", "</script>", false, LexerId::JScript, colors::Black, colors::Yellow},
     {"JS7", "<script language= JavaScript>", "</script>", false, LexerId::JScript, colors::Black, colors::Yellow},
     {"JS8", "<script language =JavaScript>", "</script>", false, LexerId::JScript, colors::Black, colors::Yellow},
+    // the markers of "JS Script" and "CSS Style"
+    {"Script Tag", "<script", "</script>", false, LexerId::JScript, colors::Red, kNone,
+     MultiHighlighter::Start::ScriptTag},
+    {"Style Tag", "<style", "</style>", false, LexerId::Css, colors::Fuchsia, kNone, MultiHighlighter::Start::StyleTag},
 }};
 
 // The marker attribute of scheme i is attribute i, named after the scheme.
@@ -44,7 +50,8 @@ constexpr AttributeInfo kAttributes[] = {
     {9, "VB3 MarkerAttri"},       {10, "VB4 MarkerAttri"},      {11, "VB5 MarkerAttri"},
     {12, "VB6 MarkerAttri"},      {13, "VB7 MarkerAttri"},      {14, "VB8 MarkerAttri"},
     {15, "JS5 MarkerAttri"},      {16, "JS6 MarkerAttri"},      {17, "JS7 MarkerAttri"},
-    {18, "JS8 MarkerAttri"},      {MultiHighlighter::TextAttri, "TextAttri"},
+    {18, "JS8 MarkerAttri"},      {19, "Script Tag MarkerAttri"}, {20, "Style Tag MarkerAttri"},
+    {MultiHighlighter::TextAttri, "TextAttri"},
 };
 
 constexpr bool isMarkerName(const char* attr, const char* scheme)
@@ -68,8 +75,16 @@ constexpr bool markersNamedAfterSchemes()
     return true;
 }
 
+constexpr bool literalSchemesFirst()
+{
+    for (std::size_t i = 0; i < kSchemes.size(); ++i)
+        if ((kSchemes[i].kind == MultiHighlighter::Start::Literal) != (i < MultiHighlighter::kLiteralSchemeCount))
+            return false;
+    return true;
+}
+
 static_assert(std::size(kAttributes) == MultiHighlighter::AttrCount && inOrder(kAttributes) &&
-              markersNamedAfterSchemes());
+              markersNamedAfterSchemes() && literalSchemesFirst());
 
 // The start and end texts ready for matching: lower case where the scheme
 // ignores case.
@@ -127,20 +142,157 @@ std::size_t findOpeningS(const char* p, std::size_t i, std::size_t n)
     return n;
 }
 
-// First start text at or after i: its position (n if none) and scheme.
-std::size_t findStart(const char* p, std::size_t i, std::size_t n, int& scheme)
+// The value of an attribute of a start tag: [begin, end) of the line.
+struct Value {
+    std::size_t begin = 0, end = 0;
+    bool present = false;
+};
+
+// Reads the attributes of a start tag whose name ends at i, up to its '>'
+// on this line. Returns the position after the '>', or 0 when the line does
+// not close the tag. Notes the values of "type" and "language".
+std::size_t readStartTag(const char* p, std::size_t i, std::size_t n, Value& type, Value& language)
+{
+    while (i < n) {
+        const char c = p[i];
+        if (c == '>')
+            return i + 1;
+        if (isSpace(c) || c == '/') {
+            ++i;
+            continue;
+        }
+        const std::size_t nameBegin = i;
+        while (i < n && !isSpace(p[i]) && p[i] != '>' && p[i] != '=' && p[i] != '/')
+            ++i;
+        const std::size_t nameLen = i - nameBegin;
+        std::size_t k = i + runOf(p, i, n, kSpace);
+        Value v;
+        if (k < n && p[k] == '=') {
+            k += 1 + runOf(p, k + 1, n, kSpace);
+            if (k < n && (p[k] == '"' || p[k] == '\'')) {
+                const void* hit = std::memchr(p + k + 1, p[k], n - k - 1);
+                if (!hit)
+                    return 0;
+                v.begin = k + 1;
+                v.end = static_cast<std::size_t>(static_cast<const char*>(hit) - p);
+                i = v.end + 1;
+            } else {
+                v.begin = k;
+                while (k < n && !isSpace(p[k]) && p[k] != '>')
+                    ++k;
+                v.end = k;
+                i = k;
+            }
+        }
+        v.present = true;
+        if (nameLen == 4 && startsWith(p, nameBegin, n, "type", 4, true))
+            type = v;
+        else if (nameLen == 8 && startsWith(p, nameBegin, n, "language", 8, true))
+            language = v;
+    }
+    return 0;
+}
+
+bool equalsIgnoringCase(const char* p, std::size_t begin, std::size_t end, const char* word)
+{
+    const std::size_t len = std::strlen(word);
+    return end - begin == len && startsWith(p, begin, end, word, len, true);
+}
+
+// Does a type attribute's value name JavaScript? Empty counts, as does
+// "module"; parameters after ';' and blanks around are ignored.
+bool namesJavaScriptType(const char* p, std::size_t b, std::size_t e)
+{
+    for (std::size_t k = b; k < e; ++k)
+        if (p[k] == ';') {
+            e = k;
+            break;
+        }
+    while (b < e && isSpace(p[b]))
+        ++b;
+    while (e > b && isSpace(p[e - 1]))
+        --e;
+    if (b == e)
+        return true;
+    static const char* const kTypes[] = {
+        "module", "text/javascript", "application/javascript", "application/x-javascript", "text/x-javascript",
+        "text/ecmascript", "application/ecmascript", "application/x-ecmascript", "text/x-ecmascript",
+        "text/jscript", "text/livescript", "text/javascript1.0", "text/javascript1.1", "text/javascript1.2",
+        "text/javascript1.3", "text/javascript1.4", "text/javascript1.5"};
+    for (const char* t : kTypes)
+        if (equalsIgnoringCase(p, b, e, t))
+            return true;
+    return false;
+}
+
+// Does a language attribute's value name JavaScript?
+bool namesJavaScriptLanguage(const char* p, std::size_t b, std::size_t e)
+{
+    static const char* const kLanguages[] = {"javascript", "javascript1.0", "javascript1.1", "javascript1.2",
+                                             "javascript1.3", "javascript1.4", "javascript1.5", "jscript",
+                                             "ecmascript", "livescript"};
+    for (const char* l : kLanguages)
+        if (equalsIgnoringCase(p, b, e, l))
+            return true;
+    return false;
+}
+
+// Length of the start tag of a tag scheme at i, or 0. A tag that is the
+// start text of a literal scheme in another letter case is none: such a
+// scheme asks for exactly its letter case. Once a tag runs to the end of
+// the line unclosed, `unclosed` is set and no later tag on it is read (a
+// line of many such openers would be read to its end again and again).
+std::size_t matchTag(const char* p, std::size_t i, std::size_t n, const MultiHighlighter::Scheme& s, bool& unclosed)
+{
+    const std::size_t nameLen = std::strlen(s.start);
+    if (unclosed || !startsWith(p, i, n, s.start, nameLen, true) || i + nameLen >= n || !isSpace(p[i + nameLen]))
+        return 0;
+    Value type, language;
+    const std::size_t end = readStartTag(p, i + nameLen, n, type, language);
+    if (end == 0) {
+        unclosed = true;
+        return 0;
+    }
+    if (s.kind == MultiHighlighter::Start::ScriptTag) {
+        if (type.present ? !namesJavaScriptType(p, type.begin, type.end)
+                         : language.present && !namesJavaScriptLanguage(p, language.begin, language.end))
+            return 0;
+    }
+    for (std::size_t k = 0; k < MultiHighlighter::kLiteralSchemeCount; ++k) {
+        const char* lit = kSchemes[k].start;
+        const std::size_t len = std::strlen(lit);
+        if (!kSchemes[k].caseSensitive || end - i != len)
+            continue;
+        std::size_t j = 0;
+        while (j < len && lower(p[i + j]) == lower(lit[j]))
+            ++j;
+        if (j == len)
+            return 0;
+    }
+    return end - i;
+}
+
+// First start text at or after i: its position (n if none), scheme and
+// length.
+std::size_t findStart(const char* p, std::size_t i, std::size_t n, int& scheme, std::size_t& length,
+                      bool& unclosedTag)
 {
     const auto& pats = patterns();
     while (i < n) {
         i = findOpeningS(p, i, n);
         if (i >= n)
             return n;
-        {
-            for (std::size_t k = 0; k < pats.size(); ++k) {
+        for (std::size_t k = 0; k < pats.size(); ++k) {
+            if (kSchemes[k].kind == MultiHighlighter::Start::Literal) {
                 if (matchAt(p, i, n, pats[k].start, pats[k].ci)) {
                     scheme = static_cast<int>(k);
+                    length = pats[k].start.size();
                     return i;
                 }
+            } else if (const std::size_t len = matchTag(p, i, n, kSchemes[k], unclosedTag)) {
+                scheme = static_cast<int>(k);
+                length = len;
+                return i;
             }
         }
         ++i;
@@ -227,18 +379,19 @@ State MultiHighlighter::lex(const char* p, std::size_t i, std::size_t n, State i
 {
     int scheme = schemeOf(in);
     State sub = in & kSubMask;
+    bool unclosedTag = false;
     const auto& pats = patterns();
 
     while (i < n) {
         if (scheme < 0) {
             int found = -1;
-            const std::size_t s = findStart(p, i, n, found);
+            std::size_t len = 0;
+            const std::size_t s = findStart(p, i, n, found, len, unclosedTag);
             sub = lexWith(default_, p, i, s, sub, out);
             if (s >= n) {
                 i = n;
                 break;
             }
-            const std::size_t len = pats[static_cast<std::size_t>(found)].start.size();
             Emitter(out, LexerId::Multi)(s, len, static_cast<std::uint8_t>(found));
             i = s + len;
             scheme = found;

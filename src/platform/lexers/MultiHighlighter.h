@@ -1,8 +1,9 @@
 #pragma once
 // The multi-language highlighter: the default highlighter (HTML) colours the
 // text except inside blocks that a scheme hands to another highlighter. A
-// block runs from a scheme's start text to its end text; both texts get the
-// scheme's marker attribute.
+// block runs from a scheme's start text (a literal text, or a script or
+// style start tag with attributes) to its end text; both texts get the
+// scheme's marker attribute. A start text is looked for within a line.
 
 #include "Highlighter.h"
 
@@ -12,16 +13,28 @@ namespace lex {
 
 class MultiHighlighter final : public Highlighter {
 public:
+    // How a scheme's start text is found.
+    enum class Start : std::uint8_t {
+        Literal,   // the text `start`, as it stands
+        ScriptTag, // a script start tag with any attributes whose type is
+                   // absent or names JavaScript (and whose language, when it
+                   // has one and no type, names JavaScript too)
+        StyleTag,  // a style start tag with any attributes
+    };
     struct Scheme {
         const char* name;  // SchemeName
-        const char* start; // literal start text
+        const char* start; // literal start text (for a tag: its name with '<')
         const char* end;   // literal end text
         bool caseSensitive;
         LexerId lexer;     // highlighter of the block
         Color markerForeground;
         Color markerBackground;
+        Start kind = Start::Literal;
     };
-    static constexpr std::size_t kSchemeCount = 19;
+    // The 19 literal schemes come first and win where they match; then the
+    // start tags with attributes that those do not list.
+    static constexpr std::size_t kLiteralSchemeCount = 19;
+    static constexpr std::size_t kSchemeCount = 21;
     // The schemes in the order they are tried.
     static const std::array<Scheme, kSchemeCount>& schemes();
 

@@ -35,6 +35,7 @@ struct Ctx {
     const char* p;
     std::size_t n;
     Emitter& emit;
+    bool unclosedBrace = false; // a ${ or {$ found no '}' up to the end: look no more
 };
 
 // A string body from i up to its closing `q` (0: none, to the end of the
@@ -64,7 +65,8 @@ std::size_t stringBody(Ctx& c, std::size_t i, char q, bool interpolate, bool& cl
             i = s = e;
             continue;
         }
-        if (interpolate && i + 1 < n && ((ch == '$' && p[i + 1] == '{') || (ch == '{' && p[i + 1] == '$'))) {
+        if (interpolate && !c.unclosedBrace && i + 1 < n &&
+            ((ch == '$' && p[i + 1] == '{') || (ch == '{' && p[i + 1] == '$'))) {
             // ${name}, ${expr} and {$expr}: a variable up to the matching brace
             std::size_t e = i + 2;
             unsigned depth = 1;
@@ -81,6 +83,7 @@ std::size_t stringBody(Ctx& c, std::size_t i, char q, bool interpolate, bool& cl
                 i = s = e;
                 continue;
             }
+            c.unclosedBrace = true;
         }
         ++i;
     }
@@ -106,7 +109,6 @@ State PhpHighlighter::lex(const char* p, std::size_t i, std::size_t n, State in,
     Ctx ctx{p, n, emit};
     State mode = in & kModeMask;
     std::uint32_t hash = (in >> kHashShift) & 0xFFFFFu;
-    State htmlState = (in >> kHtmlShift) & 0x1Fu;
     if (mode > InNowdoc)
         mode = Outside;
     const std::size_t lineStart = i;
@@ -126,12 +128,7 @@ State PhpHighlighter::lex(const char* p, std::size_t i, std::size_t n, State in,
                     break;
                 ++k;
             }
-            if (k > i) {
-                if (html_)
-                    htmlState = html_->lexSpan(p, i, k, htmlState, out) & 0x1Fu;
-                else
-                    emit(i, k - i, TextAttri);
-            }
+            emit(i, k - i, TextAttri);
             i = k;
             if (i >= n)
                 break;
@@ -276,7 +273,7 @@ State PhpHighlighter::lex(const char* p, std::size_t i, std::size_t n, State in,
     }
     if (mode != InHeredoc && mode != InNowdoc)
         hash = 0;
-    return mode | (static_cast<State>(hash) << kHashShift) | (htmlState << kHtmlShift);
+    return mode | (static_cast<State>(hash) << kHashShift);
 }
 
 } // namespace lex

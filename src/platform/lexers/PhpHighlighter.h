@@ -1,6 +1,7 @@
 #pragma once
-// PHP: code inside <?php ... ?> (also <? and <?=); the text around it goes to
-// the HTML highlighter given with setHtml(), or is plain text without one.
+// PHP: code inside <?php ... ?> (also <? and <?=); the text around it is
+// PHP's inline text (TextAttri): this highlighter colours the whole text
+// itself. The multi-language highlighter is the one that mixes languages.
 
 #include "Highlighter.h"
 
@@ -18,7 +19,7 @@ public:
         SpaceAttri,
         StringAttri,   // strings, here- and now-documents
         SymbolAttri,
-        TextAttri,     // outside <?php ?> when there is no HTML highlighter
+        TextAttri,     // outside <?php ?>
         VariableAttri, // $name
         AttrCount
     };
@@ -28,8 +29,7 @@ public:
         LEX_ATTRIBUTE(SymbolAttri), LEX_ATTRIBUTE(TextAttri), LEX_ATTRIBUTE(VariableAttri),
     };
 
-    // Line state: mode in bits 0-3, here-document terminator hash in bits
-    // 4-23, state of the surrounding HTML in bits 24-28.
+    // Line state: mode in bits 0-3, here-document terminator hash in bits 4-23.
     enum Mode : State {
         Outside = 0,
         InCode,
@@ -42,26 +42,13 @@ public:
     };
     static constexpr State kModeMask = 0xF;
     static constexpr unsigned kHashShift = 4;
-    static constexpr unsigned kHtmlShift = 24;
 
     PhpHighlighter();
-
-    // Highlighter of the text outside the PHP blocks (not owned).
-    void setHtml(const Highlighter* html)
-    {
-        html_ = html;
-        clearParts();
-        addPart(html);
-    }
-    const Highlighter* html() const { return html_; }
 
     static bool isKeyword(const char* s, std::size_t n);
 
 protected:
     State lex(const char* line, std::size_t from, std::size_t to, State in, std::vector<Token>& out) const override;
-
-private:
-    const Highlighter* html_ = nullptr;
 };
 static_assert(std::size(PhpHighlighter::kAttributes) == PhpHighlighter::AttrCount &&
               inOrder(PhpHighlighter::kAttributes));
