@@ -25,9 +25,11 @@
 
 namespace {
 
+const QString kNotRegular = QStringLiteral("Это не обычный файл");
+
 QString openError(const QString& path, const QString& reason)
 {
-    return QStringLiteral("Cannot open file \"%1\". %2").arg(QFileInfo(path).absoluteFilePath(), reason);
+    return QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason);
 }
 
 // The message of the read's error, or "read" when it read.
@@ -94,6 +96,12 @@ private:
     std::thread thread_;
 };
 
+QStringList messages;
+void keepMessage(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    messages << text;
+}
+
 } // namespace
 
 TEST(TextFile, FilesThatAreNotRegularAreRefused)
@@ -115,18 +123,24 @@ TEST(TextFile, FilesThatAreNotRegularAreRefused)
     };
     const Case cases[] = {
         {"missing", dir.filePath("missing.htm"), "No such file or directory"},
+        {"zero in the name", dir.filePath(QStringLiteral("folder.htm") + QChar(u'\0') + "x"), "No such file or directory"},
         {"directory", dir.filePath("folder.htm"), "Is a directory"},
-        {"fifo", fifo, "Not a regular file"},
-        {"link to a fifo", link, "Not a regular file"},
-        {"socket", socket, "Not a regular file"},
-        {"endless device", "/dev/zero", "Not a regular file"},
-        {"empty device", "/dev/null", "Not a regular file"},
+        {"fifo", fifo, kNotRegular},
+        {"link to a fifo", link, kNotRegular},
+        {"socket", socket, kNotRegular},
+        {"endless device", "/dev/zero", kNotRegular},
+        {"empty device", "/dev/null", kNotRegular},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FifoRescue rescue(fifo);
-        EXPECT_EQ(readMessage(c.path), openError(c.path, c.reason));
+        messages.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
+        const QString message = readMessage(c.path);
+        qInstallMessageHandler(previous);
+        EXPECT_EQ(message, openError(c.path, c.reason));
         EXPECT_FALSE(rescue.rescued()) << "the read waited for a writer";
+        EXPECT_EQ(messages, QStringList()) << "printed on the console";
     }
 }
 
@@ -139,12 +153,12 @@ TEST(TextFile, FilesBeyondTheLimitAreRefusedUnread)
     ASSERT_TRUE(makeSparse(small, kMegabyte));
     EXPECT_EQ(readFileBytes(small, kMegabyte), QByteArray(kMegabyte, '\0'));
     ASSERT_TRUE(makeSparse(small, kMegabyte + 1));
-    EXPECT_EQ(readMessage(small, kMegabyte), openError(small, "File too large (more than 1 MB)"));
+    EXPECT_EQ(readMessage(small, kMegabyte), openError(small, "Файл слишком велик (больше 1 МБ)"));
 
     // A gigabyte with no blocks behind it: refused at once, nothing read.
     const QString huge = dir.filePath("huge.htm");
     ASSERT_TRUE(makeSparse(huge, qint64(1) << 30));
-    EXPECT_EQ(readMessage(huge), openError(huge, "File too large (more than 256 MB)"));
+    EXPECT_EQ(readMessage(huge), openError(huge, "Файл слишком велик (больше 256 МБ)"));
 
     const QString list = dir.filePath("CP.txt");
     ASSERT_TRUE(makeSparse(list, kMaxDataFileSize + 1));
@@ -152,7 +166,7 @@ TEST(TextFile, FilesBeyondTheLimitAreRefusedUnread)
         readCp1251Lines(list);
         ADD_FAILURE() << "read";
     } catch (const PwError& e) {
-        EXPECT_EQ(e.message(), openError(list, "File too large (more than 16 MB)"));
+        EXPECT_EQ(e.message(), openError(list, "Файл слишком велик (больше 16 МБ)"));
     }
 }
 

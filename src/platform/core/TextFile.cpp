@@ -32,20 +32,36 @@ private:
 
 QString tooLarge(qint64 maxSize)
 {
-    return QStringLiteral("File too large (more than %1 MB)").arg(maxSize >> 20);
+    return QStringLiteral("Файл слишком велик (больше %1 МБ)").arg(maxSize >> 20);
+}
+
+QString notRegular()
+{
+    return QStringLiteral("Это не обычный файл");
+}
+
+// A name with a zero character names no file; Qt's file functions warn on
+// the console about such a name, so it never reaches them.
+bool brokenName(const QString& path)
+{
+    return path.contains(QChar(u'\0'));
 }
 
 } // namespace
 
 QString fileOpenError(const QString& path, const QString& reason)
 {
-    return QStringLiteral("Cannot open file \"%1\". %2")
-        .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), reason);
+    const QString full = brokenName(path)
+        ? QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path)
+        : QFileInfo(path).absoluteFilePath();
+    return QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(full), reason);
 }
 
 QByteArray readFileBytes(const QString& path, qint64 maxSize)
 {
     const auto fail = [&path](const QString& reason) { throw PwError(fileOpenError(path, reason)); };
+    if (brokenName(path))
+        fail(qt_error_string(ENOENT));
     const QByteArray name = QFile::encodeName(path);
     // A file that is not regular is refused before it is opened: opening a
     // FIFO waits for a writer, opening a device may act on it.
@@ -53,9 +69,9 @@ QByteArray readFileBytes(const QString& path, qint64 maxSize)
     if (::stat(name.constData(), &st) != 0)
         fail(qt_error_string(errno));
     if (S_ISDIR(st.st_mode))
-        fail(QStringLiteral("Is a directory"));
+        fail(qt_error_string(EISDIR));
     if (!S_ISREG(st.st_mode))
-        fail(QStringLiteral("Not a regular file"));
+        fail(notRegular());
     // Not blocking either, and checked again, in case the name has been
     // given to something else meanwhile.
     Fd fd(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
@@ -64,9 +80,9 @@ QByteArray readFileBytes(const QString& path, qint64 maxSize)
     if (::fstat(fd.get(), &st) != 0)
         fail(qt_error_string(errno));
     if (S_ISDIR(st.st_mode))
-        fail(QStringLiteral("Is a directory"));
+        fail(qt_error_string(EISDIR));
     if (!S_ISREG(st.st_mode))
-        fail(QStringLiteral("Not a regular file"));
+        fail(notRegular());
     if (st.st_size > maxSize)
         fail(tooLarge(maxSize));
 
