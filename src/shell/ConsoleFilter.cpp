@@ -15,7 +15,7 @@ QtMessageHandler& previousHandler()
 
 void filteredHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (type == QtWarningMsg && isFileListAccessibilityNoise(message))
+    if ((type == QtWarningMsg && isFileListAccessibilityNoise(message)) || isSandboxNotice(type, message))
         return;
     if (QtMessageHandler next = previousHandler())
         next(type, context, message);
@@ -28,6 +28,11 @@ bool isFileListAccessibilityNoise(const QString& message)
     static const QRegularExpression noise(
         QStringLiteral("^QAccessibleTable::child: Invalid index at:\\s+-?\\d+\\s+-?\\d+\\s*$"));
     return noise.match(message).hasMatch();
+}
+
+bool isSandboxNotice(QtMsgType type, const QString& message)
+{
+    return type == QtInfoMsg && message == QLatin1String("Sandboxing disabled by user.");
 }
 
 void installConsoleFilter()

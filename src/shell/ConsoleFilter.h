@@ -1,14 +1,19 @@
 #pragma once
-// Keeps one message of Qt's own off the console: with accessibility on, the
+// Keeps two messages of Qt's own off the console: with accessibility on, the
 // file dialog's hidden, empty list of files answers a screen reader's
 // questions with "QAccessibleTable::child: Invalid index at: 0 0" (and other
-// cells). Every other message goes on to the handler installed before.
+// cells); and the web engine, whose sandbox the program turns off for root,
+// says so ("Sandboxing disabled by user.") when it starts. Every other
+// message goes on to the handler installed before.
 #include <QString>
+#include <QtGlobal>
 
 namespace pw {
 
-// True for exactly that message.
+// True for exactly the file list's message.
 bool isFileListAccessibilityNoise(const QString& message);
+// True for exactly the web engine's notice of its sandbox.
+bool isSandboxNotice(QtMsgType type, const QString& message);
 
 // Installs the filter in front of the current message handler.
 void installConsoleFilter();

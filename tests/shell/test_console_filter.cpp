@@ -1,4 +1,5 @@
-// The one message of Qt's file list kept off the console, and only that one.
+// The message of Qt's file list and the web engine's notice of its sandbox
+// kept off the console, and only those.
 #include <gtest/gtest.h>
 
 #include <QDebug>
@@ -53,6 +54,9 @@ TEST(ConsoleFilter, PassesEveryOtherMessageToTheHandlerBefore)
     qCritical("QAccessibleTable::child: Invalid index at: 0 0");
     qInfo("started");
     qWarning("QAccessibleTable::child: Invalid index at: 0 0 and more");
+    qInfo("Sandboxing disabled by user.");
+    qWarning("Sandboxing disabled by user.");
+    qInfo("Sandboxing disabled by user. Really.");
     qInstallMessageHandler(before);
 
     const QStringList expected = {
@@ -60,6 +64,8 @@ TEST(ConsoleFilter, PassesEveryOtherMessageToTheHandlerBefore)
         QStringLiteral("%1 QAccessibleTable::child: Invalid index at: 0 0").arg(int(QtCriticalMsg)),
         QStringLiteral("%1 started").arg(int(QtInfoMsg)),
         QStringLiteral("%1 QAccessibleTable::child: Invalid index at: 0 0 and more").arg(int(QtWarningMsg)),
+        QStringLiteral("%1 Sandboxing disabled by user.").arg(int(QtWarningMsg)),
+        QStringLiteral("%1 Sandboxing disabled by user. Really.").arg(int(QtInfoMsg)),
     };
     EXPECT_EQ(seen(), expected);
 }
