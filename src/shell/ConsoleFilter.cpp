@@ -15,7 +15,8 @@ QtMessageHandler& previousHandler()
 
 void filteredHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if ((type == QtWarningMsg && isFileListAccessibilityNoise(message)) || isSandboxNotice(type, message))
+    if ((type == QtWarningMsg && isFileListAccessibilityNoise(message)) || isSandboxNotice(type, message)
+        || isNoLauncherNotice(type, message))
         return;
     if (QtMessageHandler next = previousHandler())
         next(type, context, message);
@@ -33,6 +34,14 @@ bool isFileListAccessibilityNoise(const QString& message)
 bool isSandboxNotice(QtMsgType type, const QString& message)
 {
     return type == QtInfoMsg && message == QLatin1String("Sandboxing disabled by user.");
+}
+
+bool isNoLauncherNotice(QtMsgType type, const QString& message)
+{
+    static const QRegularExpression notice(
+        QStringLiteral("^Unable to detect a (launcher for|web browser to launch) '.*'$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    return type == QtWarningMsg && notice.match(message).hasMatch();
 }
 
 void installConsoleFilter()

@@ -1,5 +1,6 @@
-// The message of Qt's file list and the web engine's notice of its sandbox
-// kept off the console, and only those.
+// The message of Qt's file list, the web engine's notice of its sandbox and
+// the desktop's notice that nothing opens a file kept off the console, and
+// only those.
 #include <gtest/gtest.h>
 
 #include <QDebug>
@@ -57,6 +58,10 @@ TEST(ConsoleFilter, PassesEveryOtherMessageToTheHandlerBefore)
     qInfo("Sandboxing disabled by user.");
     qWarning("Sandboxing disabled by user.");
     qInfo("Sandboxing disabled by user. Really.");
+    qWarning("Unable to detect a launcher for 'file:///tmp/a b.htm'");
+    qWarning("Unable to detect a web browser to launch 'http://example.org/'");
+    qCritical("Unable to detect a launcher for 'file:///tmp/a.htm'");
+    qWarning("Unable to detect a launcher for the page");
     qInstallMessageHandler(before);
 
     const QStringList expected = {
@@ -66,6 +71,8 @@ TEST(ConsoleFilter, PassesEveryOtherMessageToTheHandlerBefore)
         QStringLiteral("%1 QAccessibleTable::child: Invalid index at: 0 0 and more").arg(int(QtWarningMsg)),
         QStringLiteral("%1 Sandboxing disabled by user.").arg(int(QtWarningMsg)),
         QStringLiteral("%1 Sandboxing disabled by user. Really.").arg(int(QtInfoMsg)),
+        QStringLiteral("%1 Unable to detect a launcher for 'file:///tmp/a.htm'").arg(int(QtCriticalMsg)),
+        QStringLiteral("%1 Unable to detect a launcher for the page").arg(int(QtWarningMsg)),
     };
     EXPECT_EQ(seen(), expected);
 }

@@ -87,7 +87,7 @@ bool hasChild(qint64 pid, const QString& name)
 
 } // namespace
 
-TEST_F(StartupProcess, ConsoleStaysQuietWhenThePreviewStarts)
+TEST_F(StartupProcess, ConsoleStaysQuietWhenThePreviewStartsAndNoProgramOpensThePage)
 {
     QTemporaryDir dir;
     const QString page = dir.filePath("quiet.htm");
@@ -96,11 +96,21 @@ TEST_F(StartupProcess, ConsoleStaysQuietWhenThePreviewStarts)
     f.write("<html><body><p>quiet</p></body></html>\r\n");
     f.close();
     consoleFile = dir.filePath("console.txt");
-    launch({page, "1"});
+    // No program on the search path to hand the page to.
+    QProcessEnvironment env;
+    env.insert("PATH", dir.filePath("no-programs"));
+    launch({page, "1"}, programPath(), env);
     ASSERT_GE(waitForTitle("Velmora Pagewright 2006 - quiet.htm"), 0);
     const QString window = windowsTitled("Velmora Pagewright 2006 - quiet.htm");
     xdotool({"windowfocus", "--sync", window});
-    // The editor's popup menu, its first item "Просмотр".
+    // The editor's popup menu, its second item "Просмотр в браузере":
+    // nothing opens the page.
+    xdotool({"key", "Menu"});
+    QThread::msleep(1000);
+    xdotool({"key", "Down", "Down", "Return"});
+    QThread::msleep(1000);
+    // Its first item "Просмотр".
+    xdotool({"windowfocus", "--sync", window});
     xdotool({"key", "Menu"});
     QThread::msleep(1000);
     xdotool({"key", "Down", "Return"});
