@@ -5,7 +5,9 @@
 // cells); the web engine, whose sandbox the program turns off for root, says
 // so ("Sandboxing disabled by user.") when it starts; and a file or address
 // handed to the desktop where no program opens it ("Unable to detect a
-// launcher for '...'") opens nothing, which is no error of the program's.
+// launcher for '...'") opens nothing, which is no error of the program's;
+// and Qt's picture readers' remarks on a damaged or oversized picture
+// (categories "qt.gui.imageio..."), which then simply shows empty.
 // Every other message goes on to the handler installed before.
 #include <QString>
 #include <QtGlobal>
@@ -18,6 +20,8 @@ bool isFileListAccessibilityNoise(const QString& message);
 bool isSandboxNotice(QtMsgType type, const QString& message);
 // True for exactly the desktop's notice that nothing opens a file or address.
 bool isNoLauncherNotice(QtMsgType type, const QString& message);
+// True for a warning or note of Qt's picture readers.
+bool isPictureReaderNotice(QtMsgType type, const char* category);
 
 // Installs the filter in front of the current message handler.
 void installConsoleFilter();
