@@ -1,7 +1,10 @@
 #pragma once
 // A compiled help file (.chm), read with chmlib: its pages, its title,
-// default topic and contents.
+// default topic and contents. chmlib trusts the file, and a damaged one can
+// crash it; so every object is taken out at open by chmlib in a child
+// process, and a file that makes it fail, die or hang counts as damaged.
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -10,13 +13,12 @@
 
 #include "tools/HelpContents.h"
 
-struct chmFile;
-
 namespace pw {
 
 class HelpFile {
 public:
-    // nullptr when the file is missing or is no compiled help file.
+    // nullptr when the file is missing, is no compiled help file or is
+    // damaged.
     static std::unique_ptr<HelpFile> open(const QString& path);
     ~HelpFile();
     HelpFile(const HelpFile&) = delete;
@@ -43,11 +45,15 @@ public:
     static constexpr qint64 kMaxObjectSize = 64 * 1024 * 1024;
 
 private:
-    HelpFile(QString path, chmFile* handle);
+    struct Object {
+        std::optional<QByteArray> data;   // nullopt: unreadable or too large
+    };
+    explicit HelpFile(QString path);
     void readSystemInfo();
 
     QString path_;
-    chmFile* handle_ = nullptr;
+    QHash<QString, Object> byKey_;   // by keyOf(path)
+    QStringList objects_;            // the pages and pictures, in the file's order
     QString title_, defaultTopic_, contentsFile_;
 };
 

@@ -107,6 +107,9 @@ THelpWindow::THelpWindow(QWidget* parent) : QMainWindow(parent)
     forward_->setShortcut(QKeySequence::Forward);
     home_ = bar->addAction(QStringLiteral("Начало"), this, &THelpWindow::home);
     home_->setObjectName(QStringLiteral("HelpHome"));
+    for (QAction* a : {back_, forward_, home_})
+        if (QWidget* b = bar->widgetForAction(a))
+            b->setObjectName(a->objectName());
 
     auto* splitter = new QSplitter(this);
     splitter->setObjectName(QStringLiteral("HelpSplitter"));

@@ -35,7 +35,7 @@ QStringList ScriptCollection::readNames(const QString& path)
 
 QString ScriptCollection::loadText(const QString& path)
 {
-    const QByteArray bytes = readFileBytes(path);
+    const QByteArray bytes = readFileBytes(path, kMaxDataFileSize);
     if (!pw::looksLikeRtf(bytes))
         return normalizeBreaks(codepage::fromCp1251(bytes));
     try {

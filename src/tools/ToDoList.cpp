@@ -40,7 +40,7 @@ QString toDoFilePath()
 
 QList<RtfRun> readToDoFile(const QString& path)
 {
-    const QByteArray bytes = readFileBytes(path);
+    const QByteArray bytes = readFileBytes(path, kMaxDataFileSize);
     if (looksLikeRtf(bytes)) {
         try {
             return rtfToRuns(bytes);

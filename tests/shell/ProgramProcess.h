@@ -86,8 +86,8 @@ protected:
         proc.setProcessEnvironment(env);
         proc.setProgram(program);
         proc.setArguments(args);
-        proc.setStandardOutputFile(QProcess::nullDevice());
-        proc.setStandardErrorFile(QProcess::nullDevice());
+        proc.setStandardOutputFile(consoleFile.isEmpty() ? QProcess::nullDevice() : consoleFile);
+        proc.setStandardErrorFile(consoleFile.isEmpty() ? QProcess::nullDevice() : consoleFile);
         clock.start();
         proc.start();
         ASSERT_TRUE(proc.waitForStarted(5000)) << proc.errorString().toStdString();
@@ -138,5 +138,6 @@ protected:
     XServer x;
     QProcess proc;
     QElapsedTimer clock;
+    QString consoleFile;   // where the program's output goes; none when empty
 };
 

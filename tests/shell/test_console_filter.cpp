@@ -1,7 +1,10 @@
-// The one message of Qt's file list kept off the console, and only that one.
+// The message of Qt's file list, the web engine's notice of its sandbox, the
+// desktop's notice that nothing opens a file and the picture readers'
+// remarks kept off the console, and only those.
 #include <gtest/gtest.h>
 
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QStringList>
 #include <QtGlobal>
 
@@ -19,6 +22,10 @@ void capture(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
     seen() << QStringLiteral("%1 %2").arg(int(type)).arg(message);
 }
+
+Q_LOGGING_CATEGORY(readers, "qt.gui.imageio")
+Q_LOGGING_CATEGORY(jpegReader, "qt.gui.imageio.jpeg")
+Q_LOGGING_CATEGORY(readersLookAlike, "qt.gui.imageiox")
 
 } // namespace
 
@@ -53,6 +60,17 @@ TEST(ConsoleFilter, PassesEveryOtherMessageToTheHandlerBefore)
     qCritical("QAccessibleTable::child: Invalid index at: 0 0");
     qInfo("started");
     qWarning("QAccessibleTable::child: Invalid index at: 0 0 and more");
+    qInfo("Sandboxing disabled by user.");
+    qWarning("Sandboxing disabled by user.");
+    qInfo("Sandboxing disabled by user. Really.");
+    qWarning("Unable to detect a launcher for 'file:///tmp/a b.htm'");
+    qWarning("Unable to detect a web browser to launch 'http://example.org/'");
+    qCritical("Unable to detect a launcher for 'file:///tmp/a.htm'");
+    qWarning("Unable to detect a launcher for the page");
+    qCWarning(readers, "QImageIOHandler: Rejecting image as it exceeds the current allocation limit of 128 megabytes");
+    qCWarning(jpegReader, "Corrupt JPEG data: premature end of data segment");
+    qCCritical(jpegReader, "critical");
+    qCWarning(readersLookAlike, "look-alike");
     qInstallMessageHandler(before);
 
     const QStringList expected = {
@@ -60,6 +78,12 @@ TEST(ConsoleFilter, PassesEveryOtherMessageToTheHandlerBefore)
         QStringLiteral("%1 QAccessibleTable::child: Invalid index at: 0 0").arg(int(QtCriticalMsg)),
         QStringLiteral("%1 started").arg(int(QtInfoMsg)),
         QStringLiteral("%1 QAccessibleTable::child: Invalid index at: 0 0 and more").arg(int(QtWarningMsg)),
+        QStringLiteral("%1 Sandboxing disabled by user.").arg(int(QtWarningMsg)),
+        QStringLiteral("%1 Sandboxing disabled by user. Really.").arg(int(QtInfoMsg)),
+        QStringLiteral("%1 Unable to detect a launcher for 'file:///tmp/a.htm'").arg(int(QtCriticalMsg)),
+        QStringLiteral("%1 Unable to detect a launcher for the page").arg(int(QtWarningMsg)),
+        QStringLiteral("%1 critical").arg(int(QtCriticalMsg)),
+        QStringLiteral("%1 look-alike").arg(int(QtWarningMsg)),
     };
     EXPECT_EQ(seen(), expected);
 }

@@ -1,5 +1,6 @@
-// The real program started with a document it cannot load: the error box
-// comes up, and once it is closed the keys typed go into the editor. The
+// The real program started with a document it cannot load (missing, not a
+// regular file, too large): the error box comes up at once, and once it is
+// closed the keys typed go into the editor. The
 // program runs from a private copy of its folder, so the preview file that
 // the first keystroke writes tells what reached the editor.
 #include "ProgramProcess.h"
@@ -8,6 +9,7 @@
 #include <QTemporaryDir>
 #include <cstring>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -125,11 +127,23 @@ TEST_F(StartupFocus, TypingGoesToTheEditorAfterTheErrorBox)
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString socket = pages.filePath("s.htm");
     ASSERT_TRUE(makeSocketFile(socket));
+    // Opening a FIFO for reading waits for a writer; none comes.
+    const QString fifo = pages.filePath("fifo.htm");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // A gigabyte without blocks behind it: too large to hold.
+    const QString huge = pages.filePath("huge.htm");
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(qint64(1) << 30));
+    }
     struct Case { const char* name; QString path; };
     const Case cases[] = {
         {"missing file", pages.filePath("missing.htm")},
         {"directory", folder},
         {"unreadable file", socket},
+        {"fifo", fifo},
+        {"endless device", "/dev/zero"},
+        {"huge file", huge},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,7 +1,9 @@
 // The real program started as a process on a private X server: the splash
-// rule of the second argument and the title from the first.
+// rule of the second argument, the title from the first, and a quiet
+// console.
 #include "ProgramProcess.h"
 
+#include <QDirIterator>
 #include <QTemporaryDir>
 
 namespace {
@@ -74,4 +76,71 @@ TEST_F(StartupProcess, StartsWithoutTheWebEngine)
     for (const char* library : {"libQt6WebEngineCore", "libQt6WebEngineWidgets", "libQt6Quick", "libpagewright-web",
                                 "_dri.so"})
         EXPECT_FALSE(mapped.contains(library)) << library;
+}
+
+namespace {
+
+// Whether a child process of `pid` runs the program file named `name`.
+bool hasChild(qint64 pid, const QString& name)
+{
+    QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        const QString dir = it.next();
+        QFile stat(dir + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ..."
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        const QList<QByteArray> rest = line.mid(close + 2).split(' ');
+        const QByteArray comm = line.mid(line.indexOf('(') + 1, close - line.indexOf('(') - 1);
+        if (rest.size() > 1 && rest[1].toLongLong() == pid && name.startsWith(QString::fromUtf8(comm)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST_F(StartupProcess, ConsoleStaysQuietWhenThePreviewStartsAndNoProgramOpensThePage)
+{
+    QTemporaryDir dir;
+    const QString page = dir.filePath("quiet.htm");
+    QFile f(page);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<html><body><p>quiet</p></body></html>\r\n");
+    f.close();
+    consoleFile = dir.filePath("console.txt");
+    // No program on the search path to hand the page to.
+    QProcessEnvironment env;
+    env.insert("PATH", dir.filePath("no-programs"));
+    launch({page, "1"}, programPath(), env);
+    ASSERT_GE(waitForTitle("Velmora Pagewright 2006 - quiet.htm"), 0);
+    const QString window = windowsTitled("Velmora Pagewright 2006 - quiet.htm");
+    xdotool({"windowfocus", "--sync", window});
+    // The editor's popup menu, its second item "Просмотр в браузере":
+    // nothing opens the page.
+    xdotool({"key", "Menu"});
+    QThread::msleep(1000);
+    xdotool({"key", "Down", "Down", "Return"});
+    QThread::msleep(1000);
+    // Its first item "Просмотр".
+    xdotool({"windowfocus", "--sync", window});
+    xdotool({"key", "Menu"});
+    QThread::msleep(1000);
+    xdotool({"key", "Down", "Return"});
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 20000 && !hasChild(proc.processId(), QStringLiteral("QtWebEngineProcess")))
+        QThread::msleep(100);
+    ASSERT_TRUE(hasChild(proc.processId(), QStringLiteral("QtWebEngineProcess"))) << "the web engine did not start";
+    QThread::msleep(2000);
+    proc.kill();
+    proc.waitForFinished(5000);
+    QFile console(consoleFile);
+    ASSERT_TRUE(console.open(QIODevice::ReadOnly));
+    QStringList lines = QString::fromUtf8(console.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // Qt's own note in a shell without a session, which is not the program's.
+    lines.removeIf([](const QString& l) { return l.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")); });
+    EXPECT_EQ(lines.join(QLatin1Char('\n')).toStdString(), "");
 }

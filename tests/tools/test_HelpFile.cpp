@@ -8,6 +8,9 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <cstring>
+#include <random>
+
 #include "platform/core/CodePage.h"
 #include "tools/HelpContents.h"
 #include "tools/HelpFile.h"
@@ -238,6 +241,50 @@ TEST(HelpFileErrors, MissingGarbageAndTruncatedFiles)
             (void)f->read(o);
         (void)f->contents();
     }
+}
+
+// Damage that makes chmlib itself fail: a compression window of nothing
+// (it divides by it), and bytes changed anywhere. The file is refused or
+// read, and the program goes on.
+TEST(HelpFileErrors, DamageThatCrashesTheLibraryIsRefused)
+{
+    QTemporaryDir dir;
+    QFile shipped(shippedHelp());
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QByteArray whole = shipped.readAll();
+    auto write = [&dir](const QString& name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+
+    // The compression's control data: "LZXC", version, reset interval, window size.
+    const qsizetype lzxc = whole.indexOf("LZXC");
+    ASSERT_GT(lzxc, 0);
+    QByteArray noWindow = whole;
+    const quint32 version = 1, interval = 1, window = 0;
+    std::memcpy(noWindow.data() + lzxc + 4, &version, 4);
+    std::memcpy(noWindow.data() + lzxc + 8, &interval, 4);
+    std::memcpy(noWindow.data() + lzxc + 12, &window, 4);
+    EXPECT_EQ(HelpFile::open(write(QStringLiteral("nowindow.chm"), noWindow)), nullptr);
+
+    std::mt19937 random(2006);
+    for (int i = 0; i < 60; ++i) {
+        SCOPED_TRACE(i);
+        QByteArray b = whole;
+        const int changes = 1 + int(random() % 8);
+        for (int k = 0; k < changes; ++k)
+            b[qsizetype(random() % quint32(b.size()))] = char(random());
+        auto f = HelpFile::open(write(QStringLiteral("changed%1.chm").arg(i), b));
+        if (!f)
+            continue;
+        for (const QString& o : f->objects())
+            (void)f->read(o);
+        (void)f->contents();
+    }
+    // The whole file still opens after all that.
+    EXPECT_NE(HelpFile::open(shippedHelp()), nullptr);
 }
 
 } // namespace

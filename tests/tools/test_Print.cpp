@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include "FakePrinter.h"
 #include "platform/lexers/Highlighters.h"
 #include "PdfTools.h"
@@ -256,15 +258,49 @@ TEST(PrintErrors, NoPrinterIsAClearErrorAndPrintsNothing)
     }
 }
 
-TEST(PrintErrors, UnwritableOutputIsAnError)
+QStringList consoleMessages;
+void keepConsoleMessage(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    consoleMessages << text;
+}
+
+TEST(PrintErrors, UnwritableOutputIsAnErrorAtOnce)
 {
     lex::HighlighterSet set;
     TSynEdit editor;
     editor.setLines({QStringLiteral("abc")});
     TSynEditPrint component;
     QtPrinter system;
-    system.setOutputFile(QStringLiteral("/nonexistent/dir/out.pdf"));
-    EXPECT_THROW(printDocument(component, editor, system, QStringLiteral("/a.htm")), PwError);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // No reader ever opens it: a job that opened it would wait for ever.
+    const QString fifo = dir.filePath(QStringLiteral("fifo.pdf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    struct Case {
+        const char* name;
+        QString file;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"missing folder", QStringLiteral("/nonexistent/dir/out.pdf"), QStringLiteral("No such file or directory")},
+        {"folder", dir.path(), QStringLiteral("Is a directory")},
+        {"fifo", fifo, QStringLiteral("No such device or address")},
+        {"device", QStringLiteral("/dev/null"), QStringLiteral("Это не обычный файл")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        system.setOutputFile(c.file);
+        consoleMessages.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(keepConsoleMessage);
+        try {
+            printDocument(component, editor, system, QStringLiteral("/a.htm"));
+            ADD_FAILURE() << "printed";
+        } catch (const PwError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Не удалось начать печать на «%1». %2").arg(c.file, c.reason));
+        }
+        qInstallMessageHandler(previous);
+        EXPECT_EQ(consoleMessages, QStringList());
+    }
 }
 
 TEST(PrintService, OutputFileFromSettingOrEnvironment)

@@ -1,7 +1,5 @@
 #include "DocumentStream.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <array>
 #include <cstring>
 
@@ -268,47 +266,33 @@ void DocumentDecoder::finish(const Sink& sink)
 
 namespace {
 
-void openForReading(QFile& f, const QString& path)
-{
-    if (QFileInfo(path).isDir())
-        throw PwError(fileOpenError(path, QStringLiteral("Is a directory")));
-    if (!f.open(QIODevice::ReadOnly))
-        throw PwError(fileOpenError(path, f.errorString()));
-}
-
 template <typename Take>
-qint64 readPieces(QFile& f, const QString& path, Take take)
+qint64 readPieces(FileReader& f, Take take)
 {
     QByteArray buffer(kPiece, Qt::Uninitialized);
     qint64 total = 0;
-    for (;;) {
-        const qint64 got = f.read(buffer.data(), kPiece);
-        if (got < 0)
-            throw PwError(fileOpenError(path, f.errorString()));
-        if (got == 0)
-            return total;
+    while (const qint64 got = f.read(buffer.data(), kPiece)) {
         total += got;
         take(QByteArrayView(buffer.constData(), got));
     }
+    return total;
 }
 
 } // namespace
 
 DocumentScan scanDocumentFile(const QString& path)
 {
-    QFile f(path);
-    openForReading(f, path);
+    FileReader f(path);
     DocumentScanner scanner;
-    readPieces(f, path, [&](QByteArrayView piece) { scanner.feed(piece); });
+    readPieces(f, [&](QByteArrayView piece) { scanner.feed(piece); });
     return scanner.finish();
 }
 
 void readDocumentFile(const QString& path, const DocumentScan& scan, const std::function<void(QByteArrayView)>& sink)
 {
-    QFile f(path);
-    openForReading(f, path);
+    FileReader f(path);
     DocumentDecoder decoder(scan);
-    const qint64 total = readPieces(f, path, [&](QByteArrayView piece) { decoder.feed(piece, sink); });
+    const qint64 total = readPieces(f, [&](QByteArrayView piece) { decoder.feed(piece, sink); });
     if (total != scan.fileSize)
         throw PwError(fileOpenError(path, QStringLiteral("The file changed while it was being read.")));
     decoder.finish(sink);
