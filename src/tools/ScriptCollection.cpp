@@ -1,10 +1,10 @@
-#include "ScriptCollection.h"
+#include "tools/ScriptCollection.h"
 
-#include "CodePage.h"
-#include "ProgramDir.h"
-#include "PwError.h"
-#include "RtfReader.h"
-#include "TextFile.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/ProgramDir.h"
+#include "platform/core/PwError.h"
+#include "platform/core/TextFile.h"
+#include "tools/RtfReader.h"
 
 namespace {
 

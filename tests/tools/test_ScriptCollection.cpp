@@ -1,6 +1,6 @@
-#include "CodePage.h"
-#include "ProgramDir.h"
-#include "PwError.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/ProgramDir.h"
+#include "platform/core/PwError.h"
 #include "tools/RtfReader.h"
 #include "tools/ScriptCollection.h"
 

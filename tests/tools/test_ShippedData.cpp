@@ -1,6 +1,6 @@
 // The data files laid out beside the program: completion lists, page style
 // templates and the splash picture.
-#include "CodePage.h"
+#include "platform/core/CodePage.h"
 
 #include <gtest/gtest.h>
 
