@@ -23,7 +23,7 @@ public:
 private:
     explicit BenchProgramDir(bool colouring)
     {
-        setProgramDir(dir_.path());
+        pw::setProgramDir(dir_.path());
         QDir(dir_.path()).mkdir("scripts");
         for (const char* n : {"CP.txt", "AC.txt", "scripts/scripts.dat", "editor.tdl", "plugins.dat"}) {
             QFile f(dir_.filePath(n));

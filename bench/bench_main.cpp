@@ -27,6 +27,8 @@
 #include <QDir>
 #include <QFile>
 
+using namespace pw;
+
 namespace {
 
 void env()

@@ -23,6 +23,8 @@
 #include "settings/EditorSettings.h"
 #include "settings/Integration.h"
 
+using namespace pw;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

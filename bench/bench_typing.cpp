@@ -28,6 +28,8 @@
 #include "shell/Installs.h"
 #include "shell/uMain.h"
 
+using namespace pw;
+
 namespace {
 
 using Sci = QsciScintillaBase;

@@ -16,6 +16,8 @@
 #include "shell/MenuLayout.h"
 #include "shell/QtIcons.h"
 
+using namespace pw;
+
 namespace {
 
 QStringList toolbarIconNames()

@@ -5,9 +5,9 @@
 
 #include "platform/core/DocumentText.h"
 
-class Clipboard;
-
 namespace pw {
+
+class Clipboard;
 
 // One clipboard session: open (a failure is raised at once, nothing else
 // happens), empty, the "HTML Format" item built from htmlText in the

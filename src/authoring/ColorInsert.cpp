@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace pw {
+
 void ColorInsert::run()
 {
     const std::optional<quint32> c = ColorDialog1.execute(*ctx_.services.graphics);
@@ -23,3 +25,5 @@ void installColorInsert(FrameContext& ctx)
     for (ItemId id : {items::TBXItem78, items::TBXItem79, items::TBXItem120})
         ctx.actions.on(id, [insert] { insert->run(); });
 }
+
+} // namespace pw

@@ -4,6 +4,8 @@
 #include "authoring/ColorText.h"
 #include "authoring/WizardWindow.h"
 
+namespace pw {
+
 class ColorInsert {
 public:
     explicit ColorInsert(WizardContext context) : ctx_(std::move(context)) {}
@@ -24,3 +26,5 @@ private:
 // "&Вставка" (TBXItem78), the standard toolbar's "Color" (TBXItem79) and
 // "Мастер цветов" of the editor's popup (TBXItem120).
 void installColorInsert(FrameContext& ctx);
+
+} // namespace pw

@@ -5,9 +5,9 @@
 
 #include <optional>
 
-class GraphicsDialogs;
-
 namespace pw {
+
+class GraphicsDialogs;
 
 // "#RRGGBB" in upper-case hexadecimal.
 QString colorText(quint32 value);

@@ -3,6 +3,8 @@
 #include "authoring/ClipboardPut.h"
 #include "platform/editor/TSynEdit.h"
 
+namespace pw {
+
 void InsertString(TSynEdit& editor, const QString& text)
 {
     const int line = editor.caretY();
@@ -26,3 +28,5 @@ void snippetTransfer(TSynEdit& editor, Clipboard& clipboard, const QString& plai
     pw::clipboardPut(clipboard, plain, html, editor.encoding());
     editor.pasteFromClipboard();
 }
+
+} // namespace pw

@@ -3,8 +3,11 @@
 #include <QString>
 #include <QStringList>
 
-class Clipboard;
 class TSynEdit;
+
+namespace pw {
+
+class Clipboard;
 
 // The text into the caret line at the caret column (a line-list write: no
 // undo step, no change event). An empty document gets the text as its first
@@ -20,3 +23,5 @@ void appendLines(TSynEdit& editor, const QStringList& lines);
 // raises the change event. A clipboard failure raises PwError before the
 // document changes.
 void snippetTransfer(TSynEdit& editor, Clipboard& clipboard, const QString& plain, const QString& html);
+
+} // namespace pw

@@ -9,6 +9,8 @@
 #include "platform/editor/TSynEdit.h"
 #include "shell/FrameContext.h"
 
+namespace pw {
+
 using namespace pw;
 
 InsertRunner::InsertRunner(FrameContext& ctx) : QObject(&ctx.window), ctx_(ctx)
@@ -156,3 +158,5 @@ void installInserts(FrameContext& ctx)
         ctx.actions.on(s.item, [runner, file] { runner->loadTemplate(file); });
     }
 }
+
+} // namespace pw

@@ -8,6 +8,8 @@
 
 class FrameContext;
 
+namespace pw {
+
 class InsertRunner : public QObject {
     Q_OBJECT
 public:
@@ -24,3 +26,5 @@ private:
 };
 
 void installInserts(FrameContext& ctx);
+
+} // namespace pw

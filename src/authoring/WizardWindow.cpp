@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+using namespace pw;
+
 WizardContext wizardContext(FrameContext& ctx)
 {
     WizardContext c;

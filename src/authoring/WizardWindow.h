@@ -24,7 +24,7 @@ namespace pw { struct WizardLines; }
 // The dependencies of a wizard. The editor and the services must outlive it.
 struct WizardContext {
     TSynEdit* editor = nullptr;  // the main editor, SynEdit1
-    Services services;
+    pw::Services services;
     // Marks the document modified and refreshes the caret panel.
     std::function<void()> directWriteStatusUpdate;
     // Runs a command; a PwError it raises ends it and shows the error box.

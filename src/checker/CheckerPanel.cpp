@@ -22,6 +22,8 @@
 #include "platform/editor/TSynEdit.h"
 #include "shell/FrameContext.h"
 
+using namespace pw;
+
 using namespace items;
 
 namespace {

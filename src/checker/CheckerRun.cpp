@@ -14,6 +14,8 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+namespace pw {
+
 namespace {
 
 PwError refuse(const QString& dir, const QString& why)
@@ -168,3 +170,5 @@ bool runChecker(Launcher& launcher, const CheckerPaths& paths,
     return launcher.runAndWait(paths.checker, checkerArguments(paths), kCheckerWaitSliceMs,
                                betweenSlices);
 }
+
+} // namespace pw

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace pw {
+
 class Launcher;
 
 // The work files every run overwrites, in the work directory.
@@ -56,3 +58,5 @@ QString checkerCommandLine(const CheckerPaths& paths);
 bool runChecker(Launcher& launcher, const CheckerPaths& paths,
                 const std::function<void()>& betweenSlices);
 inline constexpr int kCheckerWaitSliceMs = 100;
+
+} // namespace pw

@@ -10,6 +10,8 @@
 #include "preview/PreviewUrl.h"
 #include "preview/WebEngine.h"
 
+using namespace pw;
+
 namespace {
 bool& engineEnabled()
 {

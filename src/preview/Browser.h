@@ -7,9 +7,9 @@
 #include <functional>
 #include <memory>
 
-class PreviewScheme;
+namespace pw { class PreviewScheme; }
 class QVBoxLayout;
-namespace web { class View; }
+namespace pw::web { class View; }
 
 // WebBrowser1: shows a local file; keeps showing it until the next navigation.
 // The web engine is loaded and started on the first navigation, so a session
@@ -28,7 +28,7 @@ public:
     QUrl urlFor(const QString& path) const;
     QString lastTarget() const { return lastTarget_; }
     int navigationCount() const { return navigations_; }
-    web::View* view() const { return view_; }
+    pw::web::View* view() const { return view_; }
     // Tests switch the engine off; navigation is then only recorded.
     static void setEngineEnabled(bool on);
 
@@ -41,9 +41,9 @@ private:
     void ensureView();
 
     QVBoxLayout* layout_ = nullptr;
-    web::View* view_ = nullptr;
+    pw::web::View* view_ = nullptr;
     // Shared with the view's scheme handler.
-    std::shared_ptr<PreviewScheme> scheme_;
+    std::shared_ptr<pw::PreviewScheme> scheme_;
     std::function<QString()> documentPath_;
     QString lastTarget_;
     int navigations_ = 0;

@@ -5,6 +5,8 @@
 #include "platform/core/ProgramDir.h"
 #include "platform/editor/TSynEdit.h"
 
+namespace pw {
+
 PreviewFile::PreviewFile(TSynEdit& editor, std::function<void(const std::function<void()>&)> run, QObject* parent)
     : QObject(parent), editor_(editor), run_(std::move(run))
 {
@@ -44,3 +46,5 @@ void PreviewFile::flush()
     if (pending_)
         write();
 }
+
+} // namespace pw

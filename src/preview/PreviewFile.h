@@ -16,6 +16,8 @@
 class QTimer;
 class TSynEdit;
 
+namespace pw {
+
 class PreviewFile : public QObject {
     Q_OBJECT
 public:
@@ -41,3 +43,5 @@ private:
     QTimer* pause_ = nullptr;
     bool pending_ = false;
 };
+
+} // namespace pw

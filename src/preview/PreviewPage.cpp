@@ -7,6 +7,8 @@
 #include "preview/PreviewTarget.h"
 #include "shell/FrameContext.h"
 
+using namespace pw;
+
 PreviewPage::PreviewPage(FrameContext& ctx) : QObject(&ctx.window), ctx_(ctx)
 {
     setObjectName(QStringLiteral("PreviewPage"));

@@ -6,6 +6,8 @@
 
 #include "preview/PreviewUrl.h"
 
+namespace pw {
+
 void PreviewScheme::registerScheme()
 {
     // A host makes the URLs hierarchical, so that relative references
@@ -41,3 +43,5 @@ web::Reply PreviewScheme::reply(const QUrl& url) const
     r.file = source;
     return r;
 }
+
+} // namespace pw

@@ -7,6 +7,8 @@
 
 #include "preview/WebEngine.h"
 
+namespace pw {
+
 class PreviewScheme {
 public:
     // Makes the scheme known; call at start-up, before the engine's first use.
@@ -21,3 +23,5 @@ private:
     QString documentPath_;
     QString previewFile_;
 };
+
+} // namespace pw

@@ -8,7 +8,7 @@
 
 #include "platform/core/PwError.h"
 
-namespace web {
+namespace pw::web {
 namespace {
 
 struct Loaded {
@@ -115,4 +115,4 @@ Engine& engine()
                       .arg(QDir::toNativeSeparators(libraryCandidates().first()), reason));
 }
 
-} // namespace web
+} // namespace pw::web

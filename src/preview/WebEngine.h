@@ -15,7 +15,7 @@
 
 class QWidget;
 
-namespace web {
+namespace pw::web {
 
 // A URL scheme the engine's views may serve. Schemes are known to the engine
 // from its start on, so every scheme is declared before the first use.
@@ -100,9 +100,9 @@ bool schemeDeclared(const QByteArray& name);
 Engine& engine();
 bool engineStarted();
 
-} // namespace web
+} // namespace pw::web
 
 // The library's entry point.
 extern "C" {
-using PagewrightWebStart = web::Engine* (*)(const web::Scheme* schemes, int count);
+using PagewrightWebStart = pw::web::Engine* (*)(const pw::web::Scheme* schemes, int count);
 }

@@ -16,6 +16,8 @@
 
 #include "preview/WebEngine.h"
 
+using namespace pw;
+
 // The engine's own start-up (made public to its embedders as private API):
 // the OpenGL context shared with its GPU thread, made once the application
 // exists. A program linked with the engine runs it when the application is
@@ -158,7 +160,7 @@ public:
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT web::Engine* pagewrightWebStart(const web::Scheme* schemes, int count)
+extern "C" Q_DECL_EXPORT pw::web::Engine* pagewrightWebStart(const pw::web::Scheme* schemes, int count)
 {
     static std::unique_ptr<ModuleEngine> engine;
     if (engine)

@@ -8,6 +8,8 @@
 #include "search/dlgReplaceText.h"
 #include "shell/FrameContext.h"
 
+using namespace pw;
+
 SearchUi::SearchUi(TSynEdit& editor, Beep& beep, QWidget& dialogParent)
     : editor_(editor), beep_(beep), dialogParent_(dialogParent)
 {

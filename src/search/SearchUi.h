@@ -5,7 +5,7 @@
 
 #include "search/SearchState.h"
 
-class Beep;
+namespace pw { class Beep; }
 class FrameContext;
 class QWidget;
 class TSynEdit;
@@ -13,7 +13,7 @@ class TSynEdit;
 class SearchUi {
 public:
     // The dialogs open over `dialogParent`; nothing found sounds `beep`.
-    SearchUi(TSynEdit& editor, Beep& beep, QWidget& dialogParent);
+    SearchUi(TSynEdit& editor, pw::Beep& beep, QWidget& dialogParent);
 
     // Opens the search dialog (or the replace dialog) filled from the state;
     // on OK stores what it holds and, with a search text, runs a pass.
@@ -29,7 +29,7 @@ public:
 
 private:
     TSynEdit& editor_;
-    Beep& beep_;
+    pw::Beep& beep_;
     QWidget& dialogParent_;
     pw::SearchState state_;
     // false: the next pass covers the whole scope; true: it starts at the caret.

@@ -7,9 +7,9 @@
 #include <QByteArray>
 #include <QString>
 
-class Launcher;
-
 namespace pw {
+
+class Launcher;
 
 // The desktop entry template of the installation (its Exec and Icon fields
 // still to be filled), built into the program.

@@ -6,10 +6,11 @@
 
 #include "platform/lexers/Highlighter.h"
 
-class IniFile;
 namespace lex { struct HighlighterSet; class StyleTable; }
 
 namespace pw {
+
+class IniFile;
 
 inline const QString kEditorIniName = QStringLiteral("editor.ini");
 

@@ -5,10 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace pw {
+
 class IniFile;
 class Registry;
-
-namespace pw {
 
 // The registrations of the page's four check boxes.
 struct IntegrationMarks {

@@ -20,6 +20,8 @@
 #include "shell/FrameContext.h"
 #include "shell/Items.h"
 
+using namespace pw;
+
 namespace {
 
 constexpr QSize kClient(948, 505);

@@ -25,7 +25,7 @@ class TForm7 : public QDialog {
 public:
     // The editor, the highlighters and the services (dialogs, registry,
     // launcher) must outlive the window.
-    TForm7(TSynEdit& editor, const lex::HighlighterSet& highlighters, const Services& services,
+    TForm7(TSynEdit& editor, const lex::HighlighterSet& highlighters, const pw::Services& services,
            QWidget* parent = nullptr);
 
     QTabWidget* PageControl1 = nullptr;
@@ -81,7 +81,7 @@ private:
 
     TSynEdit& editor_;
     const lex::HighlighterSet& highlighters_;
-    Services services_;
+    pw::Services services_;
     QString programPath_;
     QVector<TColorBox*> boxes_;
     bool placed_ = false;

@@ -7,9 +7,9 @@
 #include "authoring/InsertCommands.h"
 #include "shell/Items.h"
 
-class IniFile;
-
 namespace pw {
+
+class IniFile;
 
 inline const QString kPagewriteIniName = QStringLiteral("Pagewrite.ini");
 

@@ -12,6 +12,8 @@
 #include "shell/MenuLayout.h"
 #include "shell/QtIcons.h"
 
+using namespace pw;
+
 namespace {
 
 [[noreturn]] void fail(const char* what, ItemId id)

@@ -13,7 +13,7 @@ class QMenu;
 class QMenuBar;
 class QToolBar;
 class QWidget;
-struct MenuLayout;
+namespace pw { struct MenuLayout; }
 
 class ActionRegistry {
 public:
@@ -22,7 +22,7 @@ public:
 
     // Builds every container and item of the layout, owned by owner. A
     // command item starts disabled; on() or checkOnly() enables it.
-    ActionRegistry(const MenuLayout& layout, QWidget& owner, CommandRunner run);
+    ActionRegistry(const pw::MenuLayout& layout, QWidget& owner, CommandRunner run);
     ActionRegistry(const ActionRegistry&) = delete;
     ActionRegistry& operator=(const ActionRegistry&) = delete;
 

@@ -14,6 +14,8 @@
 #include "platform/editor/TSynEdit.h"
 #include "shell/DisplayScale.h"
 
+using namespace pw;
+
 namespace {
 
 constexpr const char* kBaseIconSize = "pwBaseIconSize";

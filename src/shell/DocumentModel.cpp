@@ -1,5 +1,7 @@
 #include "shell/DocumentModel.h"
 
+namespace pw {
+
 void DocumentModel::markModified()
 {
     if (modified_)
@@ -33,3 +35,5 @@ void DocumentModel::setFormat(TextEncoding encoding, LineBreak lineBreak)
     lineBreak_ = lineBreak;
     emit changed();
 }
+
+} // namespace pw

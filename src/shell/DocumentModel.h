@@ -8,6 +8,8 @@
 
 #include "platform/core/DocumentText.h"
 
+namespace pw {
+
 class DocumentModel : public QObject {
     Q_OBJECT
 public:
@@ -36,3 +38,5 @@ private:
     TextEncoding encoding_ = TextEncoding::Cp1251;
     LineBreak lineBreak_ = LineBreak::CrLf;
 };
+
+} // namespace pw

@@ -12,6 +12,8 @@
 #include "shell/FrameContext.h"
 #include "shell/uMain.h"
 
+using namespace pw;
+
 using namespace items;
 
 namespace {

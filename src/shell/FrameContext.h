@@ -21,7 +21,7 @@
 #include "shell/DocumentModel.h"
 #include "shell/Items.h"
 
-class PreviewFile;
+namespace pw { class PreviewFile; }
 class QTabWidget;
 class QWidget;
 class TSynEdit;
@@ -39,9 +39,9 @@ struct FramePages {
 
 class FrameContext {
 public:
-    FrameContext(TfrmMain& frame, QWidget& window, TSynEdit& editor, DocumentModel& document,
-                 const Services& services, ActionRegistry& actions, lex::HighlighterSet& highlighters,
-                 const pw::PagewriteSettings& settings, FramePages pages, PreviewFile& previewFile)
+    FrameContext(TfrmMain& frame, QWidget& window, TSynEdit& editor, pw::DocumentModel& document,
+                 const pw::Services& services, ActionRegistry& actions, lex::HighlighterSet& highlighters,
+                 const pw::PagewriteSettings& settings, FramePages pages, pw::PreviewFile& previewFile)
         : window(window), editor(editor), document(document), services(services), actions(actions),
           highlighters(highlighters), settings(settings), pages(pages), previewFile(previewFile), frame_(frame)
     {
@@ -49,13 +49,13 @@ public:
 
     QWidget& window;          // the main window: parent of every tool window and dialog
     TSynEdit& editor;         // SynEdit1
-    DocumentModel& document;
-    const Services& services;
+    pw::DocumentModel& document;
+    const pw::Services& services;
     ActionRegistry& actions;
     lex::HighlighterSet& highlighters;
     const pw::PagewriteSettings& settings; // read at the window's creation
     FramePages pages;
-    PreviewFile& previewFile; // temp.htm, kept up to date with the text
+    pw::PreviewFile& previewFile; // temp.htm, kept up to date with the text
 
     // Runs a command: a PwError it raises ends the command and shows the error box.
     void run(const std::function<void()>& command) const;

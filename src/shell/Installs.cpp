@@ -16,6 +16,8 @@
 #include "tools/ScriptsHTML.h"
 #include "tools/ToolInstalls.h"
 
+using namespace pw;
+
 // One line per subsystem. The windows come in their creation order; a new
 // window's install call goes on its line, and its items are laid out in
 // shell/MenuLayout.cpp already (they stay disabled until it is installed).

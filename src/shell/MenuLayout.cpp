@@ -5,6 +5,8 @@
 #include <iterator>
 #include <stdexcept>
 
+namespace pw {
+
 namespace {
 
 using namespace items;
@@ -241,3 +243,5 @@ const MenuLayout& mainWindowLayout()
     static const MenuLayout layout = fillMainWindowLayout();
     return layout;
 }
+
+} // namespace pw

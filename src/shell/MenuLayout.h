@@ -8,6 +8,8 @@
 
 #include "shell/Items.h"
 
+namespace pw {
+
 enum class RowKind {
     Command, // an action
     Check,   // an action with a check mark
@@ -48,3 +50,5 @@ struct MenuLayout {
 
 // The whole layout of the main window, filled once on first use.
 const MenuLayout& mainWindowLayout();
+
+} // namespace pw

@@ -9,6 +9,8 @@
 #include "platform/core/ProgramDir.h"
 #include "shell/DisplayScale.h"
 
+using namespace pw;
+
 TForm6::TForm6(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("Form6"));

@@ -15,6 +15,8 @@
 #include "shell/StatusTexts.h"
 #include "shell/uMain.h"
 
+using namespace pw;
+
 namespace {
 
 // The last resort: an error that escaped a window's own error path ends its

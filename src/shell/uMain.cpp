@@ -36,6 +36,8 @@
 #include "shell/MenuLayout.h"
 #include "shell/StatusTexts.h"
 
+using namespace pw;
+
 namespace {
 const QString kModified = QStringLiteral("Modified");
 

@@ -16,11 +16,11 @@
 
 class ActionRegistry;
 class ControlScale;
-class DocumentModel;
+namespace pw { class DocumentModel; }
 class EditCommands;
 class FileCommands;
 class FrameContext;
-class PreviewFile;
+namespace pw { class PreviewFile; }
 class QLabel;
 class QMenu;
 class QScreen;
@@ -35,12 +35,12 @@ class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
     // args: the command-line arguments after the program name.
-    TfrmMain(const Services& services, const QStringList& args, QWidget* parent = nullptr);
+    TfrmMain(const pw::Services& services, const QStringList& args, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
     FrameContext& context() { return *context_; }
     ActionRegistry& actions() { return *actions_; }
-    DocumentModel& document() { return *document_; }
+    pw::DocumentModel& document() { return *document_; }
     FileCommands& fileCommands() { return *fileCommands_; }
     EditCommands& editCommands() { return *editCommands_; }
     lex::HighlighterSet& highlighters() { return *highlighters_; }
@@ -95,13 +95,13 @@ private:
     // Display changes come from this screen from now on.
     void followScreen(QScreen* screen);
 
-    Services services_;
+    pw::Services services_;
     QStringList args_;
     std::unique_ptr<lex::HighlighterSet> highlighters_;
-    DocumentModel* document_ = nullptr;
+    pw::DocumentModel* document_ = nullptr;
     std::unique_ptr<ActionRegistry> actions_;
     pw::PagewriteSettings settings_;
-    PreviewFile* previewFile_ = nullptr;
+    pw::PreviewFile* previewFile_ = nullptr;
     std::unique_ptr<FrameContext> context_;
     std::unique_ptr<EditCommands> editCommands_;
     std::unique_ptr<FileCommands> fileCommands_;

@@ -7,8 +7,8 @@
 
 class QGroupBox;
 class QPushButton;
-class Shell;
-class SystemInfo;
+namespace pw { class Shell; }
+namespace pw { class SystemInfo; }
 
 // A label that acts as a link: navy, bold and underlined, red while the
 // mouse is over it, the hand pointer; a click (or Enter or Space when it
@@ -40,7 +40,7 @@ class TForm2 : public QDialog {
     Q_OBJECT
 public:
     // info is read here, once; shell must outlive the window.
-    TForm2(const SystemInfo& info, Shell& shell, QWidget* parent = nullptr);
+    TForm2(const pw::SystemInfo& info, pw::Shell& shell, QWidget* parent = nullptr);
 
     QLabel* Label11 = nullptr;
     QLabel* Image1 = nullptr;
@@ -59,7 +59,7 @@ public:
     // The product picture: 240 x 180 in the 16 standard colours.
     static QImage productPicture();
 
-    void FormCreate(const SystemInfo& info);
+    void FormCreate(const pw::SystemInfo& info);
     void Label7Click();
     void Label8Click();
     void Button2Click();
@@ -68,6 +68,6 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    Shell& shell_;
+    pw::Shell& shell_;
     bool centred_ = false;
 };

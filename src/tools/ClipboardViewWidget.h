@@ -9,7 +9,7 @@
 #include <QImage>
 #include <QStackedWidget>
 
-class ClipboardWatch;
+namespace pw { class ClipboardWatch; }
 class QLabel;
 class QMimeData;
 class QPlainTextEdit;
@@ -19,7 +19,7 @@ class TClipboardViewer : public QStackedWidget {
     Q_OBJECT
 public:
     // Shows the current contents at once; the watch must outlive the viewer.
-    explicit TClipboardViewer(ClipboardWatch& watch, QWidget* parent = nullptr);
+    explicit TClipboardViewer(pw::ClipboardWatch& watch, QWidget* parent = nullptr);
 
     pw::ClipboardViewKind viewKind() const { return kind_; }
     // The text on show (Empty, Text, OemText, Unknown); empty for a picture.
@@ -36,7 +36,7 @@ private:
     void showText(const QString& text, bool fixedFont);
     bool showPicture(const QMimeData& data, const QStringList& formats);
 
-    ClipboardWatch& watch_;
+    pw::ClipboardWatch& watch_;
     QPlainTextEdit* text_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QLabel* pictureLabel_ = nullptr;

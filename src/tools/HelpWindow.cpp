@@ -19,6 +19,8 @@
 #include "shell/FrameContext.h"
 #include "tools/HelpFile.h"
 
+using namespace pw;
+
 namespace {
 
 bool& engineEnabled()

@@ -16,7 +16,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QVBoxLayout;
 namespace pw { class HelpFile; }
-namespace web { class View; }
+namespace pw::web { class View; }
 
 class THelpWindow : public QMainWindow {
     Q_OBJECT
@@ -48,7 +48,7 @@ public:
     QTreeWidget* contents() const { return tree_; }
     // The page's view, made at the first page shown (nullptr before, and
     // with the engine switched off).
-    web::View* view() const { return view_; }
+    pw::web::View* view() const { return view_; }
     QAction* backAction() const { return back_; }
     QAction* forwardAction() const { return forward_; }
     QAction* homeAction() const { return home_; }
@@ -73,7 +73,7 @@ private:
     QString current_;
     QTreeWidget* tree_ = nullptr;
     QVBoxLayout* pageLayout_ = nullptr;
-    web::View* view_ = nullptr;
+    pw::web::View* view_ = nullptr;
     // The file the view's scheme handler serves; shared with the handler.
     std::shared_ptr<std::shared_ptr<pw::HelpFile>> served_ = std::make_shared<std::shared_ptr<pw::HelpFile>>();
     QAction* back_ = nullptr;

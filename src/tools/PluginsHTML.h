@@ -5,8 +5,8 @@
 
 #include <QDialog>
 
-class Dialogs;
-class ProgramStarter;
+namespace pw { class Dialogs; }
+namespace pw { class ProgramStarter; }
 class QListWidget;
 class QPushButton;
 
@@ -15,7 +15,7 @@ class TForm13 : public QDialog {
 public:
     // Loads plugins.dat; an error goes through run and the list starts
     // empty. dialogs and starter must outlive the window.
-    TForm13(Dialogs& dialogs, ProgramStarter& starter, CommandRunner run, QWidget* parent = nullptr);
+    TForm13(pw::Dialogs& dialogs, pw::ProgramStarter& starter, pw::CommandRunner run, QWidget* parent = nullptr);
 
     QListWidget* ListBox1 = nullptr;
     QPushButton* Button3 = nullptr;  // "Запустить"
@@ -48,7 +48,7 @@ private:
     int selectedRow() const;
     void setCommandButtonsEnabled(bool enabled);
 
-    Dialogs& dialogs_;
-    ProgramStarter& starter_;
-    CommandRunner run_;
+    pw::Dialogs& dialogs_;
+    pw::ProgramStarter& starter_;
+    pw::CommandRunner run_;
 };

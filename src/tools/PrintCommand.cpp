@@ -8,6 +8,8 @@
 #include "platform/services/Printer.h"
 #include "shell/FrameContext.h"
 
+namespace pw {
+
 void printDocument(TSynEditPrint& SynEditPrint1, const TSynEdit& editor, Printer& printer,
                    const QString& documentPath)
 {
@@ -28,3 +30,5 @@ void installPrint(FrameContext& ctx)
     for (ItemId item : {items::TBXItem110, items::TBXItem73, items::TBXItem111})
         ctx.actions.on(item, print);
 }
+
+} // namespace pw

@@ -5,9 +5,12 @@
 #include <QString>
 
 class FrameContext;
-class Printer;
 class TSynEdit;
 class TSynEditPrint;
+
+namespace pw {
+
+class Printer;
 
 // Hands the editor to the print component and prints on the printer
 // service's default printer. Throws PwError when there is no printer or the
@@ -18,3 +21,5 @@ void printDocument(TSynEditPrint& SynEditPrint1, const TSynEdit& editor, Printer
 // Creates the print component and installs "&Файл" › "&Печать", the toolbar
 // "Печать" and the popup "Распечатать страницу".
 void installPrint(FrameContext& ctx);
+
+} // namespace pw

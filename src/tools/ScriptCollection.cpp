@@ -6,6 +6,8 @@
 #include "platform/core/TextFile.h"
 #include "tools/RtfReader.h"
 
+namespace pw {
+
 namespace {
 
 // CR LF, LF and lone CR all become "\n".
@@ -44,3 +46,5 @@ QString ScriptCollection::loadText(const QString& path)
         throw PwError(fileOpenError(path, e.message()));
     }
 }
+
+} // namespace pw

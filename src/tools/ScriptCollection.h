@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace pw {
+
 class ScriptCollection {
 public:
     // programDir()/scripts/scripts.dat
@@ -24,3 +26,5 @@ public:
     static QString loadText(const QString& path);
     static QString loadScript(const QString& name) { return loadText(scriptPath(name)); }
 };
+
+} // namespace pw

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTextEdit>
 
+using namespace pw;
+
 namespace {
 constexpr int kClientWidth = 636;
 constexpr int kClientHeight = 227;

@@ -18,7 +18,7 @@ public:
     // The list is loaded here; an unreadable scripts.dat is reported in the
     // error box and the two built-in entries stay. The editor and the
     // services must outlive the window.
-    TForm5(TSynEdit& mainEditor, const Services& services, QWidget* parent = nullptr);
+    TForm5(TSynEdit& mainEditor, const pw::Services& services, QWidget* parent = nullptr);
 
     QListWidget* ListBox1 = nullptr;
     QTextEdit* Memo1 = nullptr;
@@ -42,7 +42,7 @@ private:
     void run(const std::function<void()>& command);
 
     TSynEdit& editor_;
-    Services services_;
+    pw::Services services_;
     int rowAtPress_ = -1;
     bool centred_ = false;
 };

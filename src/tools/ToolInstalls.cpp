@@ -11,6 +11,8 @@
 
 #include <QLayout>
 
+namespace pw {
+
 namespace {
 // The windows' commands end in the error box of the dialogs service, which
 // lives as long as the program.
@@ -59,3 +61,5 @@ void installClipboardPage(FrameContext& ctx)
 {
     ctx.pages.clipboard.layout()->addWidget(new TClipboardViewer(*ctx.services.clipboardWatch));
 }
+
+} // namespace pw

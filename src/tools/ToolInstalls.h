@@ -1,8 +1,12 @@
 #pragma once
+
+class FrameContext;
+
+namespace pw {
+
 // The tools' windows and commands in the main window: the About window
 // (TForm2), the To-Do list (TForm12), the utilities (TForm13), the
 // screenshot command and the clipboard page.
-class FrameContext;
 
 // TForm2, shown by "&Справка" > "О &программе" and the toolbar's "About".
 void installAbout(FrameContext& ctx);
@@ -14,3 +18,5 @@ void installUtilities(FrameContext& ctx);
 void installScreenshot(FrameContext& ctx);
 // The clipboard viewer that fills TabSheet3.
 void installClipboardPage(FrameContext& ctx);
+
+} // namespace pw

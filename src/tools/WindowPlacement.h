@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QWidget>
 
+namespace pw {
+
 // Moves the window, frame included, to the centre of the primary screen's
 // work area.
 inline void centreOnPrimaryScreen(QWidget& window)
@@ -14,3 +16,5 @@ inline void centreOnPrimaryScreen(QWidget& window)
         window.move(r.topLeft());
     }
 }
+
+} // namespace pw

@@ -7,8 +7,8 @@
 #include <QDialog>
 #include <QList>
 
-class Clipboard;
-class Clock;
+namespace pw { class Clipboard; }
+namespace pw { class Clock; }
 class QAction;
 class QStatusBar;
 class QTextEdit;
@@ -20,7 +20,7 @@ public:
     // Loads editor.tdl; an error (missing, unreadable or damaged file) goes
     // through run and the list starts empty. authorName is the [User] Name
     // read at program start. clipboard and clock must outlive the window.
-    TForm12(Clipboard& clipboard, const Clock& clock, QString authorName, CommandRunner run,
+    TForm12(pw::Clipboard& clipboard, const pw::Clock& clock, QString authorName, pw::CommandRunner run,
             QWidget* parent = nullptr);
 
     QWidget* TBXDock1 = nullptr;
@@ -62,8 +62,8 @@ private:
     void insertSnippet(const QString& text);
     void toggleFormat(int which);
 
-    Clipboard& clipboard_;
-    const Clock& clock_;
+    pw::Clipboard& clipboard_;
+    const pw::Clock& clock_;
     QString author_;
-    CommandRunner run_;
+    pw::CommandRunner run_;
 };

@@ -28,6 +28,8 @@
 
 #include <functional>
 
+using namespace pw;
+
 void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {

@@ -29,6 +29,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+using namespace pw;
+
 void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+using namespace pw;
+
 using namespace filetest;
 using namespace pw::fileio;
 

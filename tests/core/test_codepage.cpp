@@ -4,7 +4,7 @@
 
 #include <QStringDecoder>
 
-using namespace codepage;
+using namespace pw::codepage;
 
 namespace {
 

@@ -15,6 +15,8 @@
 #include <sys/time.h>
 #include <sys/xattr.h>
 
+using namespace pw;
+
 using namespace filetest;
 
 // The in-place write goes through pwrite; this one passes to the system's

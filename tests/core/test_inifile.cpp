@@ -16,6 +16,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace pw;
+
 namespace {
 
 // Test text is written in UTF-8 here and stored in the file as 1251.

@@ -10,6 +10,8 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+using namespace pw;
+
 using namespace filetest;
 
 namespace {

@@ -23,6 +23,8 @@
 #include <thread>
 #include <unistd.h>
 
+using namespace pw;
+
 namespace {
 
 const QString kNotRegular = QStringLiteral("Это не обычный файл");

@@ -14,7 +14,7 @@
 #include "TSynEdit.h"
 #include <Qsci/qscilexer.h>
 
-class FakeClipboard : public Clipboard {
+class FakeClipboard : public pw::Clipboard {
 public:
     bool open() override { return true; }
     bool empty() override { return true; }

@@ -11,6 +11,8 @@
 #include "FileTestSupport.h"
 #include "PwError.h"
 
+using namespace pw;
+
 namespace {
 
 // The whole-file reading: decoded, then every break made the first one's.

@@ -11,6 +11,8 @@
 #include "EditorTestSupport.h"
 #include "SystemError.h"
 
+using namespace pw;
+
 using namespace filetest;
 
 namespace {

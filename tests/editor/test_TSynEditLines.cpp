@@ -7,6 +7,8 @@
 
 #include "EditorTestSupport.h"
 
+using namespace pw;
+
 namespace {
 
 QByteArray readAll(const QString& path)

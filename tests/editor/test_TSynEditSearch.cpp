@@ -8,6 +8,8 @@
 
 #include "EditorTestSupport.h"
 
+using namespace pw;
+
 namespace {
 
 using SO = SearchOption;

@@ -13,6 +13,8 @@
 #include "preview/PreviewScheme.h"
 #include "preview/WebEngine.h"
 
+using namespace pw;
+
 namespace {
 
 const char* const kPage =

@@ -16,6 +16,8 @@
 #include "preview/Browser.h"
 #include "preview/WebEngine.h"
 
+using namespace pw;
+
 namespace {
 
 bool engineLibraryMapped()

@@ -12,6 +12,8 @@
 #include "platform/editor/TSynEdit.h"
 #include "search/SearchUi.h"
 
+using namespace pw;
+
 namespace {
 
 enum class Cmd { SearchDialog, ReplaceDialog, Forward, Backward };

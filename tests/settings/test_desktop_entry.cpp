@@ -15,6 +15,8 @@
 #include "platform/services/Services.h"
 #include "settings/DesktopEntry.h"
 
+using namespace pw;
+
 namespace {
 
 // Records the programs started; starts none.

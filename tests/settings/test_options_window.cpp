@@ -21,6 +21,8 @@
 #include "settings/OptionsHTML.h"
 #include "settings/TColorBox.h"
 
+using namespace pw;
+
 using Root = Registry::Root;
 
 namespace {

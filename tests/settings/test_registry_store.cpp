@@ -19,6 +19,8 @@
 #include "platform/services/FileRegistry.h"
 #include "platform/services/RegistryTree.h"
 
+using namespace pw;
+
 using Root = Registry::Root;
 
 namespace {

@@ -38,7 +38,7 @@ protected:
     {
         ASSERT_TRUE(progDir.isValid());
         ASSERT_TRUE(docDir.isValid());
-        setProgramDir(progDir.path());
+        pw::setProgramDir(progDir.path());
         writeBytes(prog("CP.txt"), "<a href=\"\">\r\n<table>\r\n");
         writeBytes(prog("AC.txt"), "[tbl]\r\n<table>\r\n");
         writeBytes(prog("scripts/scripts.dat"), "one\r\n");
@@ -54,7 +54,7 @@ protected:
             win->close();
         }
         win.reset();
-        setProgramDir(QString());
+        pw::setProgramDir(QString());
     }
 
     QString prog(const QString& name) const { return progDir.filePath(name); }
@@ -66,7 +66,7 @@ protected:
     {
         return open(args, fakes.services());
     }
-    TfrmMain& open(const QStringList& args, const Services& services)
+    TfrmMain& open(const QStringList& args, const pw::Services& services)
     {
         win = std::make_unique<TfrmMain>(services, args);
         installSubsystems(win->context());

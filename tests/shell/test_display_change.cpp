@@ -13,6 +13,8 @@
 
 #include "platform/editor/EditorZoom.h"
 
+using namespace pw;
+
 namespace {
 
 struct Look {

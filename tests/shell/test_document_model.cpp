@@ -3,6 +3,8 @@
 
 #include "shell/DocumentModel.h"
 
+using namespace pw;
+
 TEST(DocumentModel, StartsUntitledUnmodifiedInCodePage1251)
 {
     DocumentModel d;

@@ -8,6 +8,8 @@
 
 #include "platform/services/QtServices.h"
 
+using namespace pw;
+
 TEST(ErrorBox, StopIconOkButtonAndApplicationTitle)
 {
     QGuiApplication::setApplicationDisplayName("Velmora Pagewright 2006 - Untitled");

@@ -5,6 +5,8 @@
 
 #include "FakeServices.h"
 
+using namespace pw;
+
 TEST(FakeDialogs, AnUnscriptedQuestionFailsTheTest)
 {
     EXPECT_NONFATAL_FAILURE(

@@ -11,6 +11,8 @@
 
 #include <cstdlib>
 
+using namespace pw;
+
 namespace {
 
 const QStringList& iconNames()

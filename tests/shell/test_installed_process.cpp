@@ -10,6 +10,8 @@
 #include "FileTestSupport.h"
 #include "platform/core/ProgramDir.h"
 
+using namespace pw;
+
 using namespace filetest;
 
 namespace {

@@ -9,6 +9,8 @@
 #include "platform/core/CodePage.h"
 #include "platform/services/QtServices.h"
 
+using namespace pw;
+
 namespace {
 QByteArray oem(const QString& s)
 {

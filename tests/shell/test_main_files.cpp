@@ -13,6 +13,8 @@
 #include "preview/PreviewFile.h"
 #include "shell/FrameContext.h"
 
+using namespace pw;
+
 using Answer = Dialogs::Answer;
 using namespace filetest;
 

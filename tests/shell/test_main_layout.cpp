@@ -13,6 +13,8 @@
 #include "platform/core/SystemError.h"
 #include "tools/ScriptsHTML.h"
 
+using namespace pw;
+
 namespace {
 
 // The entries of a real menu: item names, "-" for a separator, a submenu by

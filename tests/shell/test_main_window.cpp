@@ -9,6 +9,8 @@
 #include "platform/core/CodePage.h"
 #include "platform/lexers/Highlighters.h"
 
+using namespace pw;
+
 using Answer = Dialogs::Answer;
 
 // ---- creation and first show ------------------------------------------------------

@@ -7,6 +7,8 @@
 #include "shell/Items.h"
 #include "shell/MenuLayout.h"
 
+using namespace pw;
+
 namespace {
 
 // A container's rows as names, "-" for a separator.

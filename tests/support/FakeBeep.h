@@ -5,7 +5,7 @@
 
 #include "platform/services/Beep.h"
 
-class FakeBeep : public Beep {
+class FakeBeep : public pw::Beep {
 public:
     ~FakeBeep() override { EXPECT_GE(count, allowed) << "announced beeps that never sounded"; }
     void expect(int n = 1) { allowed += n; }

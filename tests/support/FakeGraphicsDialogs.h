@@ -11,7 +11,7 @@
 #include <deque>
 #include <optional>
 
-class FakeGraphicsDialogs : public GraphicsDialogs {
+class FakeGraphicsDialogs : public pw::GraphicsDialogs {
 public:
     // Answers in order; nullopt / an empty path: the user cancels.
     std::deque<std::optional<quint32>> colorAnswers;

@@ -10,7 +10,7 @@
 #include "platform/core/PwError.h"
 #include "platform/services/Printer.h"
 
-class FakePrinter : public Printer {
+class FakePrinter : public pw::Printer {
 public:
     std::function<void(QPrinter&)> route;
     bool noPrinter = false;    // no printer installed
@@ -20,10 +20,10 @@ public:
     {
         ++jobs;
         if (noPrinter)
-            throw PwError(QStringLiteral("No printer (fake)"));
+            throw pw::PwError(QStringLiteral("No printer (fake)"));
         if (!route) {
             ADD_FAILURE() << "unexpected print job";
-            throw PwError(QStringLiteral("unexpected print job"));
+            throw pw::PwError(QStringLiteral("unexpected print job"));
         }
         route(printer);
     }

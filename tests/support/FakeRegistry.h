@@ -11,9 +11,9 @@
 #include "platform/services/Registry.h"
 #include "platform/services/RegistryTree.h"
 
-class FakeRegistry : public Registry {
+class FakeRegistry : public pw::Registry {
 public:
-    RegistryTree tree;
+    pw::RegistryTree tree;
     // Roots the user may not open (HKEY_LOCAL_MACHINE for an ordinary user):
     // they count as absent and refuse every write, without a failure.
     std::set<Root> closed;
@@ -83,7 +83,7 @@ public:
     {
         const QStringList names = checked(path);
         if (names.isEmpty()) {
-            ADD_FAILURE() << "deleting the root " << registryRootName(root).toStdString();
+            ADD_FAILURE() << "deleting the root " << pw::registryRootName(root).toStdString();
             return false;
         }
         if (closed.count(root))
@@ -96,7 +96,7 @@ public:
 
     static QString keyName(Root root, const QStringList& names)
     {
-        QStringList all{registryRootName(root)};
+        QStringList all{pw::registryRootName(root)};
         all << names;
         return all.join(QLatin1Char('\\'));
     }
@@ -105,7 +105,7 @@ private:
     static QString valueName(const QString& name) { return name.isEmpty() ? QStringLiteral("@") : name; }
     static QStringList checked(const QString& path)
     {
-        const std::optional<QStringList> names = RegistryTree::splitPath(path);
+        const std::optional<QStringList> names = pw::RegistryTree::splitPath(path);
         if (!names) {
             ADD_FAILURE() << "no key can have the path " << path.toStdString();
             return {};

@@ -26,7 +26,7 @@
 
 // Also the clipboard page's watch: each committed session and each
 // setText() is a change.
-class FakeClipboard : public Clipboard, public ClipboardWatch {
+class FakeClipboard : public pw::Clipboard, public pw::ClipboardWatch {
 public:
     // Name of the step that fails next ("open", "empty", "html", "plain", "close"), or empty.
     QString failAt;
@@ -100,7 +100,7 @@ private:
     std::vector<std::function<void()>> watchers_;
 };
 
-class FakeLauncher : public Launcher {
+class FakeLauncher : public pw::Launcher {
 public:
     struct Call { QString program; QStringList args; };
     QList<Call> detached;
@@ -125,13 +125,13 @@ public:
     }
 };
 
-class FakeShell : public Shell {
+class FakeShell : public pw::Shell {
 public:
     QStringList opened;
     void openDefault(const QString& t) override { opened << t; }
 };
 
-class FakeDialogs : public Dialogs {
+class FakeDialogs : public pw::Dialogs {
 public:
     struct Question { QString caption, text; Buttons buttons; };
     // Paths the file dialogs return; an empty path is a cancelled dialog.
@@ -206,7 +206,7 @@ private:
     }
 };
 
-class FakeClock : public Clock {
+class FakeClock : public pw::Clock {
 public:
     QDateTime t = QDateTime(QDate(2006, 3, 5), QTime(9, 5, 3));
     QDateTime now() const override { return t; }
@@ -225,9 +225,9 @@ struct FakeServices {
     FakeScreenCapture screenCapture;
     FakeProgramStarter programStarter;
     FakeRegistry registry;
-    Services services()
+    pw::Services services()
     {
-        Services s;
+        pw::Services s;
         s.clipboard = &clipboard;
         s.launcher = &launcher;
         s.shell = &shell;

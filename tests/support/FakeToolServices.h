@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-class FakeSystemInfo : public SystemInfo {
+class FakeSystemInfo : public pw::SystemInfo {
 public:
     QString name = QStringLiteral("Linux");
     QString release = QStringLiteral("6.1.0-18-amd64");
@@ -32,7 +32,7 @@ public:
     QString thousandsSeparator() const override { return separator; }
 };
 
-class FakeScreenCapture : public ScreenCapture {
+class FakeScreenCapture : public pw::ScreenCapture {
 public:
     // One answer per expected capture; an empty one is a screen that
     // cannot be read.
@@ -57,7 +57,7 @@ public:
     }
 };
 
-class FakeProgramStarter : public ProgramStarter {
+class FakeProgramStarter : public pw::ProgramStarter {
 public:
     struct Answer {
         bool started = true;
@@ -87,7 +87,7 @@ public:
     }
 };
 
-class FakeClipboardWatch : public ClipboardWatch {
+class FakeClipboardWatch : public pw::ClipboardWatch {
 public:
     const QMimeData* contents() const override { return data_.get(); }
     void onChange(std::function<void()> changed) override { handlers_.push_back(std::move(changed)); }

@@ -64,7 +64,7 @@ inline TidyRun runTidyArgs(const QStringList& args, const QString& reportPath = 
         if (f.open(QIODevice::ReadOnly))
             r.reportBytes = f.readAll();
     }
-    r.report = codepage::fromCp866(r.reportBytes);
+    r.report = pw::codepage::fromCp866(r.reportBytes);
     r.lines = r.report.split(QStringLiteral("\r\n"));
     if (!pagePath.isEmpty()) {
         QFile f(pagePath);

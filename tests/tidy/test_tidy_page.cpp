@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace pw;
+
 namespace {
 
 QByteArray readAll(const QString& path)

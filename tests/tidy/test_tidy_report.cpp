@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+using namespace pw;
+
 namespace {
 
 const QString kWarn = QStringLiteral("Предупреждение");

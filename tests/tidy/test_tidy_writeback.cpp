@@ -9,6 +9,8 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+using namespace pw;
+
 namespace {
 
 const QByteArray kHead = "<html><head><title>t</title></head><body>\n";

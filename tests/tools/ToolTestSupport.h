@@ -28,19 +28,19 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        setProgramDir(dir.path());
+        pw::setProgramDir(dir.path());
     }
-    void TearDown() override { setProgramDir(QString()); }
+    void TearDown() override { pw::setProgramDir(QString()); }
 
     QString prog(const QString& name) const { return dir.filePath(name); }
 
     // Runs a command as the frame does: a PwError ends it and is shown.
-    CommandRunner runner()
+    pw::CommandRunner runner()
     {
         return [this](const std::function<void()>& command) {
             try {
                 command();
-            } catch (const PwError& e) {
+            } catch (const pw::PwError& e) {
                 errors << e.message();
             }
         };

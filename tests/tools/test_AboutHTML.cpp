@@ -16,6 +16,8 @@
 
 #include <memory>
 
+using namespace pw;
+
 namespace {
 
 class AboutWindow : public ::testing::Test {

@@ -14,6 +14,8 @@
 #include "platform/core/CodePage.h"
 #include "tools/HelpFile.h"
 
+using namespace pw;
+
 namespace {
 
 QString normalised(QString s)

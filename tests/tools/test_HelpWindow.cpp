@@ -18,6 +18,8 @@
 #include "preview/WebEngine.h"
 #include "tools/HelpWindow.h"
 
+using namespace pw;
+
 void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {

@@ -19,6 +19,8 @@
 #include "platform/services/QtPrinter.h"
 #include "tools/PrintCommand.h"
 
+using namespace pw;
+
 void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {

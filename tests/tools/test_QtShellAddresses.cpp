@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+using namespace pw;
+
 class UrlCatcher : public QObject {
     Q_OBJECT
 public:

@@ -20,6 +20,8 @@
 #include <QMouseEvent>
 #include <QTextEdit>
 
+using namespace pw;
+
 // Readable failure messages.
 void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 

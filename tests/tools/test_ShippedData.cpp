@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QtEndian>
 
+using namespace pw;
+
 namespace {
 
 QByteArray shipped(const QString& name)

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+namespace pw {
+
 namespace {
 
 bool isSpace(char c)
@@ -226,3 +228,5 @@ CharsetDeclaration findCharsetDeclaration(QByteArrayView bytes)
     }
     return {};
 }
+
+} // namespace pw

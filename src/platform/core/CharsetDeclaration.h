@@ -4,6 +4,8 @@
 // encoding of an XML declaration, within the page's first 1,024 bytes.
 #include <QByteArrayView>
 
+namespace pw {
+
 enum class DeclaredCharset {
     None,     // no declaration
     Utf8,
@@ -28,3 +30,5 @@ CharsetDeclaration findCharsetDeclaration(QByteArrayView bytes);
 // The character set a name stands for (case and surrounding blanks aside):
 // "utf-8", "utf8", "windows-1251", "cp1251" and their other common labels.
 DeclaredCharset charsetForName(QByteArrayView name);
+
+} // namespace pw

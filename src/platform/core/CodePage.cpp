@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 
+namespace pw::codepage {
+
 namespace {
 
 #include "CodePageTables.inc"
@@ -170,7 +172,6 @@ inline int decodeUtf8Sequence(const uint8_t* p, const uint8_t* end, char32_t* cp
 
 } // namespace
 
-namespace codepage {
 
 QString fromCp1251(QByteArrayView bytes)
 {
@@ -376,4 +377,4 @@ int decodeUtf8At(QByteArrayView bytes, qsizetype pos, char32_t* codePoint)
     return decodeUtf8Sequence(p, reinterpret_cast<const uint8_t*>(bytes.data()) + bytes.size(), codePoint);
 }
 
-} // namespace codepage
+} // namespace pw::codepage

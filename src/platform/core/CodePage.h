@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringView>
 
-namespace codepage {
+namespace pw::codepage {
 
 // Byte used for a character the code page cannot hold.
 constexpr char kSubstitute = '?';
@@ -46,4 +46,4 @@ int cp1251ByteFor(char32_t codePoint);
 // sequence is invalid or pos is out of range.
 int decodeUtf8At(QByteArrayView bytes, qsizetype pos, char32_t* codePoint);
 
-} // namespace codepage
+} // namespace pw::codepage

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace pw {
+
 namespace {
 
 constexpr char kBom[] = "\xEF\xBB\xBF";
@@ -151,3 +153,5 @@ const char* lineBreakBytes(LineBreak lb)
     }
     return "\r\n";
 }
+
+} // namespace pw

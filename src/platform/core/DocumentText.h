@@ -5,6 +5,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+namespace pw {
+
 enum class TextEncoding { Cp1251, Utf8, Utf8Bom };
 enum class LineBreak { CrLf, Lf, Cr };
 
@@ -41,3 +43,5 @@ bool encodeDocument(QByteArrayView utf8, TextEncoding encoding, bool refuseUnmap
                     QByteArray* out, UnmappableChar* bad);
 
 const char* lineBreakBytes(LineBreak lb);
+
+} // namespace pw

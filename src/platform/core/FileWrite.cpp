@@ -8,9 +8,9 @@
 
 #include <sys/stat.h>
 
-namespace {
+namespace pw {
 
-namespace fileio = pw::fileio;
+namespace {
 
 std::string native(const QString& path)
 {
@@ -83,3 +83,5 @@ FileStamp FileStamp::of(const QString& path)
     s.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     return s;
 }
+
+} // namespace pw

@@ -21,6 +21,8 @@
 #include "AtomicWrite.h"
 #include "PwError.h"
 
+namespace pw {
+
 // A write that failed: the file, the operating system's error code, and the
 // backup that holds the old contents when one was left. message() is the
 // reason in Russian (and the backup's path), for the caller's error text.
@@ -85,3 +87,5 @@ QString resolveSymbolicLinks(const QString& path, int* error = nullptr);
 
 // Creates the folder and its missing parents with mode 0700; 0 or errno.
 int makePrivateDirs(const QString& dir);
+
+} // namespace pw

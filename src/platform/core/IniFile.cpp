@@ -14,6 +14,8 @@
 #include <optional>
 #include <vector>
 
+namespace pw {
+
 namespace {
 
 // Settings files are small; anything beyond this is not parsed (reads give
@@ -388,3 +390,5 @@ bool parseProfileInteger(const QString& text, int* value)
     *value = static_cast<int>(wide);
     return true;
 }
+
+} // namespace pw

@@ -11,6 +11,8 @@
 // at once lose none of them.
 #include <QString>
 
+namespace pw {
+
 class IniFile {
 public:
     explicit IniFile(QString path);
@@ -40,3 +42,5 @@ private:
 // needs more than 32 bits (signed or unsigned) or anything else after the
 // digits makes it return false.
 bool parseProfileInteger(const QString& text, int* value);
+
+} // namespace pw

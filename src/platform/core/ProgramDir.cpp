@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace pw {
+
 namespace {
 
 struct Dirs {
@@ -202,3 +204,5 @@ void setProgramInstallDir(const QString& dir)
     dirs().testInstallDir = dir;
     dirs().settled = false;
 }
+
+} // namespace pw

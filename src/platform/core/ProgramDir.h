@@ -13,6 +13,8 @@
 // screenshots) is named relative to programDir().
 #include <QString>
 
+namespace pw {
+
 enum class ProgramLayout {
     InPlace,    // data files in the install folder
     PerUser,    // data files in the per-user directory
@@ -59,3 +61,5 @@ void setProgramDir(const QString& dir);
 // Tests: the install folder to resolve the layout from, as if the program
 // file were there; an empty text returns to the real one.
 void setProgramInstallDir(const QString& dir);
+
+} // namespace pw

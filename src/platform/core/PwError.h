@@ -2,6 +2,8 @@
 #include <QString>
 #include <exception>
 
+namespace pw {
+
 // A failure that ends a command; its message is what the error box shows.
 class PwError : public std::exception {
 public:
@@ -13,3 +15,7 @@ private:
     QString message_;
     QByteArray utf8_;
 };
+
+} // namespace pw
+// The editor component's global error types derive from it by this name.
+using pw::PwError;

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace pw {
+
 namespace {
 
 constexpr char kLibcCatalogue[] = "/usr/share/locale/ru/LC_MESSAGES/libc.mo";
@@ -137,3 +139,5 @@ QString systemErrorText(int code, const QString& catalogue)
         return QStringLiteral("Системная ошибка %1 (%2)").arg(code).arg(QString::fromUtf8(english));
     return QStringLiteral("Системная ошибка %1").arg(code);
 }
+
+} // namespace pw

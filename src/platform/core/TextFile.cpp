@@ -12,6 +12,8 @@
 #include "CodePage.h"
 #include "PwError.h"
 
+namespace pw {
+
 namespace {
 
 QString tooLarge(qint64 maxSize)
@@ -136,3 +138,5 @@ QStringList readCp1251Lines(const QString& path, qint64 maxSize)
         lines.removeLast();
     return lines;
 }
+
+} // namespace pw

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace pw {
+
 // "Cannot open file "<full path>". <reason>"
 QString fileOpenError(const QString& path, const QString& reason);
 // "Cannot create file "<full path>". <reason>"
@@ -51,3 +53,5 @@ QByteArray readFileBytes(const QString& path, qint64 maxSize = kMaxReadSize);
 // The lines of a text file in code page 1251, with any line-break style;
 // a line break at the very end adds no empty line. Throws as readFileBytes.
 QStringList readCp1251Lines(const QString& path, qint64 maxSize = kMaxDataFileSize);
+
+} // namespace pw

@@ -10,6 +10,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+namespace pw {
+
 WriteLock::WriteLock(const QString& path)
 {
     const QString target = resolveSymbolicLinks(QFileInfo(path).absoluteFilePath());
@@ -35,3 +37,5 @@ WriteLock::~WriteLock()
     if (fd_ >= 0)
         ::close(fd_);    // releases the lock
 }
+
+} // namespace pw

@@ -7,6 +7,8 @@
 // write), the write goes on unlocked.
 #include <QString>
 
+namespace pw {
+
 class WriteLock {
 public:
     // Waits for the lock, at most kTimeoutMs.
@@ -24,3 +26,5 @@ private:
     int fd_ = -1;
     bool timedOut_ = false;
 };
+
+} // namespace pw

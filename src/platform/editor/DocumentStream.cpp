@@ -8,6 +8,8 @@
 #include "PwError.h"
 #include "TextFile.h"
 
+namespace pw {
+
 namespace {
 
 constexpr char kBom[] = "\xEF\xBB\xBF";
@@ -297,3 +299,5 @@ void readDocumentFile(const QString& path, const DocumentScan& scan, const std::
         throw PwError(fileOpenError(path, QStringLiteral("The file changed while it was being read.")));
     decoder.finish(sink);
 }
+
+} // namespace pw

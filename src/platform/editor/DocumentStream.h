@@ -14,6 +14,8 @@
 
 #include "DocumentText.h"
 
+namespace pw {
+
 struct DocumentScan {
     TextEncoding encoding = TextEncoding::Cp1251;
     LineBreak lineBreak = LineBreak::CrLf;
@@ -71,3 +73,5 @@ private:
 DocumentScan scanDocumentFile(const QString& path);
 void readDocumentFile(const QString& path, const DocumentScan& scan,
                       const std::function<void(QByteArrayView)>& sink);
+
+} // namespace pw

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <iterator>
 
+namespace pw {
+
 namespace {
 
 struct Binding {
@@ -75,3 +77,5 @@ void setUpEditorKeys(QsciCommandSet& commands)
         }
     }
 }
+
+} // namespace pw

@@ -4,6 +4,8 @@
 
 #include "TSynEdit.h"
 
+namespace pw {
+
 void scaleEditorView(TSynEdit& editor, double ratio, double totalScale)
 {
     const long base = editor.SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZE,
@@ -18,3 +20,5 @@ int editorZoom(const TSynEdit& editor)
 {
     return int(editor.SendScintilla(QsciScintillaBase::SCI_GETZOOM));
 }
+
+} // namespace pw

@@ -29,6 +29,8 @@
 #include "TextFile.h"
 #include "EditorKeys.h"
 
+using namespace pw;
+
 namespace {
 
 using Sci = QsciScintillaBase;

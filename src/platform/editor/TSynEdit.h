@@ -36,7 +36,7 @@
 #include "FileWrite.h"
 #include <QHash>
 
-class Clipboard;
+namespace pw { class Clipboard; }
 class QPrinter;
 class QTimer;
 class SynLexerAdapter;
@@ -63,7 +63,7 @@ public:
 
     // Clipboard used by cut, copy and paste (keyboard and calls alike).
     // Without one the system clipboard (QGuiApplication) is used.
-    void setClipboard(Clipboard* clipboard);
+    void setClipboard(pw::Clipboard* clipboard);
 
     // --- line list -------------------------------------------------------
     // A line break ends the line before it: "a\r\nb\r\n" holds the lines
@@ -98,14 +98,14 @@ public:
     // The modification time and size of a file as this editor last loaded
     // or saved it (exists == false for a file it never did), so that a
     // command can ask before overwriting a file another program changed.
-    FileStamp knownStamp(const QString& path) const;
+    pw::FileStamp knownStamp(const QString& path) const;
     // True when the file exists and its time or size are no longer those
     // of the last load or save through this editor.
     bool changedOnDisk(const QString& path) const;
 
-    TextEncoding encoding() const { return encoding_; }
-    void setEncoding(TextEncoding e) { encoding_ = e; }
-    LineBreak lineBreak() const { return lineBreak_; }
+    pw::TextEncoding encoding() const { return encoding_; }
+    void setEncoding(pw::TextEncoding e) { encoding_ = e; }
+    pw::LineBreak lineBreak() const { return lineBreak_; }
 
     // --- caret -----------------------------------------------------------
     int caretX() const;         // column, from 1
@@ -246,10 +246,10 @@ private:
     // no conversion is needed, else one encoded copy in `owned`.
     struct FileBytes {
         QByteArray owned;
-        ByteParts parts;
+        pw::ByteParts parts;
     };
     FileBytes fileBytes(const QString& path, bool refuseUnmappable) const;
-    Clipboard* activeClipboard() const;
+    pw::Clipboard* activeClipboard() const;
     int sciLineCount() const;
 
     // search (TextSearch.cpp)
@@ -269,28 +269,28 @@ private:
     int lastTopLine_ = 0, lastLeftChar_ = 0;
     bool lastModified_ = false, lastOverwrite_ = false;
 
-    Clipboard* clipboard_ = nullptr;
+    pw::Clipboard* clipboard_ = nullptr;
     const lex::Highlighter* highlighter_ = nullptr;
     SynLexerAdapter* adapter_ = nullptr;
     std::optional<QColor> activeLine_;
-    TextEncoding encoding_ = TextEncoding::Cp1251;
-    LineBreak lineBreak_ = LineBreak::CrLf;
+    pw::TextEncoding encoding_ = pw::TextEncoding::Cp1251;
+    pw::LineBreak lineBreak_ = pw::LineBreak::CrLf;
     int editDepth_ = 0;        // inside an edit action: changes are collected
     bool changePending_ = false;
     bool directWrite_ = false; // inside a line-list write: no change event
     int lastCaretX_ = 1, lastCaretY_ = 1;
-    mutable QHash<QString, FileStamp> stamps_;   // by absolute path
+    mutable QHash<QString, pw::FileStamp> stamps_;   // by absolute path
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(TSynEdit::StatusChanges)
 
 // Thrown by saveToFile(path, true) for a character the encoding cannot hold.
 #include "PwError.h"
-class UnmappableCharError : public PwError {
+class UnmappableCharError : public pw::PwError {
 public:
-    UnmappableCharError(QString message, UnmappableChar where)
-        : PwError(std::move(message)), where_(where) {}
-    const UnmappableChar& where() const { return where_; }
+    UnmappableCharError(QString message, pw::UnmappableChar where)
+        : pw::PwError(std::move(message)), where_(where) {}
+    const pw::UnmappableChar& where() const { return where_; }
 
 private:
-    UnmappableChar where_;
+    pw::UnmappableChar where_;
 };

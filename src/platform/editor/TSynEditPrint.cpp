@@ -11,6 +11,8 @@
 #include "SynLexerAdapter.h"
 #include "TSynEdit.h"
 
+using namespace pw;
+
 namespace {
 
 using Sci = QsciScintillaBase;

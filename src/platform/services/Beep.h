@@ -1,4 +1,7 @@
 #pragma once
+
+namespace pw {
+
 // The system's information beep: the sound of the information icon, as
 // when a search finds nothing.
 class Beep {
@@ -6,3 +9,5 @@ public:
     virtual ~Beep() = default;
     virtual void information() = 0;
 };
+
+} // namespace pw

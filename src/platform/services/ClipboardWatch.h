@@ -3,6 +3,8 @@
 
 class QMimeData;
 
+namespace pw {
+
 // The clipboard as the clipboard page follows it: its contents and a notice
 // after every change, by this program or any other.
 class ClipboardWatch {
@@ -14,3 +16,5 @@ public:
     // long as the watch lives.
     virtual void onChange(std::function<void()> changed) = 0;
 };
+
+} // namespace pw

@@ -7,6 +7,8 @@
 #include "platform/core/PwError.h"
 #include "platform/services/Services.h"
 
+namespace pw {
+
 inline void runCommand(Dialogs& dialogs, const std::function<void()>& command)
 {
     try {
@@ -15,3 +17,5 @@ inline void runCommand(Dialogs& dialogs, const std::function<void()>& command)
         dialogs.error(e.message());
     }
 }
+
+} // namespace pw

@@ -1,5 +1,7 @@
 #include "platform/services/FileProperties.h"
 
+namespace pw {
+
 QString byteCountText(qint64 bytes)
 {
     QString digits = QString::number(bytes);
@@ -23,3 +25,5 @@ QList<QPair<QString, QString>> propertyRows(const FileFacts& f)
                      QStringLiteral("%1 × %2 точек").arg(f.pixels.width()).arg(f.pixels.height())});
     return rows;
 }
+
+} // namespace pw

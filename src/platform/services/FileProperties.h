@@ -6,6 +6,8 @@
 #include <QSize>
 #include <QString>
 
+namespace pw {
+
 struct FileFacts {
     QString name;        // with its extension
     QString folder;      // absolute, native separators
@@ -21,3 +23,5 @@ QList<QPair<QString, QString>> propertyRows(const FileFacts& f);
 
 // "1 234 567 байт" (blank-grouped thousands, the noun agreeing with the count).
 QString byteCountText(qint64 bytes);
+
+} // namespace pw

@@ -11,6 +11,8 @@
 #include "platform/core/WriteLock.h"
 #include "platform/services/RegistryTree.h"
 
+namespace pw {
+
 namespace {
 
 using Root = Registry::Root;
@@ -192,3 +194,5 @@ bool FileRegistry::deleteKey(Root root, const QString& path)
     const std::optional<QStringList> names = RegistryTree::splitPath(path);
     return names && modify(root, [&](RegistryTree& t) { return t.removeKey(root, *names); });
 }
+
+} // namespace pw

@@ -19,6 +19,8 @@
 
 #include "platform/services/Registry.h"
 
+namespace pw {
+
 class RegistryTree;
 
 class FileRegistry : public Registry {
@@ -52,3 +54,5 @@ private:
     QString userFile_;
     QString machineFile_;
 };
+
+} // namespace pw

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace pw {
+
 class GraphicsDialogs {
 public:
     virtual ~GraphicsDialogs() = default;
@@ -23,3 +25,5 @@ public:
     // path or one that names no picture shows the screen empty. Not waited for.
     virtual void viewFullScreen(const QString& path) = 0;
 };
+
+} // namespace pw

@@ -1,6 +1,10 @@
 #pragma once
-// The printer service: where a print job goes.
+
 class QPrinter;
+
+namespace pw {
+
+// The printer service: where a print job goes.
 
 class Printer {
 public:
@@ -10,3 +14,5 @@ public:
     // there is no printer to print on.
     virtual void selectDefault(QPrinter& printer) = 0;
 };
+
+} // namespace pw

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+namespace pw {
+
 // Starting a program the user has chosen (a utility): the whole path names
 // the program, which gets no arguments and no shell, runs in a normal window
 // and is not waited for.
@@ -11,3 +13,5 @@ public:
     // started (missing, a folder, not executable, not a program).
     virtual bool start(const QString& program, QString* why) = 0;
 };
+
+} // namespace pw

@@ -2,7 +2,11 @@
 
 #include <QApplication>
 
+namespace pw {
+
 void QtBeep::information()
 {
     QApplication::beep();
 }
+
+} // namespace pw

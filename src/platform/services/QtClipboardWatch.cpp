@@ -3,6 +3,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+namespace pw {
+
 const QMimeData* QtClipboardWatch::contents() const
 {
     QClipboard* cb = QGuiApplication::clipboard();
@@ -23,3 +25,5 @@ void QtClipboardWatch::onChange(std::function<void()> changed)
         });
     }
 }
+
+} // namespace pw

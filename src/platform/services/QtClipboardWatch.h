@@ -4,6 +4,8 @@
 #include <QObject>
 #include <vector>
 
+namespace pw {
+
 // The system clipboard through QClipboard and its dataChanged signal. The
 // signal is joined with the first handler, so the watch may be made before
 // the application object.
@@ -17,3 +19,5 @@ private:
     std::vector<std::function<void()>> handlers_;
     bool joined_ = false;
 };
+
+} // namespace pw

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+namespace pw {
+
 namespace {
 // The windows opened from a tool window belong to the program's main window,
 // so that they close with it and do not keep the program running.
@@ -80,3 +82,5 @@ void QtGraphicsDialogs::viewFullScreen(const QString& path)
 {
     PictureViewerWindow::open(path, ownerWindow());
 }
+
+} // namespace pw

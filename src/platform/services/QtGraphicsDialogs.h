@@ -7,6 +7,8 @@ class QColor;
 class QFileDialog;
 class QWidget;
 
+namespace pw {
+
 class QtGraphicsDialogs : public GraphicsDialogs {
 public:
     std::optional<quint32> chooseColor(quint32 initial) override;
@@ -25,3 +27,5 @@ public:
 private:
     QString lastFolder_;
 };
+
+} // namespace pw

@@ -12,6 +12,8 @@
 
 #include "platform/core/PwError.h"
 
+namespace pw {
+
 namespace {
 
 // The PDF file must be one the job can write at once: a regular file, or a
@@ -59,3 +61,5 @@ void QtPrinter::selectDefault(QPrinter& printer)
     printer.setOutputFormat(QPrinter::NativeFormat);
     printer.setPrinterName(info.printerName());
 }
+
+} // namespace pw

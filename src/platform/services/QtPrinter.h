@@ -6,6 +6,8 @@
 
 #include <QString>
 
+namespace pw {
+
 class QtPrinter : public Printer {
 public:
     static constexpr const char* kOutputVariable = "PW_PRINT_TO";
@@ -17,3 +19,5 @@ public:
 private:
     QString outputFile_;
 };
+
+} // namespace pw

@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+namespace pw {
+
 bool QtProgramStarter::start(const QString& program, QString* why)
 {
     const QFileInfo file(program);
@@ -26,3 +28,5 @@ bool QtProgramStarter::start(const QString& program, QString* why)
         *why = reason;
     return false;
 }
+
+} // namespace pw

@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QScreen>
 
+namespace pw {
+
 QByteArray QtScreenCapture::primaryScreenBmp()
 {
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -27,3 +29,5 @@ QByteArray QtScreenCapture::primaryScreenBmp()
         return QByteArray();
     return bytes;
 }
+
+} // namespace pw

@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QUrl>
 
+namespace pw {
+
 // ---- clipboard ---------------------------------------------------------
 
 QString QtClipboard::htmlFormatMime()
@@ -247,3 +249,5 @@ Services& qtServices()
     }();
     return s;
 }
+
+} // namespace pw

@@ -7,6 +7,8 @@
 
 class QWidget;
 
+namespace pw {
+
 class QtClipboard : public Clipboard {
 public:
     bool open() override;
@@ -67,3 +69,5 @@ Services& qtServices();
 
 // The application's error box: stop icon, OK, the application title.
 void showErrorBox(QWidget* owner, const QString& text);
+
+} // namespace pw

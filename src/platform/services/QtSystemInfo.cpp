@@ -6,6 +6,8 @@
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
 
+namespace pw {
+
 namespace {
 // One field of uname; empty when the call fails.
 enum class Field { Name, Release, Version };
@@ -59,3 +61,5 @@ QString QtSystemInfo::thousandsSeparator() const
 {
     return QLocale::system().groupSeparator();
 }
+
+} // namespace pw

@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/services/SystemInfo.h"
 
+namespace pw {
+
 // uname, sysinfo, the os-release file and the system locale.
 class QtSystemInfo : public SystemInfo {
 public:
@@ -11,3 +13,5 @@ public:
     quint64 totalPhysicalMemory() const override;
     QString thousandsSeparator() const override;
 };
+
+} // namespace pw

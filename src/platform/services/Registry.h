@@ -10,6 +10,8 @@
 #include <QString>
 #include <optional>
 
+namespace pw {
+
 class Registry {
 public:
     enum class Root { ClassesRoot, CurrentUser, LocalMachine };
@@ -32,3 +34,5 @@ public:
 
 // "HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE".
 QString registryRootName(Registry::Root root);
+
+} // namespace pw

@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+namespace pw {
+
 namespace {
 
 constexpr Registry::Root kRoots[] = {Registry::Root::ClassesRoot, Registry::Root::CurrentUser,
@@ -331,3 +333,5 @@ std::optional<RegistryTree> RegistryTree::fromText(const QByteArray& text)
     }
     return tree;
 }
+
+} // namespace pw

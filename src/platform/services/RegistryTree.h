@@ -25,6 +25,8 @@
 
 #include "platform/services/Registry.h"
 
+namespace pw {
+
 class RegistryTree {
 public:
     using Root = Registry::Root;
@@ -75,3 +77,5 @@ private:
 
     Node roots_[3];
 };
+
+} // namespace pw

@@ -1,6 +1,8 @@
 #pragma once
 #include <QByteArray>
 
+namespace pw {
+
 // The picture of the primary screen.
 class ScreenCapture {
 public:
@@ -10,3 +12,5 @@ public:
     // be read.
     virtual QByteArray primaryScreenBmp() = 0;
 };
+
+} // namespace pw

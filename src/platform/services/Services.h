@@ -10,6 +10,8 @@
 
 #include "Printer.h"
 
+namespace pw {
+
 class GraphicsDialogs; // GraphicsDialogs.h
 
 // The system clipboard, used as a session of open, empty, set items, close.
@@ -111,3 +113,5 @@ struct Services {
     ClipboardWatch* clipboardWatch = nullptr;
     Registry* registry = nullptr;
 };
+
+} // namespace pw

@@ -2,6 +2,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace pw {
+
 // What the About window tells of the computer.
 class SystemInfo {
 public:
@@ -19,3 +21,5 @@ public:
     // The user's thousands separator.
     virtual QString thousandsSeparator() const = 0;
 };
+
+} // namespace pw
