@@ -6,6 +6,7 @@
 #include <QKeySequence>
 #include <QRegularExpression>
 #include <QSet>
+#include <QWheelEvent>
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 
@@ -61,7 +62,42 @@ QStringList someLines()
     return lines;
 }
 
+// One notch of the wheel over the text, towards the end of the text.
+void wheelDown(TSynEdit& ed, Qt::KeyboardModifiers mods)
+{
+    const QPointF at(ed.viewport()->width() / 2.0, ed.viewport()->height() / 2.0);
+    QWheelEvent e(at, ed.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, mods,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(ed.viewport(), &e);
+    settle();
+}
+
 } // namespace
+
+// Zoom is not a command of the editor: Ctrl + wheel scrolls like the wheel
+// and leaves the text's size alone.
+TEST(EditorKeys, TheWheelScrollsAndCtrlWheelDoesNotZoom)
+{
+    ShownEditor ed;
+    QStringList lines;
+    for (int i = 1; i <= 500; ++i)
+        lines << QStringLiteral("<p>line %1</p>").arg(i);
+    ed->setLines(lines);
+    settle();
+    auto firstVisible = [&] { return ed->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE); };
+    auto zoom = [&] { return ed->SendScintilla(QsciScintillaBase::SCI_GETZOOM); };
+    ASSERT_EQ(firstVisible(), 0);
+    ASSERT_EQ(zoom(), 0);
+
+    wheelDown(*ed, Qt::NoModifier);
+    const long afterWheel = firstVisible();
+    EXPECT_GT(afterWheel, 0);
+
+    for (int i = 0; i < 3; ++i)
+        wheelDown(*ed, Qt::ControlModifier);
+    EXPECT_EQ(zoom(), 0);
+    EXPECT_GT(firstVisible(), afterWheel);
+}
 
 TEST(EditorKeys, HomeGoesToColumnOneOnAnIndentedLine)
 {

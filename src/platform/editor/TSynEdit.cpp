@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPalette>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <QTimer>
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -1115,6 +1116,13 @@ void TSynEdit::mouseDoubleClickEvent(QMouseEvent* e)
     }
     QsciScintilla::mouseDoubleClickEvent(e);
     checkStatus();
+}
+
+void TSynEdit::wheelEvent(QWheelEvent* e)
+{
+    // QsciScintilla zooms on Ctrl + wheel; the view's scale follows only the
+    // display's, so the wheel goes to the scroll area as it is.
+    QsciScintillaBase::wheelEvent(e);
 }
 
 void TSynEdit::mouseReleaseEvent(QMouseEvent* e)

@@ -223,6 +223,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
+    // The wheel scrolls, with or without Ctrl: the text is not zoomed by it.
+    void wheelEvent(QWheelEvent* e) override;
 
 private:
     friend class TSynEditPrint;   // reads the base font of the highlighter adapter
