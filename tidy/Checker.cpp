@@ -23,7 +23,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-namespace checker {
+namespace pw::tidy::checker {
 namespace {
 
 constexpr int kIndentSpaces = 2;
@@ -1157,4 +1157,4 @@ int run(const std::string& reportPath, const std::string& pagePath)
     return finish(summaryLine(r.problems, r.note), r.problems, r.code);
 }
 
-} // namespace checker
+} // namespace pw::tidy::checker

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace checker {
+namespace pw::tidy::checker {
 
 // Exit codes of the program.
 enum ExitCode {
@@ -50,4 +50,4 @@ bool writeReport(const std::string& reportPath, const std::string& bytes);
 // The whole run for one page; returns the exit code.
 int run(const std::string& reportPath, const std::string& pagePath);
 
-} // namespace checker
+} // namespace pw::tidy::checker

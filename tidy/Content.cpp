@@ -10,7 +10,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace content {
+namespace pw::tidy::content {
 namespace {
 
 constexpr size_t kExcerptBytes = 60;
@@ -1356,4 +1356,4 @@ void Lexer::finish()
     state_ = State::Text;
 }
 
-} // namespace content
+} // namespace pw::tidy::content

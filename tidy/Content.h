@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace content {
+namespace pw::tidy::content {
 
 enum class Kind : uint8_t {
     Word = 1,   // a word of text (text is split at blanks and at block-level tags)
@@ -236,4 +236,4 @@ private:
     std::string entity_;
 };
 
-} // namespace content
+} // namespace pw::tidy::content

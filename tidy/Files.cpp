@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace files {
+namespace pw::tidy::files {
 
 Reader::~Reader()
 {
@@ -47,4 +47,4 @@ void Reader::rewind()
         failed_ = true;
 }
 
-} // namespace files
+} // namespace pw::tidy::files

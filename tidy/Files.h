@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace files {
+namespace pw::tidy::files {
 
 // A file read front to back in chunks.
 class Reader {
@@ -29,4 +29,4 @@ private:
     bool failed_ = false;
 };
 
-} // namespace files
+} // namespace pw::tidy::files

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace checker {
+namespace pw::tidy::checker {
 namespace {
 
 struct Text {
@@ -361,4 +361,4 @@ std::string fillFormat(std::string_view format, const std::vector<std::string>& 
     return out;
 }
 
-} // namespace checker
+} // namespace pw::tidy::checker

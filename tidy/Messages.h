@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace checker {
+namespace pw::tidy::checker {
 
 // Russian format of a libtidy message code (TidyStrings value): UTF-8 text
 // with %1 ... %9 standing for the message's arguments in libtidy's order.
@@ -27,4 +27,4 @@ std::string translateArgument(const std::string& arg);
 // is quoted.
 std::string fillFormat(std::string_view format, const std::vector<std::string>& args);
 
-} // namespace checker
+} // namespace pw::tidy::checker

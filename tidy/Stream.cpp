@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace stream {
+namespace pw::tidy::stream {
 namespace {
 
 constexpr size_t kChunk = 64 * 1024;
@@ -272,4 +272,4 @@ void Sink::finish()
         tap_->finish();
 }
 
-} // namespace stream
+} // namespace pw::tidy::stream

@@ -11,14 +11,14 @@
 #include <string_view>
 #include <vector>
 
-namespace files {
+namespace pw::tidy::files {
 class Reader;
 }
 namespace pw::fileio {
 class AtomicWriter;
 }
 
-namespace stream {
+namespace pw::tidy::stream {
 
 // Receives a stream of chunks.
 class Tap {
@@ -112,4 +112,4 @@ private:
     bool overCap_ = false;
 };
 
-} // namespace stream
+} // namespace pw::tidy::stream

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-namespace text {
+namespace pw::tidy::text {
 namespace {
 
 #include "CodePageTables.inc"
@@ -281,4 +281,4 @@ bool startsWithNoCase(std::string_view s, std::string_view prefix)
     return true;
 }
 
-} // namespace text
+} // namespace pw::tidy::text

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace text {
+namespace pw::tidy::text {
 
 // Appends the UTF-8 form of a code point (an invalid one as U+FFFD).
 void appendUtf8(std::string& out, char32_t cp);
@@ -48,4 +48,4 @@ void appendUtf16(std::string& out, char32_t cp, bool bigEndian);
 // ASCII case-insensitive comparison of a prefix.
 bool startsWithNoCase(std::string_view s, std::string_view prefix);
 
-} // namespace text
+} // namespace pw::tidy::text

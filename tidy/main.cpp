@@ -20,6 +20,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace pw::tidy;
+
 namespace {
 
 constexpr size_t kWorkerStack = size_t(512) * 1024 * 1024;

@@ -4,6 +4,8 @@
 
 #include <QRandomGenerator>
 
+using namespace pw::tidy;
+
 namespace {
 
 void expectWellFormed(const TidyRun& r)

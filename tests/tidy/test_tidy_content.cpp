@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+using namespace pw::tidy;
+
 namespace {
 
 const content::EntityTable kEntities = {
