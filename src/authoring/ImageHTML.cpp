@@ -162,7 +162,7 @@ void TForm1::InsertString(const QString& text)
     ::InsertString(*ctx_.editor, text);
 }
 
-void installImageWizard(FrameContext& ctx)
+void pw::installImageWizard(FrameContext& ctx)
 {
     installOpeners(ctx, new TForm1(wizardContext(ctx), &ctx.window), {items::TBXItem72, items::TBXItem81});
 }

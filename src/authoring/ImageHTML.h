@@ -50,4 +50,4 @@ private:
 // Creates the image wizard once, hidden, over the main window, and installs its
 // openers: "Мастер изображений" (TBXItem72) and the
 // standard toolbar's "Picture" (TBXItem81).
-void installImageWizard(FrameContext& ctx);
+namespace pw { void installImageWizard(FrameContext& ctx); }

@@ -79,7 +79,7 @@ void TForm3::InsertString(const QString& text)
     ::InsertString(*ctx_.editor, text);
 }
 
-void installLineWizard(FrameContext& ctx)
+void pw::installLineWizard(FrameContext& ctx)
 {
     installOpeners(ctx, new TForm3(wizardContext(ctx), &ctx.window), {items::TBXItem77, items::TBXItem80});
 }

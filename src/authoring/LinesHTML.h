@@ -27,4 +27,4 @@ public:
 // Creates the line wizard once, hidden, over the main window, and installs its
 // openers: "Мастер линий" (TBXItem77) and the standard
 // toolbar's "Line" (TBXItem80).
-void installLineWizard(FrameContext& ctx);
+namespace pw { void installLineWizard(FrameContext& ctx); }

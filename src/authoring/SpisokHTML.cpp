@@ -114,7 +114,7 @@ void TForm9::Button2Click()
     hide();
 }
 
-void installListWizard(FrameContext& ctx)
+void pw::installListWizard(FrameContext& ctx)
 {
     installOpeners(ctx, new TForm9(wizardContext(ctx), &ctx.window), {items::TBXItem106, items::TBXItem109});
 }

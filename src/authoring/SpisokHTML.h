@@ -43,4 +43,4 @@ private:
 // Creates the list wizard once, hidden, over the main window, and installs its
 // openers: "Мастер списков" (TBXItem106) and the standard
 // toolbar's "Мастер списков" (TBXItem109).
-void installListWizard(FrameContext& ctx);
+namespace pw { void installListWizard(FrameContext& ctx); }

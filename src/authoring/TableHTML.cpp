@@ -133,7 +133,7 @@ void TForm10::Button4Click()
     hide();
 }
 
-void installTableWizard(FrameContext& ctx)
+void pw::installTableWizard(FrameContext& ctx)
 {
     installOpeners(ctx, new TForm10(wizardContext(ctx), &ctx.window), {items::TBXItem107, items::TBXItem108});
 }

@@ -53,4 +53,4 @@ private:
 // Creates the table wizard once, hidden, over the main window, and installs its
 // openers: "Мастер таблиц" (TBXItem107) and the standard
 // toolbar's "Table" (TBXItem108).
-void installTableWizard(FrameContext& ctx);
+namespace pw { void installTableWizard(FrameContext& ctx); }

@@ -184,7 +184,7 @@ bool CheckerPanel::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void installChecker(FrameContext& ctx)
+void pw::installChecker(FrameContext& ctx)
 {
     auto* panel = new CheckerPanel(ctx);
     ctx.actions.on(TBXItem130, [panel] { panel->TBXItem130Click(); });

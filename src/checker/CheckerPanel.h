@@ -38,4 +38,4 @@ private:
     bool running_ = false;
 };
 
-void installChecker(FrameContext& ctx);
+namespace pw { void installChecker(FrameContext& ctx); }

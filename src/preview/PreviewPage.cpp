@@ -42,7 +42,7 @@ void PreviewPage::ViewInBrowser()
     ctx_.services.shell->openDefault(plan.target);
 }
 
-void installPreview(FrameContext& ctx)
+void pw::installPreview(FrameContext& ctx)
 {
     auto* page = new PreviewPage(ctx);
     for (ItemId id : {items::TBXItem10, items::TBXItem8, items::TBXItem25})

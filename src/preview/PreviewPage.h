@@ -31,4 +31,4 @@ private:
 };
 
 // The preview page, "Просмотр" and the three "view in browser" items.
-void installPreview(FrameContext& ctx);
+namespace pw { void installPreview(FrameContext& ctx); }

@@ -82,7 +82,7 @@ void SearchUi::DoSearchReplaceText(bool replace, bool backwards)
     editor_.setCaretXY(editor_.selStart());
 }
 
-void installSearch(FrameContext& ctx)
+void pw::installSearch(FrameContext& ctx)
 {
     if (!ctx.services.beep)
         throw std::logic_error("installSearch: the services have no beep");

@@ -39,4 +39,4 @@ private:
 // Installs the search commands into the main window: "Найти", "Искать
 // вперед", "Искать назад" and "Заменить" of the "&Правка" menu, the
 // standard toolbar and the editor's popup menu.
-void installSearch(FrameContext& ctx);
+namespace pw { void installSearch(FrameContext& ctx); }

@@ -294,7 +294,7 @@ void TForm7::keyPressEvent(QKeyEvent* e)
     QDialog::keyPressEvent(e);
 }
 
-void installOptions(FrameContext& ctx)
+void pw::installOptions(FrameContext& ctx)
 {
     auto* form = new TForm7(ctx.editor, ctx.highlighters, ctx.services, &ctx.window);
     ctx.actions.on(items::TBXItem88, [form] {

@@ -88,4 +88,4 @@ private:
 };
 
 // Creates the window, hidden, and installs its opener "&Опции".
-void installOptions(FrameContext& ctx);
+namespace pw { void installOptions(FrameContext& ctx); }

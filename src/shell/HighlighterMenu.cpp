@@ -6,7 +6,7 @@
 #include "platform/lexers/Highlighters.h"
 #include "shell/FrameContext.h"
 
-void installHighlighterMenu(FrameContext& ctx)
+void pw::installHighlighterMenu(FrameContext& ctx)
 {
     struct Row { ItemId item; lex::LexerId highlighter; };
     static const Row rows[] = {

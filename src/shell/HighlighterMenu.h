@@ -3,4 +3,4 @@ class FrameContext;
 
 // The "&Подсветка" submenu: each item makes its highlighter the editor's
 // and moves the check mark to itself.
-void installHighlighterMenu(FrameContext& ctx);
+namespace pw { void installHighlighterMenu(FrameContext& ctx); }

@@ -21,7 +21,7 @@ using namespace pw;
 // One line per subsystem. The windows come in their creation order; a new
 // window's install call goes on its line, and its items are laid out in
 // shell/MenuLayout.cpp already (they stay disabled until it is installed).
-void installSubsystems(FrameContext& ctx)
+void pw::installSubsystems(FrameContext& ctx)
 {
     // The main window's own pages and commands (the file, edit and
     // highlighter commands are installed by TfrmMain itself).

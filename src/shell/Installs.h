@@ -4,4 +4,4 @@ class FrameContext;
 // Installs every subsystem into the main window, in the window-creation
 // order. main.cpp and the tests' main-window fixture call it once, right
 // after creating TfrmMain and before showing it.
-void installSubsystems(FrameContext& ctx);
+namespace pw { void installSubsystems(FrameContext& ctx); }

@@ -331,7 +331,7 @@ QString helpFilePath()
     return QDir(QCoreApplication::applicationDirPath()).filePath(name);
 }
 
-void installHelp(FrameContext& ctx)
+void pw::installHelp(FrameContext& ctx)
 {
     THelpWindow::registerScheme();
     auto* help = new THelpWindow(&ctx.window);

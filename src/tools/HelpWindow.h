@@ -91,4 +91,4 @@ QString helpFilePath();
 // Creates the help window, hidden, and installs "&Справка" › "&Содержание".
 // Registers the help's URL scheme, so it runs before any web engine object
 // is made.
-void installHelp(FrameContext& ctx);
+namespace pw { void installHelp(FrameContext& ctx); }

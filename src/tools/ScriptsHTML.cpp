@@ -178,7 +178,7 @@ bool TForm5::eventFilter(QObject* watched, QEvent* e)
     return QDialog::eventFilter(watched, e);
 }
 
-void installScripts(FrameContext& ctx)
+void pw::installScripts(FrameContext& ctx)
 {
     auto* form = new TForm5(ctx.editor, ctx.services, &ctx.window);
     ctx.actions.on(items::TBXItem100, [form] {

@@ -48,4 +48,4 @@ private:
 };
 
 // Creates the window, hidden, and installs its opener "Коллекция скриптов".
-void installScripts(FrameContext& ctx);
+namespace pw { void installScripts(FrameContext& ctx); }

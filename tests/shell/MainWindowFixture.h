@@ -69,7 +69,7 @@ protected:
     TfrmMain& open(const QStringList& args, const pw::Services& services)
     {
         win = std::make_unique<TfrmMain>(services, args);
-        installSubsystems(win->context());
+        pw::installSubsystems(win->context());
         win->show();
         QApplication::processEvents();
         return *win;
