@@ -73,7 +73,8 @@ double memmemBaselineMs()
     return ms;
 }
 
-// Which line is written anew (with its own text) before each find.
+// Which line is written anew before each find: with a letter more, and the
+// next time with its own text again, so that the length changes every time.
 enum class EditBefore { None, Top, Middle, End };
 
 void BM_FindAtEnd50MB(benchmark::State& state, SearchEngine engine, const char* pattern, bool matchCase,
@@ -85,11 +86,14 @@ void BM_FindAtEnd50MB(benchmark::State& state, SearchEngine engine, const char* 
     const int lastLine = ed.lineCount() - 1;
     const int editLine = edit == EditBefore::Top ? 0 : edit == EditBefore::Middle ? lastLine / 2 : lastLine;
     const QString lineText = ed.getLine(editLine);
+    const QString longer = QLatin1Char('x') + lineText;
+    bool grown = false;
     double total = 0;
     for (auto _ : state) {
         if (edit != EditBefore::None) {
             state.PauseTiming();
-            ed.putLine(editLine, lineText);   // the copy is stale from there on
+            grown = !grown;
+            ed.putLine(editLine, grown ? longer : lineText);   // the copy is stale there
             state.ResumeTiming();
         }
         const auto t0 = Clock::now();
@@ -100,6 +104,8 @@ void BM_FindAtEnd50MB(benchmark::State& state, SearchEngine engine, const char* 
             return;
         }
     }
+    if (grown)
+        ed.putLine(editLine, lineText);
     state.counters["x_base"] = total / static_cast<double>(state.iterations()) / memmemBaselineMs();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * ed.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
 }

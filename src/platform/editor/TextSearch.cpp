@@ -685,7 +685,8 @@ void Utf16TextCopy::update(const char* data, long size)
     // A change that does not add up with the text (a notice missed), or that
     // covers most of it, is converted whole.
     const bool fits = converted_ && changed_ && size == size_ + delta_ && changeStart_ >= 0
-        && changeStart_ <= changeEnd_ && changeEnd_ <= size && changeEnd_ - delta_ <= size_;
+        && changeStart_ <= changeEnd_ && changeEnd_ <= size && changeStart_ <= changeEnd_ - delta_
+        && changeEnd_ - delta_ <= size_;
     if (!fits || changeEnd_ - changeStart_ > size / 2 || tooLarge(size) || !convertChange(begin, size))
         convertAll(begin, size);
     converted_ = true;
@@ -773,7 +774,11 @@ bool Utf16TextCopy::convertChange(const unsigned char* begin, long size)
     const long nextBlock = kept == blocks_.begin() ? 0 : std::prev(kept)->byte + kBlock;
     blocks_.erase(kept, blocks_.end());
     convert(begin, end, from.byte, stop, buf_ + off_ + from.unit, from.unit, blocks_, nextBlock);
-    blocks_.insert(blocks_.end(), tail.begin(), tail.end());
+    // An insertion where an entry stands keeps that entry and shifts it too.
+    auto first = tail.begin();
+    if (first != tail.end() && !blocks_.empty() && first->byte <= blocks_.back().byte)
+        ++first;
+    blocks_.insert(blocks_.end(), first, tail.end());
     if (blocks_.empty() || blocks_.front().byte != 0)
         blocks_.insert(blocks_.begin(), Block{0, 0});
     lastConverted_ = stop - from.byte;
