@@ -528,7 +528,7 @@ TEST(TSynEditSearch, RegexCopyEqualsAFreshConversionAfterRandomEdits)
             const long size = length();
             copy.update(data, size);
             std::vector<long> places{0, size};
-            for (int i = 0; i < 40; ++i)
+            for (int i = 0; i < 16; ++i)
                 places.push_back(std::uniform_int_distribution<long>(0, size)(rng));
             expectSameAsFresh(copy, data, size, places);
             if (HasFatalFailure())

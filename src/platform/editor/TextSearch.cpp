@@ -14,9 +14,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
 #include <optional>
 #include <vector>
 
@@ -630,10 +630,41 @@ inline void decodeRun(const unsigned char*& p, const unsigned char* stop, const 
 
 } // namespace
 
+namespace {
+
+// The buffer is mapped apart from the heap. Kept in the heap, it changed
+// where the allocator put the other large blocks of a replace-all (the new
+// text, the editor's own), and they came back as fresh pages every time.
+char16_t* mapUnits(qsizetype units)
+{
+    void* p = mmap(nullptr, sizeof(char16_t) * static_cast<size_t>(units), PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        throw std::bad_alloc();
+    return static_cast<char16_t*>(p);
+}
+
+char16_t* remapUnits(char16_t* buf, qsizetype units, qsizetype newUnits)
+{
+    void* p = mremap(buf, sizeof(char16_t) * static_cast<size_t>(units), sizeof(char16_t) * static_cast<size_t>(newUnits),
+                     MREMAP_MAYMOVE);
+    if (p == MAP_FAILED)
+        throw std::bad_alloc();
+    return static_cast<char16_t*>(p);
+}
+
+void unmapUnits(char16_t* buf, qsizetype units)
+{
+    if (buf)
+        munmap(buf, sizeof(char16_t) * static_cast<size_t>(units));
+}
+
+} // namespace
+
 Utf16TextCopy::~Utf16TextCopy()
 {
     QObject::disconnect(connection_);
-    std::free(buf_);
+    unmapUnits(buf_, cap_);
 }
 
 void Utf16TextCopy::follow(QsciScintillaBase* editor)
@@ -709,11 +740,10 @@ void Utf16TextCopy::convertAll(const unsigned char* begin, long size)
     const qsizetype want = size + 2 * room;   // a byte gives at most one unit
     off_ = len_ = 0;
     if (!buf_ || cap_ < want || tooLarge(size)) {
-        std::free(buf_);
+        unmapUnits(buf_, cap_);
+        buf_ = nullptr;
         cap_ = 0;
-        buf_ = static_cast<char16_t*>(std::malloc(sizeof(char16_t) * static_cast<size_t>(want)));
-        if (!buf_)
-            throw std::bad_alloc();
+        buf_ = mapUnits(want);
         cap_ = want;
     }
     off_ = room;
@@ -826,10 +856,7 @@ void Utf16TextCopy::place(qsizetype prefix, qsizetype oldMiddle, qsizetype newMi
     } else {
         const qsizetype want = newLen + 2 * roomFor(newLen);
         if (cap_ < want) {
-            auto* b = static_cast<char16_t*>(std::realloc(buf_, sizeof(char16_t) * static_cast<size_t>(want)));
-            if (!b)
-                throw std::bad_alloc();
-            buf_ = b;
+            buf_ = remapUnits(buf_, cap_, want);
             cap_ = want;
         }
         to = (cap_ - newLen) / 2;
