@@ -683,28 +683,32 @@ void Utf16TextCopy::follow(QsciScintillaBase* editor)
 // stays as it was in the text converted last.
 void Utf16TextCopy::inserting(long position, long length)
 {
-    if (!converted_ || length <= 0)
-        return;
-    if (!changed_) {
-        changed_ = true;
-        changeStart_ = changeEnd_ = position;
+    if (takesIn(position, length)) {
+        changeEnd_ = std::max(changeEnd_, position) + length;
+        delta_ += length;
     }
-    changeStart_ = std::min(changeStart_, position);
-    changeEnd_ = std::max(changeEnd_, position) + length;
-    delta_ += length;
 }
 
 void Utf16TextCopy::deleting(long position, long length)
 {
+    if (takesIn(position, length)) {
+        changeEnd_ = std::max(position, changeEnd_ - length);
+        delta_ -= length;
+    }
+}
+
+// Whether an edit at `position` is to be noted; the change then starts there
+// at the latest.
+bool Utf16TextCopy::takesIn(long position, long length)
+{
     if (!converted_ || length <= 0)
-        return;
+        return false;
     if (!changed_) {
         changed_ = true;
         changeStart_ = changeEnd_ = position;
     }
     changeStart_ = std::min(changeStart_, position);
-    changeEnd_ = std::max(position, changeEnd_ - length);
-    delta_ -= length;
+    return true;
 }
 
 void Utf16TextCopy::update(const char* data, long size)

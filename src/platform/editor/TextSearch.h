@@ -91,6 +91,7 @@ private:
         long byte;
         qsizetype unit;
     };
+    bool takesIn(long position, long length);
     void convertAll(const unsigned char* begin, long size);
     bool convertChange(const unsigned char* begin, long size);
     static qsizetype convert(const unsigned char* begin, const unsigned char* end, long from, long stop,
