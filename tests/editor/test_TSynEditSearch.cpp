@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <iterator>
+#include <random>
 
 #include "EditorTestSupport.h"
 
@@ -394,6 +396,182 @@ TEST(TSynEditSearch, RegexCopyIsConvertedAgainFromTheChange)
     ed.redoStep();
     EXPECT_EQ(ed.searchReplace("ЙЙЙ", QString(), SO::EntireScope), 0);
     EXPECT_EQ(findAt("строQка"), "(1,30)");
+}
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+// Pieces of text the random edits are made of: ASCII, line breaks, two-,
+// three- and four-byte characters, and (when `invalid`) bytes that start no
+// valid UTF-8 sequence: stray continuations, overlong and surrogate forms,
+// sequences cut short.
+QByteArray randomPiece(std::mt19937& rng, bool invalid)
+{
+    static const char* const valid[] = {"a",  "<p class=\"x\">", "\r\n", "\n",  "\r",    "\xD0\x96", "\xD1\x91\xD0\xB9",
+                                        "\xE2\x82\xAC", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", " ", "text "};
+    static const char* const bad[] = {"\x80", "\xBF\xBF", "\xFF", "\xC0\xAF", "\xC1", "\xE0\x80\x80", "\xED\xA0\x80",
+                                      "\xE2\x82", "\xF0\x9F\x98", "\xF4\x90\x80\x80", "\xF8"};
+    const auto pick = [&](auto& table) {
+        return QByteArray(table[std::uniform_int_distribution<std::size_t>(0, std::size(table) - 1)(rng)]);
+    };
+    QByteArray out;
+    const int n = std::uniform_int_distribution<int>(1, 12)(rng);
+    for (int i = 0; i < n; ++i)
+        out += invalid && rng() % 4 == 0 ? pick(bad) : pick(valid);
+    return out;
+}
+
+// The converted copy equals a fresh conversion of the same bytes: the same
+// units, and the same offsets both ways at the given places and around them.
+void expectSameAsFresh(const Utf16TextCopy& copy, const char* data, long size, const std::vector<long>& bytes)
+{
+    Utf16TextCopy fresh;
+    fresh.update(data, size);
+    ASSERT_EQ(copy.text().size(), fresh.text().size());
+    ASSERT_TRUE(copy.text() == fresh.text());
+    for (long b : bytes) {
+        for (long at : {b - 1, b, b + 1}) {
+            if (at < 0 || at > size)
+                continue;
+            const qsizetype unit = fresh.toUnits(data, size, at);
+            ASSERT_EQ(copy.toUnits(data, size, at), unit) << "byte " << at;
+            ASSERT_EQ(copy.toBytes(data, size, unit), fresh.toBytes(data, size, unit)) << "unit " << unit;
+        }
+    }
+}
+
+} // namespace
+
+// Random edits at random byte offsets (inside characters too), grouped and
+// alone, undone and redone, with the copy brought up to date after a few
+// of them each time; a whole new text now and then.
+TEST(TSynEditSearch, RegexCopyEqualsAFreshConversionAfterRandomEdits)
+{
+    for (const bool invalid : {false, true}) {
+        SCOPED_TRACE(invalid ? "with invalid bytes" : "valid UTF-8");
+        std::mt19937 rng(invalid ? 20061 : 20062);
+        TSynEdit ed;
+        Utf16TextCopy copy;
+        copy.follow(&ed);
+        const auto newText = [&] {
+            QByteArray text;
+            while (text.size() < 40000)
+                text += randomPiece(rng, invalid);
+            ed.SendScintilla(Sci::SCI_SETTEXT, 0UL, text.constData());
+        };
+        const auto length = [&] { return static_cast<long>(ed.SendScintilla(Sci::SCI_GETLENGTH)); };
+        // A byte offset in [from, to]; in valid text one between two characters.
+        const auto offset = [&](long from, long to) {
+            long at = std::uniform_int_distribution<long>(from, to)(rng);
+            if (!invalid) {
+                const auto* p = reinterpret_cast<const unsigned char*>(
+                    ed.SendScintilla(Sci::SCI_GETCHARACTERPOINTER));
+                while (at > 0 && at < length() && (p[at] & 0xC0) == 0x80)
+                    --at;
+            }
+            return at;
+        };
+        long focus = 0;
+        const auto edit = [&] {
+            const long size = length();
+            // Mostly small edits close to the last one, now and then one
+            // anywhere or a larger one.
+            if (rng() % 5 == 0)
+                focus = std::uniform_int_distribution<long>(0, size)(rng);
+            focus = std::clamp(focus, 0L, size);
+            const long at = offset(std::max(0L, focus - 300), std::min(size, focus + 300));
+            focus = at;
+            const long most = rng() % 8 == 0 ? size - at : std::min(size - at, 20L);
+            const long end = std::max(at, offset(at, at + most));
+            switch (rng() % 3) {
+            case 0: {   // now and then a few kilobytes, so that the room around the copy runs out
+                QByteArray piece = randomPiece(rng, invalid);
+                for (int big = rng() % 6 == 0 ? 400 : 0; big > 0; --big)
+                    piece += randomPiece(rng, invalid);
+                ed.SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(at), piece.constData());
+                break;
+            }
+            case 1:
+                ed.SendScintilla(Sci::SCI_DELETERANGE, static_cast<unsigned long>(at), end - at);
+                break;
+            default: {
+                const QByteArray piece = randomPiece(rng, invalid);
+                ed.SendScintilla(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(at), end);
+                ed.SendScintilla(Sci::SCI_REPLACETARGET, piece.size(), piece.constData());
+            }
+            }
+        };
+        newText();
+        for (int round = 0; round < 400; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            const int steps = std::uniform_int_distribution<int>(0, 4)(rng);
+            for (int i = 0; i < steps; ++i) {
+                switch (rng() % 10) {
+                case 0:
+                    ed.SendScintilla(Sci::SCI_UNDO);
+                    break;
+                case 1:
+                    ed.SendScintilla(Sci::SCI_REDO);
+                    break;
+                case 2:   // one undo step of a few edits
+                    ed.SendScintilla(Sci::SCI_BEGINUNDOACTION);
+                    for (int j = 0; j < 3; ++j)
+                        edit();
+                    ed.SendScintilla(Sci::SCI_ENDUNDOACTION);
+                    break;
+                default:
+                    edit();
+                }
+            }
+            if (round % 100 == 99)
+                newText();
+            const auto* data = reinterpret_cast<const char*>(ed.SendScintilla(Sci::SCI_GETCHARACTERPOINTER));
+            const long size = length();
+            copy.update(data, size);
+            std::vector<long> places{0, size};
+            for (int i = 0; i < 16; ++i)
+                places.push_back(std::uniform_int_distribution<long>(0, size)(rng));
+            expectSameAsFresh(copy, data, size, places);
+            if (HasFatalFailure())
+                return;
+        }
+    }
+}
+
+// A small edit anywhere converts a few kilobytes again, not the text from
+// the edit on; the buffer keeps its size.
+TEST(TSynEditSearch, RegexCopyConvertsOnlyAroundTheEdit)
+{
+    QByteArray text;
+    for (int i = 0; i < 4000; ++i)
+        text += "<p>\xD1\x81\xD1\x82\xD1\x80\xD0\xBE\xD0\xBA\xD0\xB0 " + QByteArray::number(i) + " \xF0\x9F\x98\x80</p>\r\n";
+    TSynEdit ed;
+    ed.SendScintilla(Sci::SCI_SETTEXT, 0UL, text.constData());
+    Utf16TextCopy copy;
+    copy.follow(&ed);
+    const auto update = [&] {
+        copy.update(reinterpret_cast<const char*>(ed.SendScintilla(Sci::SCI_GETCHARACTERPOINTER)),
+                    static_cast<long>(ed.SendScintilla(Sci::SCI_GETLENGTH)));
+    };
+    update();
+    EXPECT_EQ(copy.lastConverted(), text.size());
+    const qsizetype capacity = copy.capacity();
+    for (const long at : {0L, static_cast<long>(text.size()) / 2, static_cast<long>(text.size()) - 1}) {
+        SCOPED_TRACE("at " + std::to_string(at));
+        ed.SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(at), "\xD0\x96x");
+        update();
+        EXPECT_GT(copy.lastConverted(), 0);
+        EXPECT_LT(copy.lastConverted(), 10000);
+        ed.SendScintilla(Sci::SCI_DELETERANGE, static_cast<unsigned long>(at), 1L);
+        update();
+        EXPECT_LT(copy.lastConverted(), 10000);
+        update();   // nothing changed since
+        EXPECT_EQ(copy.lastConverted(), 0);
+    }
+    EXPECT_EQ(copy.capacity(), capacity);
+    const auto* data = reinterpret_cast<const char*>(ed.SendScintilla(Sci::SCI_GETCHARACTERPOINTER));
+    expectSameAsFresh(copy, data, static_cast<long>(ed.SendScintilla(Sci::SCI_GETLENGTH)), {0, 1, 2, 3, 4, 5});
 }
 
 namespace {

@@ -2,10 +2,11 @@
 //
 // Positions in QScintilla are UTF-8 byte offsets. The plain engine searches
 // those bytes directly. The regular-expression engine (PCRE2 through
-// QRegularExpression) needs UTF-16: the text is converted once and kept until
-// the next modification, with a sparse index between the two kinds of
-// offset. Every pattern runs under a match limit, and a whole operation
-// under a time budget, so that no expression can hang the window.
+// QRegularExpression) needs UTF-16: the text is converted once and kept,
+// with a sparse index between the two kinds of offset; after edits only the
+// range they changed is converted again. Every pattern runs under a match
+// limit, and a whole operation under a time budget, so that no expression
+// can hang the window.
 #include "TSynEdit.h"
 
 #include <QElapsedTimer>
@@ -14,6 +15,8 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <new>
+#include <sys/mman.h>
 #include <optional>
 #include <vector>
 
@@ -560,82 +563,361 @@ QString patternErrorText(const QString& pcre)
 
 // ---- the text as UTF-16, for the regular-expression engine -------------------------
 
-class TextSearchCache {
-public:
-    const QString& text() const { return text_; }
+namespace {
 
-    // The text changes at byte `position`: what lies before it stays valid.
-    void changedAt(long position) { validBytes_ = std::min(validBytes_, std::max(position, 0L)); }
+constexpr long kBlock = 4096;   // bytes between two entries of the index
 
-    // Brings the copy up to date with the text, converting from the first
-    // change on. The buffer is kept between conversions.
-    void update(Bytes b)
-    {
-        if (validBytes_ == b.size && size_ == b.size)
-            return;
-        // Start again at the last block that lies wholly before the change.
-        auto keep = std::upper_bound(blocks_.begin(), blocks_.end(), validBytes_,
-                                     [](long v, const Block& k) { return v < k.byte; });
-        if (keep != blocks_.begin())
-            --keep;
-        const Block from = keep != blocks_.end() ? *keep : Block{0, 0};
-        blocks_.erase(keep, blocks_.end());
+// The room kept on each side of a copy of `units`.
+qsizetype roomFor(qsizetype units)
+{
+    return units / 128 + 2048;
+}
 
-        const qsizetype most = from.unit + (b.size - from.byte);   // a byte gives at most one unit
-        if (text_.capacity() > 2 * most + (1 << 20))
-            text_ = QString();   // much more than needed: let it go
-        text_.resize(most);
-        char16_t* const out = reinterpret_cast<char16_t*>(text_.data());
-        char16_t* o = out + from.unit;
-        const unsigned char* const begin = b.u(0);
-        const unsigned char* const end = b.u(b.size);
-        const unsigned char* p = begin + from.byte;
-        long nextBlock = from.byte;
-        while (p < end) {
-            if (p - begin >= nextBlock) {
-                blocks_.push_back({static_cast<long>(p - begin), o - out});
-                nextBlock = static_cast<long>(p - begin) + kBlock;
-            }
-            const unsigned c = *p;
-            if (c < 0x80) {
-                if (end - p >= 8) {
-                    std::uint64_t w;
-                    std::memcpy(&w, p, 8);
-                    if ((w & 0x8080808080808080ULL) == 0) {
+// Decodes from p, a character start, while p < stop, passing stop by one
+// character at most. With Write the units go to o; without, `units` counts
+// them.
+template <bool Write>
+inline void decodeRun(const unsigned char*& p, const unsigned char* stop, const unsigned char* end, char16_t*& o,
+                      qsizetype& units)
+{
+    while (p < stop) {
+        const unsigned c = *p;
+        if (c < 0x80) {
+            if (stop - p >= 8) {
+                std::uint64_t w;
+                std::memcpy(&w, p, 8);
+                if ((w & 0x8080808080808080ULL) == 0) {
+                    if constexpr (Write) {
                         for (int i = 0; i < 8; ++i)
                             o[i] = p[i];
                         o += 8;
-                        p += 8;
-                        continue;
+                    } else {
+                        units += 8;
                     }
+                    p += 8;
+                    continue;
                 }
+            }
+            if constexpr (Write)
                 *o++ = static_cast<char16_t>(c);
-                ++p;
-                continue;
-            }
-            if (c >= 0xC2 && c < 0xE0 && end - p >= 2 && isContinuation(p[1])) {   // Cyrillic and the like
+            else
+                ++units;
+            ++p;
+            continue;
+        }
+        if (c >= 0xC2 && c < 0xE0 && end - p >= 2 && isContinuation(p[1])) {   // Cyrillic and the like
+            if constexpr (Write)
                 *o++ = static_cast<char16_t>(((c & 0x1F) << 6) | (p[1] & 0x3F));
-                p += 2;
-                continue;
-            }
-            char32_t cp = 0;
-            p += decodeUtf8(p, end, cp);
+            else
+                ++units;
+            p += 2;
+            continue;
+        }
+        char32_t cp = 0;
+        p += decodeUtf8(p, end, cp);
+        if constexpr (Write) {
             if (cp >= 0x10000) {
                 *o++ = QChar::highSurrogate(cp);
                 *o++ = QChar::lowSurrogate(cp);
             } else {
                 *o++ = static_cast<char16_t>(cp);
             }
+        } else {
+            units += utf16Units(cp);
         }
-        if (blocks_.empty())
-            blocks_.push_back({0, 0});
-        text_.truncate(o - out);
-        size_ = b.size;
-        validBytes_ = b.size;
     }
+}
 
-    qsizetype toUnits(Bytes b, long byte) const { return walk(b, &Block::byte, byte).unit; }
-    long toBytes(Bytes b, qsizetype unit) const { return walk(b, &Block::unit, unit).byte; }
+} // namespace
+
+namespace {
+
+// The buffer is mapped apart from the heap. Kept in the heap, it changed
+// where the allocator put the other large blocks of a replace-all (the new
+// text, the editor's own), and they came back as fresh pages every time.
+char16_t* mapUnits(qsizetype units)
+{
+    void* p = mmap(nullptr, sizeof(char16_t) * static_cast<size_t>(units), PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        throw std::bad_alloc();
+    return static_cast<char16_t*>(p);
+}
+
+char16_t* remapUnits(char16_t* buf, qsizetype units, qsizetype newUnits)
+{
+    void* p = mremap(buf, sizeof(char16_t) * static_cast<size_t>(units), sizeof(char16_t) * static_cast<size_t>(newUnits),
+                     MREMAP_MAYMOVE);
+    if (p == MAP_FAILED)
+        throw std::bad_alloc();
+    return static_cast<char16_t*>(p);
+}
+
+void unmapUnits(char16_t* buf, qsizetype units)
+{
+    if (buf)
+        munmap(buf, sizeof(char16_t) * static_cast<size_t>(units));
+}
+
+} // namespace
+
+Utf16TextCopy::~Utf16TextCopy()
+{
+    QObject::disconnect(connection_);
+    unmapUnits(buf_, cap_);
+}
+
+void Utf16TextCopy::follow(QsciScintillaBase* editor)
+{
+    QObject::disconnect(connection_);
+    connection_ = QObject::connect(editor, &QsciScintillaBase::SCN_MODIFIED,
+                                   [this](int position, int type, const char*, int length) {
+                                       if (type & Sci::SC_MOD_BEFOREINSERT)
+                                           inserting(position, length);
+                                       else if (type & Sci::SC_MOD_BEFOREDELETE)
+                                           deleting(position, length);
+                                   });
+}
+
+// The change grows to take in the edit; what lies before and after both
+// stays as it was in the text converted last.
+void Utf16TextCopy::inserting(long position, long length)
+{
+    if (takesIn(position, length)) {
+        changeEnd_ = std::max(changeEnd_, position) + length;
+        delta_ += length;
+    }
+}
+
+void Utf16TextCopy::deleting(long position, long length)
+{
+    if (takesIn(position, length)) {
+        changeEnd_ = std::max(position, changeEnd_ - length);
+        delta_ -= length;
+    }
+}
+
+// Whether an edit at `position` is to be noted; the change then starts there
+// at the latest.
+bool Utf16TextCopy::takesIn(long position, long length)
+{
+    if (!converted_ || length <= 0)
+        return false;
+    if (!changed_) {
+        changed_ = true;
+        changeStart_ = changeEnd_ = position;
+    }
+    changeStart_ = std::min(changeStart_, position);
+    return true;
+}
+
+void Utf16TextCopy::update(const char* data, long size)
+{
+    lastConverted_ = 0;
+    if (converted_ && !changed_ && size == size_)
+        return;
+    const auto* begin = reinterpret_cast<const unsigned char*>(data);
+    // A change that does not add up with the text (a notice missed), or that
+    // covers most of it, is converted whole.
+    const bool fits = converted_ && changed_ && size == size_ + delta_ && changeStart_ >= 0
+        && changeStart_ <= changeEnd_ && changeEnd_ <= size && changeStart_ <= changeEnd_ - delta_
+        && changeEnd_ - delta_ <= size_;
+    if (!fits || changeEnd_ - changeStart_ > size / 2 || tooLarge(size) || !convertChange(begin, size))
+        convertAll(begin, size);
+    converted_ = true;
+    changed_ = false;
+    delta_ = 0;
+    size_ = size;
+}
+
+// Much more room than a text of `size` bytes needs: the buffer is made anew.
+bool Utf16TextCopy::tooLarge(long size) const
+{
+    return cap_ > 2 * (size + 2 * roomFor(size)) + (1 << 20);
+}
+
+void Utf16TextCopy::convertAll(const unsigned char* begin, long size)
+{
+    converted_ = false;
+    blocks_.clear();
+    const qsizetype room = roomFor(size);
+    const qsizetype want = size + 2 * room;   // a byte gives at most one unit
+    off_ = len_ = 0;
+    if (!buf_ || cap_ < want || tooLarge(size)) {
+        unmapUnits(buf_, cap_);
+        buf_ = nullptr;
+        cap_ = 0;
+        buf_ = mapUnits(want);
+        cap_ = want;
+    }
+    off_ = room;
+    len_ = convert(begin, begin + size, 0, size, buf_ + off_, 0, blocks_, 0);
+    if (blocks_.empty())
+        blocks_.push_back({0, 0});
+    lastConverted_ = size;
+}
+
+// Converts again from a character start before the change to one after it
+// where an entry of the old index stands; false when the buffer would hold
+// far more room than the copy needs.
+bool Utf16TextCopy::convertChange(const unsigned char* begin, long size)
+{
+    const unsigned char* const end = begin + size;
+    // The start: a character is decoded from 4 bytes at most (its own, or the
+    // end of the text close behind it), so every character that starts 4
+    // bytes or more before the change decodes as before.
+    auto it = std::upper_bound(blocks_.begin(), blocks_.end(), changeStart_ - 4,
+                               [](long v, const Block& k) { return v < k.byte; });
+    Block from = it == blocks_.begin() ? Block{0, 0} : *std::prev(it);
+    while (from.byte + 4 <= changeStart_) {
+        char32_t cp = 0;
+        const int n = decodeUtf8(begin + from.byte, end, cp);
+        from.unit += utf16Units(cp);
+        from.byte += n;
+    }
+    // The end: the first entry of the old index at or after the change that
+    // the new decoding steps on, as from there on both read the same bytes;
+    // at the latest the end of the text.
+    auto stopAt = std::lower_bound(blocks_.begin(), blocks_.end(), changeEnd_ - delta_,
+                                   [](const Block& k, long v) { return k.byte < v; });
+    const unsigned char* p = begin + from.byte;
+    char16_t* none = nullptr;
+    qsizetype newMiddle = 0;
+    long stop = 0;
+    for (;;) {
+        stop = stopAt != blocks_.end() ? stopAt->byte + delta_ : size;
+        decodeRun<false>(p, begin + stop, end, none, newMiddle);
+        if (p == begin + stop)
+            break;
+        while (stopAt != blocks_.end() && stopAt->byte + delta_ < p - begin)
+            ++stopAt;
+    }
+    const qsizetype oldMiddle = (stopAt != blocks_.end() ? stopAt->unit : len_) - from.unit;
+    const qsizetype unitDelta = newMiddle - oldMiddle;
+    if (cap_ > 2 * (len_ + unitDelta + 2 * roomFor(len_ + unitDelta)) + (1 << 20))
+        return false;
+
+    place(from.unit, oldMiddle, newMiddle);
+    const auto kept = std::upper_bound(blocks_.begin(), blocks_.end(), from.byte,
+                                       [](long v, const Block& k) { return v < k.byte; });
+    std::vector<Block> tail(stopAt, blocks_.end());
+    for (Block& k : tail) {
+        k.byte += delta_;
+        k.unit += unitDelta;
+    }
+    const long nextBlock = kept == blocks_.begin() ? 0 : std::prev(kept)->byte + kBlock;
+    blocks_.erase(kept, blocks_.end());
+    convert(begin, end, from.byte, stop, buf_ + off_ + from.unit, from.unit, blocks_, nextBlock);
+    // An insertion where an entry stands keeps that entry and shifts it too.
+    auto first = tail.begin();
+    if (first != tail.end() && !blocks_.empty() && first->byte <= blocks_.back().byte)
+        ++first;
+    blocks_.insert(blocks_.end(), first, tail.end());
+    if (blocks_.empty() || blocks_.front().byte != 0)
+        blocks_.insert(blocks_.begin(), Block{0, 0});
+    lastConverted_ = stop - from.byte;
+    return true;
+}
+
+// Converts the bytes [from, stop) of the text [begin, end) to `out`, where
+// `from` and `stop` are character starts (or the end), and notes an entry of
+// the index every kBlock bytes from `nextBlock` on. Gives the units written.
+qsizetype Utf16TextCopy::convert(const unsigned char* begin, const unsigned char* end, long from, long stop,
+                                 char16_t* out, qsizetype unitBase, std::vector<Block>& blocks, long nextBlock)
+{
+    const unsigned char* p = begin + from;
+    const unsigned char* const last = begin + stop;
+    char16_t* o = out;
+    qsizetype unused = 0;
+    while (p < last) {
+        const long at = static_cast<long>(p - begin);
+        if (at >= nextBlock) {
+            blocks.push_back({at, unitBase + (o - out)});
+            nextBlock = at + kBlock;
+        }
+        decodeRun<true>(p, std::min(last, begin + nextBlock), end, o, unused);
+    }
+    return o - out;
+}
+
+// Makes the room for a middle part of the copy that changes its length:
+// the copy keeps its first `prefix` units and the ones after `oldMiddle`
+// more, between them `newMiddle` units are to be written. The shorter of
+// the two parts moves where the room on its side allows; otherwise the copy
+// is centred in the buffer, made larger if need be.
+void Utf16TextCopy::place(qsizetype prefix, qsizetype oldMiddle, qsizetype newMiddle)
+{
+    const qsizetype grow = newMiddle - oldMiddle;
+    if (grow == 0)
+        return;
+    const qsizetype suffix = len_ - prefix - oldMiddle;
+    const qsizetype newLen = len_ + grow;
+    qsizetype to = off_;   // where the copy is to start
+    if (suffix <= prefix && off_ + newLen <= cap_) {
+        to = off_;
+    } else if (suffix > prefix && off_ - grow >= 0) {
+        to = off_ - grow;
+    } else {
+        const qsizetype want = newLen + 2 * roomFor(newLen);
+        if (cap_ < want) {
+            buf_ = remapUnits(buf_, cap_, want);
+            cap_ = want;
+        }
+        to = (cap_ - newLen) / 2;
+    }
+    char16_t* const src = buf_ + off_;
+    char16_t* const dst = buf_ + to;
+    const auto moveStart = [&] {
+        if (to != off_)
+            std::memmove(dst, src, sizeof(char16_t) * static_cast<size_t>(prefix));
+    };
+    const auto moveEnd = [&] {
+        if (to + grow != off_)
+            std::memmove(dst + prefix + newMiddle, src + prefix + oldMiddle, sizeof(char16_t) * static_cast<size_t>(suffix));
+    };
+    // The part that moves towards the other goes second, so that neither
+    // overwrites the other before it moved.
+    if (to + grow > off_) {
+        moveEnd();
+        moveStart();
+    } else {
+        moveStart();
+        moveEnd();
+    }
+    off_ = to;
+    len_ = newLen;
+}
+
+qsizetype Utf16TextCopy::toUnits(const char* data, long size, long byte) const
+{
+    return walk(data, size, &Block::byte, byte).unit;
+}
+
+long Utf16TextCopy::toBytes(const char* data, long size, qsizetype unit) const
+{
+    return walk(data, size, &Block::unit, unit).byte;
+}
+
+// From the last entry of the index before `target` on, character by character.
+template <typename T>
+Utf16TextCopy::Block Utf16TextCopy::walk(const char* data, long size, T Block::*key, T target) const
+{
+    auto it = std::upper_bound(blocks_.begin(), blocks_.end(), target,
+                               [key](T v, const Block& k) { return v < k.*key; });
+    Block at = it == blocks_.begin() ? Block{0, 0} : *std::prev(it);
+    const Bytes b{data, size};
+    while (at.*key < target && at.byte < size) {
+        int len = 0;
+        at.unit += utf16Units(b.charAt(at.byte, &len));
+        at.byte += len;
+    }
+    return at;
+}
+
+// The copy of the text and the compiled expression, kept between searches.
+class TextSearchCache {
+public:
+    Utf16TextCopy copy;
 
     // The compiled expression, kept while pattern and options stay.
     const QRegularExpression& expression(const QString& pattern, QRegularExpression::PatternOptions options)
@@ -650,29 +932,6 @@ public:
     }
 
 private:
-    static constexpr long kBlock = 4096;
-    struct Block {
-        long byte;
-        qsizetype unit;
-    };
-    // From the last block before `target` on, character by character.
-    template <typename T> Block walk(Bytes b, T Block::*key, T target) const
-    {
-        auto it = std::upper_bound(blocks_.begin(), blocks_.end(), target,
-                                   [key](T v, const Block& k) { return v < k.*key; });
-        Block at = *std::prev(it);
-        while (at.*key < target && at.byte < b.size) {
-            int len = 0;
-            at.unit += utf16Units(b.charAt(at.byte, &len));
-            at.byte += len;
-        }
-        return at;
-    }
-
-    long size_ = 0;         // of the text converted last
-    long validBytes_ = 0;   // how much of it is unchanged since
-    QString text_;
-    std::vector<Block> blocks_;
     bool compiled_ = false;
     QString pattern_;
     QRegularExpression::PatternOptions options_;
@@ -703,15 +962,15 @@ public:
                                   .arg(pattern, patternErrorText(re_->errorString()), where),
                               SearchError::Reason::InvalidPattern);
         }
-        cache_.update(bytes_);
+        cache_.copy.update(bytes_.data, bytes_.size);
         clock_.start();
     }
 
     const QRegularExpression& expression() const { return *re_; }
     const QRegularExpressionMatch& lastMatch() const { return last_; }
 
-    qsizetype units(long byte) const { return cache_.toUnits(bytes_, byte); }
-    long bytes(qsizetype unit) const { return cache_.toBytes(bytes_, unit); }
+    qsizetype units(long byte) const { return cache_.copy.toUnits(bytes_.data, bytes_.size, byte); }
+    long bytes(qsizetype unit) const { return cache_.copy.toBytes(bytes_.data, bytes_.size, unit); }
 
     // The first occurrence in [from, to) (units); an empty one at `from`
     // does not count when skipEmptyAtFrom.
@@ -756,12 +1015,12 @@ public:
     // that `out` replaces, from the first occurrence's start to the last one's end.
     int replaceAll(qsizetype from, qsizetype to, const ReplaceTemplate& tpl, QString& out, Span& span)
     {
-        const QString& text = cache_.text();
+        const QStringView text = cache_.copy.text();
         int count = 0;
         scan(viewTo(to), from, to, -1, [&](const QRegularExpressionMatch& m, Span s) {
             if (count++ == 0)
                 span = Span{s.start, s.start};
-            out += QStringView(text).mid(span.end, s.start - span.end);
+            out += text.mid(span.end, s.start - span.end);
             tpl.appendTo(out, m);
             span.end = s.end;
             return true;
@@ -796,11 +1055,11 @@ private:
     // where a line ends.
     QStringView viewTo(qsizetype to) const
     {
-        const QString& text = cache_.text();
+        const QStringView text = cache_.copy.text();
         qsizetype end = to;
         while (end < text.size() && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r'))
             ++end;
-        return QStringView(text).first(end);
+        return text.first(end);
     }
 
     QRegularExpressionMatch match(QStringView view, qsizetype pos)
@@ -823,7 +1082,7 @@ private:
 
     qsizetype lineStart(qsizetype at) const
     {
-        const QString& text = cache_.text();
+        const QStringView text = cache_.copy.text();
         while (at > 0 && text[at - 1] != QLatin1Char('\n') && text[at - 1] != QLatin1Char('\r'))
             --at;
         return at;
@@ -833,7 +1092,7 @@ private:
     // that no empty match falls between its two.
     int charUnits(qsizetype at) const
     {
-        const QString& text = cache_.text();
+        const QStringView text = cache_.copy.text();
         if (at + 1 >= text.size())
             return 1;
         const QChar c = text[at];
@@ -845,7 +1104,7 @@ private:
 
     char32_t codePointAt(qsizetype at) const
     {
-        const QString& text = cache_.text();
+        const QStringView text = cache_.copy.text();
         if (charUnits(at) == 2)
             return QChar::surrogateToUcs4(text[at], text[at + 1]);
         return text[at].unicode();
@@ -853,7 +1112,7 @@ private:
 
     char32_t codePointBefore(qsizetype at) const
     {
-        const QString& text = cache_.text();
+        const QStringView text = cache_.copy.text();
         if (at >= 2 && text[at - 1].isLowSurrogate() && text[at - 2].isHighSurrogate())
             return QChar::surrogateToUcs4(text[at - 2], text[at - 1]);
         return text[at - 1].unicode();
@@ -864,7 +1123,7 @@ private:
     // none of its own.
     bool acceptable(qsizetype s, qsizetype e) const
     {
-        const QString& text = cache_.text();
+        const QStringView text = cache_.copy.text();
         if (s == e && s == text.size() && s > 0
             && (text[s - 1] == QLatin1Char('\n') || text[s - 1] == QLatin1Char('\r')))
             return false;
@@ -873,7 +1132,7 @@ private:
 
     bool wholeWord(qsizetype s, qsizetype e) const
     {
-        const qsizetype n = cache_.text().size();
+        const qsizetype n = cache_.copy.text().size();
         const char32_t before = s > 0 ? codePointBefore(s) : 0;
         const char32_t after = e < n ? codePointAt(e) : 0;
         if (s == e)
@@ -899,11 +1158,7 @@ TextSearchCache& TSynEdit::searchCache()
 {
     if (!searchCache_) {
         searchCache_ = std::make_shared<TextSearchCache>();
-        // A change of the text makes the converted copy stale from there on.
-        connect(this, &QsciScintillaBase::SCN_MODIFIED, this, [cache = searchCache_.get()](int position, int type) {
-            if (type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT | SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))
-                cache->changedAt(position);
-        });
+        searchCache_->copy.follow(this);
     }
     return *searchCache_;
 }

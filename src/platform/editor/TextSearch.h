@@ -2,7 +2,10 @@
 // Types of the editor control's search and replace (TSynEdit::searchReplace).
 // Header only, so that the search logic can name them without the widgets.
 #include <QFlags>
+#include <QMetaObject>
 #include <QString>
+#include <QStringView>
+#include <vector>
 
 #include "PwError.h"
 
@@ -44,4 +47,72 @@ public:
 
 private:
     Reason reason_;
+};
+
+class QsciScintillaBase;
+
+// The editor's text as UTF-16, for the regular-expression engine, with a
+// sparse index between byte and unit offsets. It notes the range that the
+// edits since the last update changed (in the coordinates of the text as it
+// is now, with the change of length) and, when brought up to date, converts
+// only that range again: the unchanged start and end are kept, and the
+// shorter of the two is moved where the length changed. The buffer keeps a
+// little room on both sides of the copy for that. A byte that starts no
+// valid UTF-8 sequence becomes U+FFFD.
+class Utf16TextCopy {
+public:
+    Utf16TextCopy() = default;
+    ~Utf16TextCopy();
+    Utf16TextCopy(const Utf16TextCopy&) = delete;
+    Utf16TextCopy& operator=(const Utf16TextCopy&) = delete;
+
+    // Notes every insertion and deletion of `editor` from now on, from the
+    // notices it sends before each (SC_MOD_BEFOREINSERT, SC_MOD_BEFOREDELETE).
+    void follow(QsciScintillaBase* editor);
+    // `length` bytes are about to be inserted at byte `position`, or to be
+    // deleted from there.
+    void inserting(long position, long length);
+    void deleting(long position, long length);
+
+    // Brings the copy up to date with the text, `size` bytes at `data`.
+    void update(const char* data, long size);
+    QStringView text() const { return QStringView(buf_ + off_, len_); }
+    // Offsets in the text last given to update (the same `data` and `size`).
+    qsizetype toUnits(const char* data, long size, long byte) const;
+    long toBytes(const char* data, long size, qsizetype unit) const;
+
+    // The units the buffer holds, with the room around the copy.
+    qsizetype capacity() const { return cap_; }
+    // The bytes that the last update converted (0: it had nothing to do).
+    long lastConverted() const { return lastConverted_; }
+
+private:
+    struct Block {
+        long byte;
+        qsizetype unit;
+    };
+    bool takesIn(long position, long length);
+    void convertAll(const unsigned char* begin, long size);
+    bool convertChange(const unsigned char* begin, long size);
+    static qsizetype convert(const unsigned char* begin, const unsigned char* end, long from, long stop,
+                             char16_t* out, qsizetype unitBase, std::vector<Block>& blocks, long nextBlock);
+    void place(qsizetype prefix, qsizetype oldMiddle, qsizetype newMiddle);
+    bool tooLarge(long size) const;
+    template <typename T> Block walk(const char* data, long size, T Block::*key, T target) const;
+
+    char16_t* buf_ = nullptr;
+    qsizetype cap_ = 0;   // units in buf_
+    qsizetype off_ = 0;   // where the copy starts in it
+    qsizetype len_ = 0;   // units of the copy
+    std::vector<Block> blocks_;   // about every 4 KB; the first at 0
+    bool converted_ = false;
+    long size_ = 0;       // bytes of the text converted last
+    // The edits since: new text [changeStart_, changeEnd_) replaces the old
+    // text [changeStart_, changeEnd_ - delta_), and new size = size_ + delta_.
+    bool changed_ = false;
+    long changeStart_ = 0;
+    long changeEnd_ = 0;
+    long delta_ = 0;
+    long lastConverted_ = 0;
+    QMetaObject::Connection connection_;
 };
