@@ -644,19 +644,26 @@ char16_t* mapUnits(qsizetype units)
     return static_cast<char16_t*>(p);
 }
 
+void unmapUnits(char16_t* buf, qsizetype units)
+{
+    if (buf)
+        munmap(buf, sizeof(char16_t) * static_cast<size_t>(units));
+}
+
 char16_t* remapUnits(char16_t* buf, qsizetype units, qsizetype newUnits)
 {
+#ifdef MREMAP_MAYMOVE
     void* p = mremap(buf, sizeof(char16_t) * static_cast<size_t>(units), sizeof(char16_t) * static_cast<size_t>(newUnits),
                      MREMAP_MAYMOVE);
     if (p == MAP_FAILED)
         throw std::bad_alloc();
     return static_cast<char16_t*>(p);
-}
-
-void unmapUnits(char16_t* buf, qsizetype units)
-{
-    if (buf)
-        munmap(buf, sizeof(char16_t) * static_cast<size_t>(units));
+#else
+    char16_t* moved = mapUnits(newUnits);
+    std::memcpy(moved, buf, sizeof(char16_t) * static_cast<size_t>(std::min(units, newUnits)));
+    unmapUnits(buf, units);
+    return moved;
+#endif
 }
 
 } // namespace
