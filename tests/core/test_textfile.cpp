@@ -17,9 +17,7 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
@@ -43,22 +41,6 @@ QString readMessage(const QString& path, qint64 maxSize = kMaxReadSize)
     } catch (const PwError& e) {
         return e.message();
     }
-}
-
-bool makeSocket(const QString& path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    sockaddr_un address{};
-    if (name.size() >= qsizetype(sizeof address.sun_path))
-        return false;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    if (fd < 0)
-        return false;
-    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return bound;
 }
 
 bool makeSparse(const QString& path, qint64 size)
@@ -113,7 +95,7 @@ TEST(TextFile, FilesThatAreNotRegularAreRefused)
     const QString fifo = dir.filePath("fifo.htm");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString socket = dir.filePath("s.htm");
-    ASSERT_TRUE(makeSocket(socket));
+    ASSERT_TRUE(makeSocketFile(socket));
     const QString link = dir.filePath("link.htm");
     ASSERT_TRUE(QFile::link(fifo, link));
     ASSERT_TRUE(QDir().mkpath(dir.filePath("folder.htm")));

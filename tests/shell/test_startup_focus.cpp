@@ -4,13 +4,12 @@
 // program runs from a private copy of its folder, so the preview file that
 // the first keystroke writes tells what reached the editor.
 #include "ProgramProcess.h"
+#include "TestFiles.h"
 
 #include <QDirIterator>
 #include <QTemporaryDir>
 #include <cstring>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -39,29 +38,6 @@ public:
 private:
     QTemporaryDir dir_;
 };
-
-// A file that no one can read, root included: a socket.
-bool makeSocketFile(const QString& path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    sockaddr_un address{};
-    if (name.size() >= qsizetype(sizeof address.sun_path))
-        return false;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    if (fd < 0)
-        return false;
-    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return bound;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class StartupFocus : public ProgramProcessTest {
 protected:
@@ -97,7 +73,7 @@ protected:
         waitForFocus(main, 10000);
         xdotool({"type", "--delay", "20", "typed"});
         t.restart();
-        while (t.elapsed() < 10000 && !readAll(copy.previewFile()).contains("typed"))
+        while (t.elapsed() < 10000 && !readBytes(copy.previewFile()).contains("typed"))
             QThread::msleep(100);
     }
 
@@ -149,7 +125,7 @@ TEST_F(StartupFocus, TypingGoesToTheEditorAfterTheErrorBox)
         SCOPED_TRACE(c.name);
         QFile::remove(copy.previewFile());
         startCloseBoxAndType(c.path);
-        EXPECT_TRUE(readAll(copy.previewFile()).startsWith("typed")) << readAll(copy.previewFile()).toStdString();
+        EXPECT_TRUE(readBytes(copy.previewFile()).startsWith("typed")) << readBytes(copy.previewFile()).toStdString();
         // The document stayed untitled: the caption is the form's own.
         EXPECT_FALSE(windowsTitled(kTitle).isEmpty());
         proc.kill();

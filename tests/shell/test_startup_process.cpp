@@ -2,6 +2,7 @@
 // rule of the second argument, the title from the first, and a quiet
 // console.
 #include "ProgramProcess.h"
+#include "TestFiles.h"
 
 #include <QDirIterator>
 #include <QTemporaryDir>
@@ -24,10 +25,7 @@ TEST_F(StartupProcess, PathAndAnySecondArgumentLoadWithoutSplash)
 {
     QTemporaryDir dir;
     const QString page = dir.filePath("index.htm");
-    QFile f(page);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("<html><body>x</body></html>\r\n");
-    f.close();
+    writeBytes(page, "<html><body>x</body></html>\r\n");
     launch({page, "0"});
     const qint64 t = waitForTitle("Velmora Pagewright 2006 - index.htm");
     ASSERT_GE(t, 0);
@@ -38,10 +36,7 @@ TEST_F(StartupProcess, PathAloneShowsSplashFirst)
 {
     QTemporaryDir dir;
     const QString page = dir.filePath("page with blank.htm");
-    QFile f(page);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("<p>x</p>\r\n");
-    f.close();
+    writeBytes(page, "<p>x</p>\r\n");
     launch({page});
     // The splash shows while the main window does not exist yet.
     bool splashSeen = false;
@@ -106,10 +101,7 @@ TEST_F(StartupProcess, ConsoleStaysQuietWhenThePreviewStartsAndNoProgramOpensThe
 {
     QTemporaryDir dir;
     const QString page = dir.filePath("quiet.htm");
-    QFile f(page);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("<html><body><p>quiet</p></body></html>\r\n");
-    f.close();
+    writeBytes(page, "<html><body><p>quiet</p></body></html>\r\n");
     consoleFile = dir.filePath("console.txt");
     // No program on the search path to hand the page to.
     QProcessEnvironment env;
