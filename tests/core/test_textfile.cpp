@@ -2,6 +2,8 @@
 // file-open error at once, a FIFO included, and a file beyond the size limit
 // is refused before it is read.
 #include "PwError.h"
+#include "SystemError.h"
+#include <cerrno>
 #include "TextFile.h"
 
 #include <gtest/gtest.h>
@@ -106,9 +108,9 @@ TEST(TextFile, FilesThatAreNotRegularAreRefused)
         QString reason;
     };
     const Case cases[] = {
-        {"missing", dir.filePath("missing.htm"), "No such file or directory"},
-        {"zero in the name", dir.filePath(QStringLiteral("folder.htm") + QChar(u'\0') + "x"), "No such file or directory"},
-        {"directory", dir.filePath("folder.htm"), "Is a directory"},
+        {"missing", dir.filePath("missing.htm"), pw::systemErrorText(ENOENT)},
+        {"zero in the name", dir.filePath(QStringLiteral("folder.htm") + QChar(u'\0') + "x"), pw::systemErrorText(ENOENT)},
+        {"directory", dir.filePath("folder.htm"), pw::systemErrorText(EISDIR)},
         {"fifo", fifo, kNotRegular},
         {"link to a fifo", link, kNotRegular},
         {"socket", socket, kNotRegular},
@@ -166,7 +168,7 @@ TEST(TextFile, UnreadableFileGivesTheSystemReason)
     f.write("x");
     f.close();
     ASSERT_TRUE(f.setPermissions(QFileDevice::WriteOwner));
-    const auto refused = [&path] { return readMessage(path) == openError(path, "Permission denied"); };
+    const auto refused = [&path] { return readMessage(path) == openError(path, pw::systemErrorText(EACCES)); };
     if (::geteuid() != 0) {
         EXPECT_TRUE(refused());
         return;

@@ -1,4 +1,6 @@
 #include "ToolTestSupport.h"
+#include "platform/core/SystemError.h"
+#include <cerrno>
 
 #include "FakeServices.h"
 #include "FakeToolServices.h"
@@ -104,7 +106,7 @@ TEST_F(UtilitiesWindow, MissingListGivesTheErrorAndAnEmptyList)
 {
     EXPECT_EQ(form().ListBox1->count(), 0);
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_EQ(errors[0], QString("Cannot open file \"%1\". No such file or directory").arg(prog("plugins.dat")));
+    EXPECT_EQ(errors[0], QString("Cannot open file \"%1\". " + pw::systemErrorText(ENOENT)).arg(prog("plugins.dat")));
     EXPECT_TRUE(commandsDisabled());
 }
 

@@ -2,6 +2,8 @@
 // document to the printer service's destination; the PDF is read back with
 // poppler's tools for its pages, text, colours and margins.
 #include <gtest/gtest.h>
+#include "platform/core/SystemError.h"
+#include <cerrno>
 
 #include <QFile>
 #include <QFontInfo>
@@ -284,9 +286,9 @@ TEST(PrintErrors, UnwritableOutputIsAnErrorAtOnce)
         QString reason;
     };
     const Case cases[] = {
-        {"missing folder", QStringLiteral("/nonexistent/dir/out.pdf"), QStringLiteral("No such file or directory")},
-        {"folder", dir.path(), QStringLiteral("Is a directory")},
-        {"fifo", fifo, QStringLiteral("No such device or address")},
+        {"missing folder", QStringLiteral("/nonexistent/dir/out.pdf"), pw::systemErrorText(ENOENT)},
+        {"folder", dir.path(), pw::systemErrorText(EISDIR)},
+        {"fifo", fifo, pw::systemErrorText(ENXIO)},
         {"device", QStringLiteral("/dev/null"), QStringLiteral("Это не обычный файл")},
     };
     for (const Case& c : cases) {

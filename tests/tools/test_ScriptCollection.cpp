@@ -1,4 +1,6 @@
 #include "platform/core/CodePage.h"
+#include "platform/core/SystemError.h"
+#include <cerrno>
 #include "platform/core/ProgramDir.h"
 #include "platform/core/PwError.h"
 #include "tools/RtfReader.h"
@@ -106,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ScriptFiles, MissingListNamesTheFileAndTheReason)
 {
     const QString message = errorOf([] { ScriptCollection::readNames(); });
-    EXPECT_EQ(message, QString("Cannot open file \"%1\". No such file or directory")
+    EXPECT_EQ(message, QString("Cannot open file \"%1\". " + pw::systemErrorText(ENOENT))
                            .arg(path("scripts/scripts.dat")));
 }
 
@@ -143,7 +145,7 @@ TEST_F(ScriptFiles, TextThatOnlyMentionsRtfIsPlain)
 TEST_F(ScriptFiles, ScriptErrorsNameTheFile)
 {
     EXPECT_EQ(errorOf([] { ScriptCollection::loadScript("missing"); }),
-              QString("Cannot open file \"%1\". No such file or directory").arg(path("scripts/missing.jsl")));
+              QString("Cannot open file \"%1\". " + pw::systemErrorText(ENOENT)).arg(path("scripts/missing.jsl")));
 
     writeFile(path("scripts/broken.jsl"), "{\\rtf1 unfinished");
     const QString broken = errorOf([] { ScriptCollection::loadScript("broken"); });

@@ -1,4 +1,6 @@
 #include "platform/core/CodePage.h"
+#include "platform/core/SystemError.h"
+#include <cerrno>
 #include "platform/core/ProgramDir.h"
 #include "platform/editor/TSynEdit.h"
 #include "FakeServices.h"
@@ -194,7 +196,7 @@ TEST_F(ScriptsWindow, MissingScriptsDatKeepsTheBuiltInsAndReports)
     EXPECT_EQ(form().ListBox1->item(0)->text(), kFade);
     EXPECT_EQ(form().ListBox1->item(1)->text(), kCalendar);
     ASSERT_EQ(errors_.size(), 1);
-    EXPECT_EQ(errors_[0], QString("Cannot open file \"%1\". No such file or directory")
+    EXPECT_EQ(errors_[0], QString("Cannot open file \"%1\". " + pw::systemErrorText(ENOENT))
                               .arg(dir_.path() + "/scripts/scripts.dat"));
 }
 
@@ -286,7 +288,7 @@ TEST_F(ScriptsWindow, MissingScriptFileKeepsThePreview)
 
     EXPECT_EQ(form().Memo1->toPlainText(), "PRESENT\n");
     ASSERT_EQ(errors_.size(), 1);
-    EXPECT_EQ(errors_[0], QString("Cannot open file \"%1\". No such file or directory")
+    EXPECT_EQ(errors_[0], QString("Cannot open file \"%1\". " + pw::systemErrorText(ENOENT))
                               .arg(dir_.path() + "/scripts/absent.jsl"));
 }
 

@@ -1,4 +1,6 @@
 #include "ToolTestSupport.h"
+#include "platform/core/SystemError.h"
+#include <cerrno>
 
 #include "tools/RtfWriter.h"
 #include "platform/core/SystemError.h"
@@ -100,7 +102,7 @@ TEST_F(ToDoFile, UnreadableFilesGiveTheFileOpenError)
         QByteArray bytes;  // null: no file
         QString reason;    // start of the reason
     } cases[] = {
-        {"missing", QByteArray(), "No such file or directory"},
+        {"missing", QByteArray(), pw::systemErrorText(ENOENT)},
         {"truncated RTF", "{\\rtf1\\ansi {\\b half", QString::fromUtf8("Неверный документ RTF")},
         {"garbage after RTF", "{\\rtf1 x}garbage", QString::fromUtf8("Неверный документ RTF")},
         {"binary", QByteArray("PK\x03\x04\0\0\x14", 7), QString::fromUtf8("Файл не текстовый")},

@@ -1,4 +1,6 @@
 #include "ToolTestSupport.h"
+#include "platform/core/SystemError.h"
+#include <cerrno>
 
 #include "platform/core/IniFile.h"
 #include "platform/core/SystemError.h"
@@ -73,7 +75,7 @@ TEST_F(UtilityFiles, ErrorsNameTheFile)
         readUtilityList(prog("plugins.dat"));
         ADD_FAILURE() << "no error";
     } catch (const PwError& e) {
-        EXPECT_EQ(e.message(), QString("Cannot open file \"%1\". No such file or directory").arg(prog("plugins.dat")));
+        EXPECT_EQ(e.message(), QString("Cannot open file \"%1\". " + pw::systemErrorText(ENOENT)).arg(prog("plugins.dat")));
     }
     try {
         writeUtilityList(prog("gone/plugins.dat"), {"x"});

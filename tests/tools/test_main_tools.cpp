@@ -1,6 +1,8 @@
 // The tools through the main window: where their windows are created, the
 // items that show them, the screenshot command and the clipboard page.
 #include "../shell/MainWindowFixture.h"
+#include "platform/core/SystemError.h"
+#include <cerrno>
 
 #include "platform/core/CodePage.h"
 #include "platform/core/SystemError.h"
@@ -123,8 +125,8 @@ TEST_F(MainToolsTest, ToDoListErrorsUseTheMainErrorBox)
     QFile::remove(prog("plugins.dat"));
     open();
     EXPECT_EQ(fakes.dialogs.errors,
-              QStringList({QString("Cannot open file \"%1\". No such file or directory").arg(prog("editor.tdl")),
-                           QString("Cannot open file \"%1\". No such file or directory").arg(prog("plugins.dat"))}));
+              QStringList({QString("Cannot open file \"%1\". " + pw::systemErrorText(ENOENT)).arg(prog("editor.tdl")),
+                           QString("Cannot open file \"%1\". " + pw::systemErrorText(ENOENT)).arg(prog("plugins.dat"))}));
     EXPECT_TRUE(part<TForm12>().RichEdit1->toPlainText().isEmpty());
     EXPECT_EQ(part<TForm13>().ListBox1->count(), 0);
 }

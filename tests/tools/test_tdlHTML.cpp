@@ -1,4 +1,6 @@
 #include "ToolTestSupport.h"
+#include "platform/core/SystemError.h"
+#include <cerrno>
 
 #include "FakeServices.h"
 #include "authoring/HtmlFragment.h"
@@ -135,7 +137,7 @@ TEST_F(ToDoWindow, MissingOrDamagedFileGivesTheErrorAndAnEmptyList)
 {
     EXPECT_TRUE(text().isEmpty());
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_EQ(errors[0], QString("Cannot open file \"%1\". No such file or directory").arg(prog("editor.tdl")));
+    EXPECT_EQ(errors[0], QString("Cannot open file \"%1\". " + pw::systemErrorText(ENOENT)).arg(prog("editor.tdl")));
     form_.reset();
     errors.clear();
 

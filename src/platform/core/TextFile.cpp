@@ -11,6 +11,7 @@
 
 #include "CodePage.h"
 #include "PwError.h"
+#include "SystemError.h"
 
 namespace pw {
 
@@ -56,30 +57,30 @@ QString fileCreateError(const QString& path, const QString& reason)
 FileReader::FileReader(const QString& path, qint64 maxSize) : path_(path), maxSize_(maxSize)
 {
     if (brokenName(path))
-        fail(qt_error_string(ENOENT));
+        fail(systemErrorText(ENOENT));
     const QByteArray name = QFile::encodeName(path);
     // A file that is not regular is refused before it is opened: opening a
     // FIFO waits for a writer, opening a device may act on it.
     struct stat st {};
     if (::stat(name.constData(), &st) != 0)
-        fail(qt_error_string(errno));
+        fail(systemErrorText(errno));
     if (S_ISDIR(st.st_mode))
-        fail(qt_error_string(EISDIR));
+        fail(systemErrorText(EISDIR));
     if (!S_ISREG(st.st_mode))
         fail(notRegular());
     // Not blocking either, and checked again, in case the name has been
     // given to something else meanwhile.
     fd_ = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd_ < 0)
-        fail(qt_error_string(errno));
+        fail(systemErrorText(errno));
     const int statError = ::fstat(fd_, &st) != 0 ? errno : 0;
     if (statError != 0 || S_ISDIR(st.st_mode) || !S_ISREG(st.st_mode) || st.st_size > maxSize) {
         ::close(fd_);
         fd_ = -1;
         if (statError != 0)
-            fail(qt_error_string(statError));
+            fail(systemErrorText(statError));
         if (S_ISDIR(st.st_mode))
-            fail(qt_error_string(EISDIR));
+            fail(systemErrorText(EISDIR));
         if (!S_ISREG(st.st_mode))
             fail(notRegular());
         fail(tooLarge(maxSize));
@@ -105,7 +106,7 @@ qint64 FileReader::read(char* buffer, qint64 capacity)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            fail(qt_error_string(errno));
+            fail(systemErrorText(errno));
         }
         // The file may grow while it is read.
         if (done_ + n > maxSize_)

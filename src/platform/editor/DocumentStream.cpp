@@ -296,7 +296,7 @@ void readDocumentFile(const QString& path, const DocumentScan& scan, const std::
     DocumentDecoder decoder(scan);
     const qint64 total = readPieces(f, [&](QByteArrayView piece) { decoder.feed(piece, sink); });
     if (total != scan.fileSize)
-        throw PwError(fileOpenError(path, QStringLiteral("The file changed while it was being read.")));
+        throw PwError(fileOpenError(path, QStringLiteral("Файл изменился, пока его читали.")));
     decoder.finish(sink);
 }
 

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/core/PwError.h"
+#include "platform/core/SystemError.h"
 
 namespace pw {
 
@@ -26,10 +27,10 @@ void checkOutputFile(const QString& file)
         throw PwError(QStringLiteral("Не удалось начать печать на «%1». %2").arg(QDir::toNativeSeparators(file), reason));
     };
     if (file.contains(QChar(u'\0')))
-        fail(qt_error_string(ENOENT));
+        fail(systemErrorText(ENOENT));
     const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0)
-        fail(qt_error_string(errno));
+        fail(systemErrorText(errno));
     struct stat st {};
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     ::close(fd);
