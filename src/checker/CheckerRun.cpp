@@ -1,6 +1,7 @@
 #include "checker/CheckerRun.h"
 
 #include "platform/core/PwError.h"
+#include "platform/core/SystemError.h"
 #include "platform/services/Services.h"
 
 #include <QDir>
@@ -20,12 +21,16 @@ namespace {
 
 PwError refuse(const QString& dir, const QString& why)
 {
-    return PwError(QStringLiteral("The work directory \"%1\" cannot be used: %2.").arg(dir, why));
+    return PwError(QStringLiteral("Рабочую папку проверки \"%1\" нельзя использовать: %2.").arg(dir, why));
 }
 
 QString systemReason(int err)
 {
-    return QString::fromLocal8Bit(std::strerror(err));
+    // Lower case: the reason goes on after a colon.
+    QString text = systemErrorText(err);
+    if (!text.isEmpty())
+        text[0] = text[0].toLower();
+    return text;
 }
 
 // A directory of the effective user that no one else may enter.
@@ -107,7 +112,7 @@ QString freshDir(const QString& wanted)
     known = QFile::decodeName(pattern);
     if (!isPrivateDir(pattern, false) || !secureWorkFiles(known)) {
         known.clear();
-        throw refuse(QFile::decodeName(pattern), QStringLiteral("its work files cannot be created"));
+        throw refuse(QFile::decodeName(pattern), QStringLiteral("в ней не удается создать рабочие файлы"));
     }
     return known;
 }

@@ -4,6 +4,7 @@
 
 #include "checker/CheckerRun.h"
 #include "platform/core/FileWrite.h"
+#include "platform/core/SystemError.h"
 #include "platform/core/PwError.h"
 #include "platform/services/Services.h"
 
@@ -256,7 +257,11 @@ TEST(CheckerWorkDir, MissingRootIsAnError)
     ASSERT_TRUE(root.isValid());
     const QString missing = root.filePath(QStringLiteral("missing"));
     const QString msg = errorOf([&] { ensureWorkDir(missing); });
+    EXPECT_TRUE(msg.startsWith(QStringLiteral("Рабочую папку проверки \""))) << msg.toStdString();
     EXPECT_TRUE(msg.contains(missing)) << msg.toStdString();
+    QString reason = pw::systemErrorText(ENOENT);
+    reason[0] = reason[0].toLower();
+    EXPECT_TRUE(msg.endsWith(QStringLiteral(": ") + reason + QLatin1Char('.'))) << msg.toStdString();
     EXPECT_FALSE(QFileInfo::exists(missing));
 }
 

@@ -2,13 +2,12 @@
 // file-open error at once, a FIFO included, and a file beyond the size limit
 // is refused before it is read.
 #include "PwError.h"
-#include "SystemError.h"
-#include <cerrno>
 #include "TextFile.h"
 
 #include <gtest/gtest.h>
 
 #include "FileTestSupport.h"
+#include "SystemError.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +21,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <cerrno>
 
 using namespace pw;
 

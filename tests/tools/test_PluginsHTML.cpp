@@ -1,6 +1,4 @@
 #include "ToolTestSupport.h"
-#include "platform/core/SystemError.h"
-#include <cerrno>
 
 #include "FakeServices.h"
 #include "FakeToolServices.h"
@@ -9,6 +7,7 @@
 #include "platform/services/QtProgramStarter.h"
 #include "tools/PluginsHTML.h"
 #include "tools/Utilities.h"
+#include "platform/core/SystemError.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -17,6 +16,7 @@
 #include <QTest>
 
 #include <memory>
+#include <cerrno>
 
 using namespace pw;
 

@@ -2,8 +2,6 @@
 // document to the printer service's destination; the PDF is read back with
 // poppler's tools for its pages, text, colours and margins.
 #include <gtest/gtest.h>
-#include "platform/core/SystemError.h"
-#include <cerrno>
 
 #include <QFile>
 #include <QFontInfo>
@@ -11,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <cerrno>
 
 #include "FakePrinter.h"
 #include "platform/lexers/Highlighters.h"
@@ -20,6 +19,7 @@
 #include "platform/editor/TSynEditPrint.h"
 #include "platform/services/QtPrinter.h"
 #include "tools/PrintCommand.h"
+#include "platform/core/SystemError.h"
 
 using namespace pw;
 

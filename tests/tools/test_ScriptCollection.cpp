@@ -1,10 +1,9 @@
 #include "platform/core/CodePage.h"
-#include "platform/core/SystemError.h"
-#include <cerrno>
 #include "platform/core/ProgramDir.h"
 #include "platform/core/PwError.h"
 #include "tools/RtfReader.h"
 #include "tools/ScriptCollection.h"
+#include "platform/core/SystemError.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +13,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cerrno>
 
 using namespace pw;
 

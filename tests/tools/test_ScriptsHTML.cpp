@@ -1,11 +1,10 @@
 #include "platform/core/CodePage.h"
-#include "platform/core/SystemError.h"
-#include <cerrno>
 #include "platform/core/ProgramDir.h"
 #include "platform/editor/TSynEdit.h"
 #include "FakeServices.h"
 #include "platform/services/Services.h"
 #include "tools/ScriptsHTML.h"
+#include "platform/core/SystemError.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +20,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTextEdit>
+#include <cerrno>
 
 using namespace pw;
 

@@ -1,15 +1,15 @@
 #include "ToolTestSupport.h"
-#include "platform/core/SystemError.h"
-#include <cerrno>
 
 #include "tools/RtfWriter.h"
 #include "platform/core/SystemError.h"
 #include "tools/ToDoList.h"
 #include "tools/ToolFiles.h"
+#include "platform/core/SystemError.h"
 
 #include <QProcess>
 
 #include <sys/mount.h>
+#include <cerrno>
 
 using namespace pw;
 

@@ -1,10 +1,10 @@
 #include "ToolTestSupport.h"
-#include "platform/core/SystemError.h"
-#include <cerrno>
 
 #include "platform/core/IniFile.h"
 #include "platform/core/SystemError.h"
 #include "tools/Utilities.h"
+#include "platform/core/SystemError.h"
+#include <cerrno>
 
 using namespace pw;
 

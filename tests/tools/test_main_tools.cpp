@@ -1,8 +1,6 @@
 // The tools through the main window: where their windows are created, the
 // items that show them, the screenshot command and the clipboard page.
 #include "../shell/MainWindowFixture.h"
-#include "platform/core/SystemError.h"
-#include <cerrno>
 
 #include "platform/core/CodePage.h"
 #include "platform/core/SystemError.h"
@@ -13,11 +11,13 @@
 #include "tools/ScriptsHTML.h"
 #include "tools/Utilities.h"
 #include "tools/tdlHTML.h"
+#include "platform/core/SystemError.h"
 
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <cerrno>
 
 using namespace pw;
 

@@ -1,12 +1,11 @@
 #include "ToolTestSupport.h"
-#include "platform/core/SystemError.h"
-#include <cerrno>
 
 #include "FakeServices.h"
 #include "authoring/HtmlFragment.h"
 #include "platform/core/SystemError.h"
 #include "tools/RtfWriter.h"
 #include "tools/tdlHTML.h"
+#include "platform/core/SystemError.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +19,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <cerrno>
 
 using namespace pw;
 
