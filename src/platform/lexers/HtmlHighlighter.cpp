@@ -109,6 +109,17 @@ bool HtmlHighlighter::isHtmlTag(const char* s, std::size_t n)
 State HtmlHighlighter::lex(const char* p, std::size_t i, std::size_t n, State in, std::vector<Token>& out) const
 {
     Emitter emit(out, LexerId::Html);
+    // The '&' at `at` as a character reference, or as text when it starts
+    // none; the position after it.
+    const auto emitCharRef = [&](std::size_t at) {
+        const std::size_t k = charRefEnd(p, at, n);
+        if (k == at) {
+            emit(at, 1, TextAttri);
+            return at + 1;
+        }
+        emit(at, k - at, AndAttri);
+        return k;
+    };
     State st = in & kStateMask;
     Element element = static_cast<Element>((in >> kElementShift) & kElementMask);
     if (st > InRawText || element > TextArea || (st == InRawText && element == NoElement))
@@ -142,14 +153,7 @@ State HtmlHighlighter::lex(const char* p, std::size_t i, std::size_t n, State in
             if (i >= n)
                 break;
             if (p[i] == '&') {
-                const std::size_t k = charRefEnd(p, i, n);
-                if (k == i) {
-                    emit(i, 1, TextAttri);
-                    ++i;
-                } else {
-                    emit(i, k - i, AndAttri);
-                    i = k;
-                }
+                i = emitCharRef(i);
                 break;
             }
             // its end tag
@@ -230,14 +234,7 @@ State HtmlHighlighter::lex(const char* p, std::size_t i, std::size_t n, State in
             if (i >= n)
                 break;
             if (p[i] == '&') {
-                const std::size_t k = charRefEnd(p, i, n);
-                if (k == i) {
-                    emit(i, 1, TextAttri);
-                    ++i;
-                } else {
-                    emit(i, k - i, AndAttri);
-                    i = k;
-                }
+                i = emitCharRef(i);
                 break;
             }
             // '<'
