@@ -319,18 +319,30 @@ State PerlHighlighter::lex(const char* p, std::size_t i, std::size_t n, State in
         }
     }
 
+    // A run of blanks, or a comment to the end of the line, at i; false when
+    // neither starts there.
+    const auto blankOrComment = [&] {
+        if (isSpace(p[i])) {
+            const std::size_t k = runOf(p, i, n, kSpace);
+            emit(i, k, SpaceAttri);
+            i += k;
+            return true;
+        }
+        if (p[i] == '#') {
+            emit(i, n - i, CommentAttri);
+            i = n;
+            return true;
+        }
+        return false;
+    };
+
     while (i < n) {
         if (mode == InQuote && quote.close == 0) {
             // between the bracketed parts of s{}{}: blanks, comments, then the opener
+            if (blankOrComment())
+                continue;
             const char c = p[i];
-            if (isSpace(c)) {
-                const std::size_t k = runOf(p, i, n, kSpace);
-                emit(i, k, SpaceAttri);
-                i += k;
-            } else if (c == '#') {
-                emit(i, n - i, CommentAttri);
-                i = n;
-            } else if (isPunct(c)) {
+            if (isPunct(c)) {
                 quote = Quote::opening(c, quote.parts, quote.modifiers);
                 emit(i, 1, StringAttri);
                 ++i;
@@ -351,15 +363,10 @@ State PerlHighlighter::lex(const char* p, std::size_t i, std::size_t n, State in
             }
             continue;
         }
+        if (blankOrComment())
+            continue;
         const char c = p[i];
-        if (isSpace(c)) {
-            const std::size_t k = runOf(p, i, n, kSpace);
-            emit(i, k, SpaceAttri);
-            i += k;
-        } else if (c == '#') {
-            emit(i, n - i, CommentAttri);
-            i = n;
-        } else if (isIdStart(c)) {
+        if (isIdStart(c)) {
             std::size_t e = i + 1;
             for (;;) {
                 e += runOf(p, e, n, kIdChar);
