@@ -64,27 +64,17 @@ FileReader::FileReader(const QString& path, qint64 maxSize) : path_(path), maxSi
     struct stat st {};
     if (::stat(name.constData(), &st) != 0)
         fail(systemErrorText(errno));
-    if (S_ISDIR(st.st_mode))
-        fail(systemErrorText(EISDIR));
-    if (!S_ISREG(st.st_mode))
-        fail(notRegular());
+    refuseUnlessRegular(st.st_mode);
     // Not blocking either, and checked again, in case the name has been
     // given to something else meanwhile.
     fd_ = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd_ < 0)
         fail(systemErrorText(errno));
-    const int statError = ::fstat(fd_, &st) != 0 ? errno : 0;
-    if (statError != 0 || S_ISDIR(st.st_mode) || !S_ISREG(st.st_mode) || st.st_size > maxSize) {
-        ::close(fd_);
-        fd_ = -1;
-        if (statError != 0)
-            fail(systemErrorText(statError));
-        if (S_ISDIR(st.st_mode))
-            fail(systemErrorText(EISDIR));
-        if (!S_ISREG(st.st_mode))
-            fail(notRegular());
+    if (::fstat(fd_, &st) != 0)
+        fail(systemErrorText(errno));
+    refuseUnlessRegular(st.st_mode);
+    if (st.st_size > maxSize)
         fail(tooLarge(maxSize));
-    }
     size_ = st.st_size;
 }
 
@@ -94,8 +84,21 @@ FileReader::~FileReader()
         ::close(fd_);
 }
 
-void FileReader::fail(const QString& reason) const
+void FileReader::refuseUnlessRegular(unsigned mode)
 {
+    if (S_ISDIR(mode))
+        fail(systemErrorText(EISDIR));
+    if (!S_ISREG(mode))
+        fail(notRegular());
+}
+
+// Closes the file at once: a throwing constructor runs no destructor.
+void FileReader::fail(const QString& reason)
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
     throw PwError(fileOpenError(path_, reason));
 }
 

@@ -36,7 +36,9 @@ public:
     qint64 read(char* buffer, qint64 capacity);
 
 private:
-    [[noreturn]] void fail(const QString& reason) const;
+    // Throws unless the file mode is that of a regular file.
+    void refuseUnlessRegular(unsigned mode);
+    [[noreturn]] void fail(const QString& reason);
 
     QString path_;
     qint64 maxSize_;
