@@ -28,6 +28,7 @@
 #include <QFont>
 #include <Qsci/qscilexercustom.h>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -76,9 +77,20 @@ public:
     // Forgets all states (after the whole text was replaced).
     void restart();
 
-    // Called by the editor just before every insertion and deletion; the
-    // lines it adds or removes are counted once it is done.
-    void textModified(int position);
+    // Called by the editor just before every insertion (of `text`) and
+    // deletion of `length` bytes at `position`; the lines it adds or removes
+    // are counted once it is done.
+    void textModified(int position, int length, bool insertion, const char* text);
+
+    // A line from this many bytes on is lexed again from a point inside it
+    // before the first byte to colour (see lex::ResumeSink), and no further
+    // than where the states agree again with those before an edit.
+    static constexpr std::size_t kLongLine = 16 * 1024;
+    // A point of a long line to lex it again from.
+    struct ResumePoint {
+        std::size_t offset;   // from the line's start
+        lex::State state;
+    };
 
     // Scintilla style painting a token of (lexer, attr); 0 for unknown ones.
     int styleFor(lex::LexerId lexer, int attr) const;
@@ -213,4 +225,22 @@ private:
 
     std::vector<lex::Token> tokens_;
     std::vector<char> styleBuf_;
+
+    // The points to lex a long line again from, of the long line styled last.
+    struct LongLine {
+        long start = -1;              // the line's start in the document
+        lex::State startState = 0;    // the state it was lexed from
+        lex::State endState = 0;      // and the one it ended in
+        bool styled = false;          // styled whole as lexing gives, but for the text edited since
+        std::vector<ResumePoint> points;   // ascending
+        // The text changed since it was styled: [editedFrom, editedTo) of the line as it is.
+        long editedFrom = LONG_MAX, editedTo = -1;
+    };
+    LongLine longLine_;
+    void longLineEdited(long position, long length, bool insertion, const char* text);
+    // Lexes the long line at `pos` (n bytes before its line end, its next
+    // line at `next`) from a point before its first byte not styled
+    // (`endStyled`, of the document) and styles what changed; the state at
+    // its end.
+    lex::State lexLongLine(long pos, std::size_t n, long next, lex::State state, long endStyled);
 };

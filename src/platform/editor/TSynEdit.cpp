@@ -658,13 +658,13 @@ void TSynEdit::emitChangeIfPending()
     emit changed();
 }
 
-void TSynEdit::onModified(int position, int modificationType, const char*, int length, int, int, int, int,
+void TSynEdit::onModified(int position, int modificationType, const char* text, int length, int, int, int, int,
                           int, int)
 {
     if ((modificationType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) == 0 || length <= 0)
         return;
     columnMarkBeforeEdit(position);
-    adapter_->textModified(position);
+    adapter_->textModified(position, length, (modificationType & SC_MOD_BEFOREINSERT) != 0, text);
     if (directWrite_)
         return;
     changePending_ = true;

@@ -210,7 +210,8 @@ bool CssHighlighter::isProperty(const char* s, std::size_t n)
     return properties().find(s, n) != 0;
 }
 
-State CssHighlighter::lex(const char* p, std::size_t i, std::size_t n, State in, std::vector<Token>& out) const
+State CssHighlighter::lexResumable(const char* p, std::size_t i, std::size_t n, State in, std::vector<Token>& out,
+                                   ResumeSink* points) const
 {
     Emitter emit(out, LexerId::Css);
     bool comment = in & kComment;
@@ -223,8 +224,16 @@ State CssHighlighter::lex(const char* p, std::size_t i, std::size_t n, State in,
     // block); and inside a nested rule's selector.
     bool statementStart = decl && !value;
     bool selector = false;
+    const auto packed = [&]() {
+        const std::uint32_t blocks = declBlocks & (depth >= 15 ? 0x7FFFu : ((std::uint32_t(1) << depth) - 1));
+        return (comment ? kComment : 0) | (value ? kValue : 0) | (decl ? kDecl : 0) | (groupNext ? kGroupNext : 0) |
+               (static_cast<State>(depth) << kDepthShift) | (static_cast<State>(blocks) << kDeclShift);
+    };
 
     while (i < n) {
+        if (points && i >= points->wantFrom && !selector && statementStart == (decl && !value) &&
+            !points->offer(i, packed()))
+            return 0;
         if (comment) {
             const std::size_t e = find(p, i, n, "*/", 2);
             if (e == n) {
@@ -395,11 +404,7 @@ State CssHighlighter::lex(const char* p, std::size_t i, std::size_t n, State in,
             }
         }
     }
-    declBlocks &= depth >= 15 ? 0x7FFFu : ((std::uint32_t(1) << depth) - 1);
-    State st = (comment ? kComment : 0) | (value ? kValue : 0) | (decl ? kDecl : 0) |
-               (groupNext ? kGroupNext : 0) | (static_cast<State>(depth) << kDepthShift) |
-               (static_cast<State>(declBlocks) << kDeclShift);
-    return st;
+    return packed();
 }
 
 } // namespace lex
