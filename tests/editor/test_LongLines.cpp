@@ -12,6 +12,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cmath>
+#include <cstring>
 #include <random>
 #include <sstream>
 
@@ -113,10 +115,13 @@ std::size_t firstDifference(const std::vector<int>& a, const std::vector<int>& b
 
 } // namespace
 
+// The points to lex again from close together, so that edits fall right
+// after them as well as far from them.
 TEST(LongLineColouring, EditsColourItAsColouringItWhole)
 {
     Page page;
     TSynEdit& ed = page.ed();
+    static_cast<SynLexerAdapter*>(ed.lexer())->setResumeSpacing(24);
     setText(ed, oneLine(pieces(400)));
     ASSERT_EQ(ed.lineCount(), 1);
     ASSERT_GT(ed.SendScintilla(Sci::SCI_GETLENGTH), static_cast<long>(SynLexerAdapter::kLongLine) * 2);
@@ -156,6 +161,66 @@ TEST(LongLineColouring, EditsColourItAsColouringItWhole)
     }
 }
 
+// Typing a letter right after a word that ends where lexing could start
+// again ("return" before a pattern, a character reference without its ';'):
+// the word takes the letter, so lexing starts again before the word.
+TEST(LongLineColouring, TypingOntoTheEndOfAWord)
+{
+    struct Case {
+        const char* highlighter;
+        const char* repeated;
+        const char* word;
+    };
+    const Case cases[] = {{"SynJScriptSyn1", "x = 1; return /re/.test(s); ", "return"},
+                          {"SynHTMLSyn1", "<b>a</b> &amp b ", "&amp"},
+                          {"SynMultiSyn1", "<p>a</p><script>do /x/.exec(y); while (0);</script> ", "do"}};
+    for (const Case& c : cases) {
+        Page page;
+        TSynEdit& ed = page.ed();
+        const lex::Highlighter* h = page.set.byName(c.highlighter);
+        ASSERT_NE(h, nullptr);
+        ed.setHighlighter(h);
+        static_cast<SynLexerAdapter*>(ed.lexer())->setResumeSpacing(1);
+        QString text;
+        while (text.size() < 40000)
+            text += QLatin1String(c.repeated);
+        setText(ed, text);
+        paint(ed);
+        const QByteArray bytes = text.toUtf8();
+        const long at = bytes.indexOf(c.word, bytes.size() / 2) + static_cast<long>(std::strlen(c.word));
+        ed.SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(at));
+        paint(ed);
+        keyClicks(&ed, QStringLiteral("x"));
+        paint(ed);
+        const std::vector<int> got = stylesOf(ed);
+        const std::vector<int> want = wholeColouring(*h, textOf(ed));
+        const std::size_t d = firstDifference(got, want);
+        EXPECT_EQ(d, got.size()) << c.highlighter << ": colours differ at " << d << " (typed at " << at << ")";
+    }
+}
+
+// A script start tag left open to the line's end turns no later tag into a
+// block's start; closing it, far after the points before it, makes it one.
+TEST(LongLineColouring, ClosingAStartTagLeftOpen)
+{
+    Page page;
+    TSynEdit& ed = page.ed();
+    static_cast<SynLexerAdapter*>(ed.lexer())->setResumeSpacing(1);
+    QString text;
+    while (text.size() < 40000)
+        text += QStringLiteral("<p>a &amp; b</p> ");
+    text += QStringLiteral("<script a=\"b x = 1; <b>c</b> <i>d</i>");
+    setText(ed, text);
+    paint(ed);
+    const long end = ed.SendScintilla(Sci::SCI_GETLENGTH);
+    ed.replaceRange(end - 25, end - 25, QStringLiteral("\">"));   // after "b"
+    paint(ed);
+    const std::vector<int> got = stylesOf(ed);
+    const std::vector<int> want = wholeColouring(page.set.multi, textOf(ed));
+    ASSERT_NE(want[static_cast<std::size_t>(end - 5)], want[static_cast<std::size_t>(end - 40000)]) << "no block now";
+    EXPECT_EQ(firstDifference(got, want), got.size());
+}
+
 TEST(LongLineColouring, SameAsTheTextSplitOverLines)
 {
     Page one;
@@ -190,7 +255,7 @@ TEST(LongLineColouring, SameAsTheTextSplitOverLines)
 TEST(LongLineCaret, ColumnCountsTheCharactersBeforeIt)
 {
     ShownEditor ed;
-    setText(*ed, oneLine(pieces(200)));
+    setText(*ed, oneLine(pieces(400)));
     std::mt19937 rng(7);
     const auto expectColumn = [&](int round) {
         const long pos = ed->SendScintilla(Sci::SCI_GETCURRENTPOS);
@@ -230,7 +295,7 @@ TEST(LongLineCaret, ColumnsSelectionAndFindsAsOnSplitLines)
 {
     ShownEditor one;
     ShownEditor split;
-    const QStringList p = pieces(200);
+    const QStringList p = pieces(400);
     setText(*one, oneLine(p));
     setText(*split, splitLines(p));
     const QString text = oneLine(p);
@@ -259,7 +324,7 @@ TEST(LongLineCaret, ColumnsSelectionAndFindsAsOnSplitLines)
         }
     }
     EXPECT_EQ(onOne, onSplit);
-    EXPECT_EQ(onOne.size(), 40u);
+    EXPECT_EQ(onOne.size(), 80u);
 
     // a selection by columns selects the same text, and the caret set by
     // column stands where counting the characters puts it
@@ -282,8 +347,9 @@ TEST(LongLineCaret, ColumnsSelectionAndFindsAsOnSplitLines)
 TEST(LongLineLayout, PlacesStandWhereTheTextBeforeThemEnds)
 {
     ShownEditor ed;   // no highlighter: one style, the editor's font
-    const QString text = oneLine(pieces(150));
+    const QString text = oneLine(pieces(400));
     setText(*ed, text);
+    ASSERT_GT(ed->SendScintilla(Sci::SCI_GETLENGTH), static_cast<long>(SynLexerAdapter::kLongLine) * 2);
     const QByteArray bytes = text.toUtf8();
     const auto xOf = [&](long offset) {
         return static_cast<double>(ed->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, offset)) +
@@ -320,6 +386,22 @@ TEST(LongLineLayout, PlacesStandWhereTheTextBeforeThemEnds)
     ed->viewport()->repaint();
     for (std::size_t i = 0; i < offsets.size(); ++i)
         EXPECT_EQ(xOf(offsets[i]) - x0, first[i]) << "at " << offsets[i];
+    // after edits before them, the places after are where the text before them ends
+    for (const long at : {offsets[1] + 5, offsets[offsets.size() / 2] - 7}) {
+        ed->SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(ed->SendScintilla(Sci::SCI_POSITIONBEFORE, static_cast<unsigned long>(at))));
+        keyClicks(ed.ed.get(), QStringLiteral("Жw"));
+        keyClick(ed.ed.get(), Qt::Key_Backspace);
+        keyClicks(ed.ed.get(), QStringLiteral("ёё "));
+        ed->viewport()->repaint();
+    }
+    const QByteArray edited = textOf(*ed);
+    ed->SendScintilla(Sci::SCI_SETXOFFSET, 0UL);
+    for (const long o : offsets) {
+        const long p = static_cast<long>(ed->SendScintilla(Sci::SCI_POSITIONBEFORE, static_cast<unsigned long>(o + 1)));
+        const QByteArray before = edited.left(p);
+        EXPECT_NEAR(xOf(p) - x0, static_cast<double>(ed->SendScintilla(Sci::SCI_TEXTWIDTH, 0UL, before.constData())), 1.0)
+            << "at " << p << " after the edits";
+    }
     // a click at a place puts the caret there
     const long target = offsets[offsets.size() / 2];
     ed->SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(target));
@@ -327,6 +409,49 @@ TEST(LongLineLayout, PlacesStandWhereTheTextBeforeThemEnds)
     const int x = static_cast<int>(ed->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, target));
     const int y = static_cast<int>(ed->SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0UL, target));
     EXPECT_EQ(ed->SendScintilla(Sci::SCI_POSITIONFROMPOINT, static_cast<unsigned long>(x + 1), static_cast<long>(y + 2)), target);
+}
+
+// A tab on a long line ends at a tab stop, also once the text before it has
+// grown: the tab's end stays or moves on by a whole tab, never by the text
+// typed.
+TEST(LongLineLayout, TabsStopAtTabStops)
+{
+    ShownEditor shortLine;
+    setText(*shortLine, QStringLiteral("\tx"));
+    const double tab = static_cast<double>(shortLine->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, 1L) -
+                                           shortLine->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, 0L));
+    ASSERT_GT(tab, 20.0);
+
+    ShownEditor ed;
+    setText(*ed, oneLine(pieces(400)));
+    ASSERT_GT(ed->SendScintilla(Sci::SCI_GETLENGTH), static_cast<long>(SynLexerAdapter::kLongLine) * 2);
+    const long at = ed->SendScintilla(Sci::SCI_GETLENGTH) / 2;
+    ed->SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(at), "\t");
+    const auto xAt = [&](long pos) {
+        ed->SendScintilla(Sci::SCI_SETXOFFSET, 0UL);
+        return static_cast<double>(ed->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, pos) -
+                                   ed->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, 0L));
+    };
+    long tabAt = at;
+    double end = xAt(tabAt + 1);
+    EXPECT_LE(end - xAt(tabAt), tab + 1);
+    EXPECT_GT(end - xAt(tabAt), 0);
+    // what follows the tab, far after it, stays as far from its end
+    const long after = 6000;
+    const double beyond = xAt(tabAt + 1 + after) - end;
+    int moved = 0;
+    for (int i = 0; i < 12; ++i) {
+        ed->SendScintilla(Sci::SCI_INSERTTEXT, 10UL, "a");   // far before it
+        ++tabAt;
+        ed->viewport()->repaint();
+        const double now = xAt(tabAt + 1);
+        const double step = now - end;
+        EXPECT_TRUE(std::abs(step) <= 1 || std::abs(step - tab) <= 1) << "the tab's end moved by " << step;
+        EXPECT_NEAR(xAt(tabAt + 1 + after) - now, beyond, 1.0);
+        moved += step > 1;
+        end = now;
+    }
+    EXPECT_GE(moved, 1);
 }
 
 // Runs of text as the editor lays them out, against Qt's own layout of them:

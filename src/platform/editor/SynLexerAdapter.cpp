@@ -455,10 +455,8 @@ void SynLexerAdapter::lexLines(int from, int to, bool style)
 
 namespace {
 
-// Points to lex a long line again from are kept about this far apart, and
-// lexing starts again at least this far before the first edited byte (the
+// Lexing starts again at least this far before the first edited byte (the
 // end of a construct before a point may depend on a few bytes after it).
-constexpr std::size_t kPointSpacing = 4096;
 constexpr long kRestartBefore = 256;
 
 // Collects the points a highlighter offers while it lexes a long line, and
@@ -467,8 +465,9 @@ constexpr long kRestartBefore = 256;
 // tokens are as they were.
 class LongLinePoints final : public lex::ResumeSink {
 public:
-    LongLinePoints(const std::vector<SynLexerAdapter::ResumePoint>* old, std::size_t agreeFrom, std::size_t from)
-        : old_(old), agreeFrom_(agreeFrom), nextFresh_(from + kPointSpacing)
+    LongLinePoints(const std::vector<SynLexerAdapter::ResumePoint>* old, std::size_t agreeFrom, std::size_t from,
+                   std::size_t spacing)
+        : old_(old), agreeFrom_(agreeFrom), spacing_(spacing), nextFresh_(from + spacing)
     {
         if (old_) {
             while (oldAt_ < old_->size() && (*old_)[oldAt_].offset < agreeFrom_)
@@ -492,7 +491,7 @@ public:
         }
         if (offset >= nextFresh_) {
             fresh.push_back({offset, state});
-            nextFresh_ = offset + kPointSpacing;
+            nextFresh_ = offset + spacing_;
         }
         wantFrom = wanted();
         return true;
@@ -512,6 +511,7 @@ private:
 
     const std::vector<SynLexerAdapter::ResumePoint>* old_;
     std::size_t agreeFrom_;
+    std::size_t spacing_;
     std::size_t nextFresh_;
     std::size_t oldAt_ = 0;
 };
@@ -599,7 +599,7 @@ lex::State SynLexerAdapter::lexLongLine(long pos, std::size_t n, long next, lex:
     // Where the states may agree again: after the edited text, if the line
     // was styled whole before.
     const std::size_t agreeFrom = static_cast<std::size_t>(std::max({l.editedTo, static_cast<long>(from) + 1, 0L}));
-    LongLinePoints points(l.styled ? &l.points : nullptr, agreeFrom, from);
+    LongLinePoints points(l.styled ? &l.points : nullptr, agreeFrom, from, resumeSpacing_);
 
     const char* p = reinterpret_cast<const char*>(ed->SendScintilla(
         Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(pos + static_cast<long>(from)), static_cast<long>(n - from)));

@@ -86,6 +86,9 @@ public:
     // before the first byte to colour (see lex::ResumeSink), and no further
     // than where the states agree again with those before an edit.
     static constexpr std::size_t kLongLine = 16 * 1024;
+    // How far apart the points to lex a long line again from are kept
+    // (4096 bytes; tests take them closer).
+    void setResumeSpacing(std::size_t bytes) { resumeSpacing_ = std::max<std::size_t>(1, bytes); }
     // A point of a long line to lex it again from.
     struct ResumePoint {
         std::size_t offset;   // from the line's start
@@ -237,6 +240,7 @@ private:
         long editedFrom = LONG_MAX, editedTo = -1;
     };
     LongLine longLine_;
+    std::size_t resumeSpacing_ = 4096;
     void longLineEdited(long position, long length, bool insertion, const char* text);
     // Lexes the long line at `pos` (n bytes before its line end, its next
     // line at `next`) from a point before its first byte not styled
