@@ -199,26 +199,49 @@ TEST(LongLineColouring, TypingOntoTheEndOfAWord)
     }
 }
 
-// A script start tag left open to the line's end turns no later tag into a
-// block's start; closing it, far after the points before it, makes it one.
-TEST(LongLineColouring, ClosingAStartTagLeftOpen)
+// Where lexing read far ahead of a place to tell what came before it, an
+// edit there, far after the points before it, changes what came before: a
+// script start tag left open to the line's end (no later tag starts a
+// block) closed; a declaration told from the ';' far after it given a '{'
+// first; a '#' that found no date's end given one.
+TEST(LongLineColouring, EditsFarAfterWhatTheyChange)
 {
-    Page page;
-    TSynEdit& ed = page.ed();
-    static_cast<SynLexerAdapter*>(ed.lexer())->setResumeSpacing(1);
-    QString text;
-    while (text.size() < 40000)
-        text += QStringLiteral("<p>a &amp; b</p> ");
-    text += QStringLiteral("<script a=\"b x = 1; <b>c</b> <i>d</i>");
-    setText(ed, text);
-    paint(ed);
-    const long end = ed.SendScintilla(Sci::SCI_GETLENGTH);
-    ed.replaceRange(end - 25, end - 25, QStringLiteral("\">"));   // after "b"
-    paint(ed);
-    const std::vector<int> got = stylesOf(ed);
-    const std::vector<int> want = wholeColouring(page.set.multi, textOf(ed));
-    ASSERT_NE(want[static_cast<std::size_t>(end - 5)], want[static_cast<std::size_t>(end - 40000)]) << "no block now";
-    EXPECT_EQ(firstDifference(got, want), got.size());
+    struct Case {
+        const char* highlighter;
+        const char* repeated;   // to over 40000 bytes
+        const char* tail;       // then this
+        long insertAt;          // counted back from the end
+        const char* insert;
+    };
+    const Case cases[] = {
+        {"SynMultiSyn1", "<p>a &amp; b</p> ", "<script a=\"b x = 1; <b>c</b> <i>d</i>", 25, "\">"},
+        {"SynCssSyn1", "p { color: red; } ", "q { unknown: a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a; } r { b: c; }", 30, " { "},
+        {"SynVBScriptSyn1", "x = y + 1 : ", "d = #1 and then a b c d e f g h i j k l m n o p q r s t u v w x y z a b c d e f g h i j k l m n o p q r s t u v w x y z a b c d e f g h i j k l m n o p q r s t u v w x y z a b c d e f g h i j k l m n o p q r s t u v w x y z a b c d e f g h i j k l m n o p q r s t u v w x y z a b c d e f g h i j k l m n o p q r s t u v w x y z a b c d e f g h i j k l m n o p q r s t u v w x y z a b c d e f g h i j k l m n o p q r s t u v w x y z e = 2", 4, "#"},
+    };
+    for (const Case& c : cases) {
+        Page page;
+        TSynEdit& ed = page.ed();
+        const lex::Highlighter* h = page.set.byName(c.highlighter);
+        ASSERT_NE(h, nullptr);
+        ed.setHighlighter(h);
+        static_cast<SynLexerAdapter*>(ed.lexer())->setResumeSpacing(1);
+        QString text;
+        while (text.size() < 40000)
+            text += QLatin1String(c.repeated);
+        text += QLatin1String(c.tail);
+        setText(ed, text);
+        paint(ed);
+        const std::vector<int> before = stylesOf(ed);
+        const long end = ed.SendScintilla(Sci::SCI_GETLENGTH);
+        ed.replaceRange(end - c.insertAt, end - c.insertAt, QLatin1String(c.insert));
+        paint(ed);
+        const std::vector<int> got = stylesOf(ed);
+        const std::vector<int> want = wholeColouring(*h, textOf(ed));
+        // the edit changed colours before it
+        const std::size_t changed = firstDifference(before, want);
+        EXPECT_LT(changed, static_cast<std::size_t>(end - c.insertAt)) << c.highlighter << " changed only from " << changed;
+        EXPECT_EQ(firstDifference(got, want), got.size()) << c.highlighter;
+    }
 }
 
 TEST(LongLineColouring, SameAsTheTextSplitOverLines)

@@ -154,7 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"Html", "html", [](const lex::HighlighterSet& s) -> const lex::Highlighter* { return &s.html; }},
                       Case{"Css", "css", [](const lex::HighlighterSet& s) -> const lex::Highlighter* { return &s.css; }},
                       Case{"JScript", "javascript",
-                           [](const lex::HighlighterSet& s) -> const lex::Highlighter* { return &s.jscript; }}),
+                           [](const lex::HighlighterSet& s) -> const lex::Highlighter* { return &s.jscript; }},
+                      Case{"VBScript", "vbscript",
+                           [](const lex::HighlighterSet& s) -> const lex::Highlighter* { return &s.vbscript; }}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // Texts where lexing hangs on what came far before: an unclosed start tag,

@@ -154,10 +154,14 @@ bool isWordChar(char c) { return isIdChar(c) || c == '-' || c == '\\'; }
 
 // Inside a declaration block, does a nested rule's selector start at i (a
 // '{' comes before any ';' or '}' on the line)?
-bool selectorAhead(const char* p, std::size_t i, std::size_t n)
+// Does a selector start at i (a '{' comes before a ';' or '}')? `decidedAt`:
+// the byte that told, or n.
+bool selectorAhead(const char* p, std::size_t i, std::size_t n, std::size_t& decidedAt)
 {
+    decidedAt = n;
     while (i < n) {
         const char c = p[i];
+        decidedAt = i;
         if (c == '{')
             return true;
         if (c == ';' || c == '}')
@@ -171,12 +175,15 @@ bool selectorAhead(const char* p, std::size_t i, std::size_t n)
             }
         } else if (c == '/' && i + 1 < n && p[i + 1] == '*') {
             const std::size_t e = find(p, i + 2, n, "*/", 2);
-            if (e >= n)
+            if (e >= n) {
+                decidedAt = n;
                 return false;
+            }
             i = e + 1;
         }
         ++i;
     }
+    decidedAt = n;
     return false;
 }
 
@@ -230,8 +237,13 @@ State CssHighlighter::lexResumable(const char* p, std::size_t i, std::size_t n, 
                (static_cast<State>(depth) << kDepthShift) | (static_cast<State>(blocks) << kDeclShift);
     };
 
+    // What the lexing so far has read ahead to: no point before that, where
+    // an edit after the point could change what was told before it.
+    std::size_t lookedTo = 0;
+    std::size_t decidedAt = 0;
+
     while (i < n) {
-        if (points && i >= points->wantFrom && !selector && statementStart == (decl && !value) &&
+        if (points && i >= points->wantFrom && i >= lookedTo && !selector && statementStart == (decl && !value) &&
             !points->offer(i, packed()))
             return 0;
         if (comment) {
@@ -266,10 +278,12 @@ State CssHighlighter::lexResumable(const char* p, std::size_t i, std::size_t n, 
         const bool wordFirst = statementStart && isWordChar(c) && !isDigit(c) && c != '\\';
         if (statementStart && !wordFirst) {
             statementStart = false;
-            if (c == '&' || c == '.' || c == '#' || c == ':' || c == '[' || c == '>' || c == '+' || c == '~')
+            if (c == '&' || c == '.' || c == '#' || c == ':' || c == '[' || c == '>' || c == '+' || c == '~') {
                 selector = true;
-            else
-                selector = selectorAhead(p, i, n);
+            } else {
+                selector = selectorAhead(p, i, n, decidedAt);
+                lookedTo = std::max(lookedTo, decidedAt + 1);
+            }
         }
         const bool inDecl = decl && !selector;
         if (startsWith(p, i, n, "<!--", 4) || startsWith(p, i, n, "-->", 3)) {
@@ -338,7 +352,9 @@ State CssHighlighter::lexResumable(const char* p, std::size_t i, std::size_t n, 
                 const bool known = isProperty(p + i, e - i);
                 if (wordFirst) {
                     statementStart = false;
-                    selector = !known && selectorAhead(p, i, n);
+                    selector = !known && selectorAhead(p, i, n, decidedAt);
+                    if (!known)
+                        lookedTo = std::max(lookedTo, decidedAt + 1);
                 }
                 attr = known ? KeyAttri : selector ? IdentifierAttri : UndefPropertyAttri;
             }
