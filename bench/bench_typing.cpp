@@ -13,7 +13,8 @@
 // The same pages held on one line (100 KB, 1 MB, 10 MB), at the end of the
 // line and in its middle: an inserted letter and a Backspace apart, each
 // beside the same key at the same place of the page of the same size as it
-// is (its lines kept), which is the baseline of the ratios.
+// is (its lines kept), which is the baseline of the ratios; and the opening
+// and the first key after it, apart.
 //
 // Run offscreen by default, or under Xvfb with QT_QPA_PLATFORM=xcb.
 #include <benchmark/benchmark.h>
@@ -155,12 +156,24 @@ void BM_KeyToScreenAtEnd(benchmark::State& state, const char* size)
 void BM_KeyToScreenOneLine(benchmark::State& state, const char* size, Where where)
 {
     BenchProgramDir::enter(true);
-    Typist line(benchOneLinePage(size), where);
-    Typist page(benchPage(size), where);
+    const std::string linePath = benchOneLinePage(size);
+    const std::string pagePath = benchPage(size);
+    QElapsedTimer opening;
+    opening.start();
+    Typist line(linePath, where);
+    const double lineOpenMs = double(opening.nsecsElapsed()) / 1e6;
+    opening.restart();
+    Typist page(pagePath, where);
+    const double pageOpenMs = double(opening.nsecsElapsed()) / 1e6;
     if (line.ed->lineCount() != 1) {
         state.SkipWithError("the page is not on one line");
         return;
     }
+    // The first key after opening, apart.
+    const double firstKey = line.key();
+    const double baseFirstKey = page.key();
+    line.key();
+    page.key();
     std::vector<double> insert, erase, baseInsert, baseErase;
     for (auto _ : state) {
         // a letter, then a Backspace, on each page
@@ -181,6 +194,11 @@ void BM_KeyToScreenOneLine(benchmark::State& state, const char* size, Where wher
     state.counters["delete_p90_ratio_to_lines"] = percentile(erase, 0.9) / percentile(baseErase, 0.9);
     state.counters["lines_median_insert_ms"] = percentile(baseInsert, 0.5);
     state.counters["lines_median_delete_ms"] = percentile(baseErase, 0.5);
+    // Opening: loaded, shown at the key's place, coloured there.
+    state.counters["open_ms"] = lineOpenMs;
+    state.counters["open_ratio_to_lines"] = lineOpenMs / pageOpenMs;
+    state.counters["first_key_ms"] = firstKey;
+    state.counters["first_key_ratio_to_lines"] = firstKey / baseFirstKey;
 }
 
 } // namespace

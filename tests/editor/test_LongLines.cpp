@@ -101,6 +101,24 @@ struct Page {
         shown->enableHighlighter(true);
     }
     TSynEdit& ed() { return *shown; }
+    // The page: `repeated` to over 40000 bytes and `tail`, coloured by the
+    // named highlighter with points to lex again from everywhere.
+    const lex::Highlighter& longLine(const char* highlighter, const char* repeated, const char* tail = "")
+    {
+        const lex::Highlighter* h = set.byName(highlighter);
+        EXPECT_NE(h, nullptr) << highlighter;
+        if (!h)
+            h = &set.multi;
+        shown->setHighlighter(h);
+        static_cast<SynLexerAdapter*>(shown->lexer())->setResumeSpacing(1);
+        QString text;
+        while (text.size() < 40000)
+            text += QLatin1String(repeated);
+        text += QLatin1String(tail);
+        setText(*shown, text);
+        paint(*shown);
+        return *h;
+    }
     lex::HighlighterSet set;
     ShownEditor shown;
 };
@@ -177,23 +195,15 @@ TEST(LongLineColouring, TypingOntoTheEndOfAWord)
     for (const Case& c : cases) {
         Page page;
         TSynEdit& ed = page.ed();
-        const lex::Highlighter* h = page.set.byName(c.highlighter);
-        ASSERT_NE(h, nullptr);
-        ed.setHighlighter(h);
-        static_cast<SynLexerAdapter*>(ed.lexer())->setResumeSpacing(1);
-        QString text;
-        while (text.size() < 40000)
-            text += QLatin1String(c.repeated);
-        setText(ed, text);
-        paint(ed);
-        const QByteArray bytes = text.toUtf8();
+        const lex::Highlighter& h = page.longLine(c.highlighter, c.repeated);
+        const QByteArray bytes = textOf(ed);
         const long at = bytes.indexOf(c.word, bytes.size() / 2) + static_cast<long>(std::strlen(c.word));
         ed.SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(at));
         paint(ed);
         keyClicks(&ed, QStringLiteral("x"));
         paint(ed);
         const std::vector<int> got = stylesOf(ed);
-        const std::vector<int> want = wholeColouring(*h, textOf(ed));
+        const std::vector<int> want = wholeColouring(h, textOf(ed));
         const std::size_t d = firstDifference(got, want);
         EXPECT_EQ(d, got.size()) << c.highlighter << ": colours differ at " << d << " (typed at " << at << ")";
     }
@@ -221,22 +231,13 @@ TEST(LongLineColouring, EditsFarAfterWhatTheyChange)
     for (const Case& c : cases) {
         Page page;
         TSynEdit& ed = page.ed();
-        const lex::Highlighter* h = page.set.byName(c.highlighter);
-        ASSERT_NE(h, nullptr);
-        ed.setHighlighter(h);
-        static_cast<SynLexerAdapter*>(ed.lexer())->setResumeSpacing(1);
-        QString text;
-        while (text.size() < 40000)
-            text += QLatin1String(c.repeated);
-        text += QLatin1String(c.tail);
-        setText(ed, text);
-        paint(ed);
+        const lex::Highlighter& h = page.longLine(c.highlighter, c.repeated, c.tail);
         const std::vector<int> before = stylesOf(ed);
         const long end = ed.SendScintilla(Sci::SCI_GETLENGTH);
         ed.replaceRange(end - c.insertAt, end - c.insertAt, QLatin1String(c.insert));
         paint(ed);
         const std::vector<int> got = stylesOf(ed);
-        const std::vector<int> want = wholeColouring(*h, textOf(ed));
+        const std::vector<int> want = wholeColouring(h, textOf(ed));
         // the edit changed colours before it
         const std::size_t changed = firstDifference(before, want);
         EXPECT_LT(changed, static_cast<std::size_t>(end - c.insertAt)) << c.highlighter << " changed only from " << changed;
