@@ -23,9 +23,11 @@
 #include "platform/editor/TSynEdit.h"
 #include "platform/lexers/Highlighters.h"
 #include "platform/services/ErrorPath.h"
+#include "platform/services/QtServices.h"
 #include "preview/PreviewFile.h"
 #include "settings/EditorSettings.h"
 #include "shell/ActionRegistry.h"
+#include "shell/CommandLine.h"
 #include "shell/ControlScale.h"
 #include "shell/DisplayScale.h"
 #include "shell/DocumentModel.h"
@@ -188,7 +190,7 @@ void TfrmMain::run(const std::function<void()>& command)
 void TfrmMain::setTitleForFile()
 {
     const QString t = pw::windowTitle(document_->hasFile(), document_->path());
-    QGuiApplication::setApplicationDisplayName(t);
+    setApplicationTitle(t);
     setWindowTitle(t);
 }
 
@@ -284,11 +286,13 @@ void TfrmMain::showEvent(QShowEvent* e)
 
 void TfrmMain::FormShow()
 {
-    const QString arg1 = args_.value(0);
-    if (!arg1.isEmpty() && arg1 != QLatin1String("1")) {
-        SynEdit1->loadFromFile(arg1);
-        document_->setFile(arg1);
+    const PageArgument page = parseCommandLine(args_).page;
+    if (!page.path.isEmpty() && page.path != QLatin1String("1")) {
+        SynEdit1->loadFromFile(page.path);
+        document_->setFile(page.path);
         document_->setFormat(SynEdit1->encoding(), SynEdit1->lineBreak());
+        if (page.line > 0)
+            SynEdit1->setCaretY(page.line);
     }
     setTitleForFile();
     selectPage(TabSheet1);

@@ -206,12 +206,28 @@ QString QtDialogs::inputBox(const QString& caption, const QString& prompt, const
     return ok ? s : initial;
 }
 
+namespace {
+QString& storedApplicationTitle()
+{
+    static QString title;
+    return title;
+}
+} // namespace
+
+void setApplicationTitle(const QString& title)
+{
+    storedApplicationTitle() = title;
+}
+
+QString applicationTitle()
+{
+    const QString& t = storedApplicationTitle();
+    return t.isEmpty() ? QCoreApplication::applicationName() : t;
+}
+
 void showErrorBox(QWidget* owner, const QString& text)
 {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName().isEmpty()
-                                               ? QApplication::applicationName()
-                                               : QApplication::applicationDisplayName(),
-                    text, QMessageBox::Ok, owner);
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok, owner);
     box.exec();
 }
 

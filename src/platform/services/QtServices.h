@@ -70,4 +70,11 @@ Services& qtServices();
 // The application's error box: stop icon, OK, the application title.
 void showErrorBox(QWidget* owner, const QString& text);
 
+// The application title: the taskbar text, which on Linux the main window's
+// own title carries, and the caption of the error box. It is kept apart
+// from Qt's application display name, which Qt would append to the title of
+// every other window. Empty until set: the application name stands in.
+void setApplicationTitle(const QString& title);
+QString applicationTitle();
+
 } // namespace pw
