@@ -5,6 +5,7 @@
 #include "authoring/UpDownWidget.h"
 #include "authoring/WizardLines.h"
 
+#include "platform/services/DialogButtons.h"
 #include "platform/core/PwError.h"
 
 #include "platform/editor/TSynEdit.h"
@@ -41,6 +42,7 @@ WizardWindow::WizardWindow(WizardContext context, const QString& name, const QSt
     setWindowTitle(title);
     setModal(false);
     setFixedSize(client);
+    pw::enterPressesFocusedButton(*this);
 }
 
 void WizardWindow::present()

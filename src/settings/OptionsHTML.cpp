@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 
+#include "platform/services/DialogButtons.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/ProgramDir.h"
 #include "platform/editor/TSynEdit.h"
@@ -104,6 +105,7 @@ TForm7::TForm7(TSynEdit& editor, const lex::HighlighterSet& highlighters, const 
       programPath_(pw::integrationProgramPath())
 {
     setObjectName(QStringLiteral("Form7"));
+    pw::enterPressesFocusedButton(*this);
     setWindowTitle(QStringLiteral("Опции"));
     setModal(false);
     setFixedSize(kClient);

@@ -1,5 +1,6 @@
 #include "tools/ScriptsHTML.h"
 
+#include "platform/services/DialogButtons.h"
 #include "platform/core/PwError.h"
 #include "platform/editor/TSynEdit.h"
 #include "platform/services/ErrorPath.h"
@@ -47,6 +48,7 @@ TForm5::TForm5(TSynEdit& mainEditor, const Services& services, QWidget* parent)
       editor_(mainEditor), services_(services)
 {
     setObjectName(QStringLiteral("Form5"));
+    pw::enterPressesFocusedButton(*this);
     setWindowTitle(QStringLiteral("Коллекция скриптов"));
     setModal(false);
     setFixedSize(kClientWidth, kClientHeight);
