@@ -9,10 +9,10 @@ set -euo pipefail
 PROGRAM_PKGS=(cmake g++ make qt6-base-dev libqscintilla2-qt6-dev qt6-webengine-dev libtidy-dev
               libchm-dev fp-utils librsvg2-bin qt6-translations-l10n qt6-wayland fonts-liberation python3)
 # The tests, the benchmarks and the package: the C library's Russian messages,
-# a private X server with input, PDF reading, the desktop entry and MIME
-# checks, screenshots, the package tools, the accessibility buses and an
-# AT-SPI client.
-TEST_PKGS=(libgtest-dev libbenchmark-dev libc-l10n xvfb xauth xdotool poppler-utils desktop-file-utils
+# a private X server with input and its clipboard (xclip), PDF reading, the
+# desktop entry and MIME checks, screenshots, the package tools, the
+# accessibility buses and an AT-SPI client.
+TEST_PKGS=(libgtest-dev libbenchmark-dev libc-l10n xvfb xauth xdotool xclip poppler-utils desktop-file-utils
            shared-mime-info imagemagick dpkg-dev at-spi2-core dbus-daemon python3-pyatspi)
 PKGS=("${PROGRAM_PKGS[@]}")
 if [ "${1:-}" != "--program" ]; then

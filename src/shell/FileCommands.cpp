@@ -104,6 +104,12 @@ void FileCommands::OpenDocument()
     startPageWindow(*ctx_.services.launcher, PageArgument{path});
 }
 
+void FileCommands::OpenDropped(const QStringList& paths)
+{
+    for (const QString& path : paths)
+        startPageWindow(*ctx_.services.launcher, PageArgument{path});
+}
+
 void FileCommands::writeTo(const QString& path)
 {
     TSynEdit& editor = ctx_.editor;

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -108,6 +109,9 @@ TfrmMain::TfrmMain(const Services& services, const QStringList& args, QWidget* p
     connect(SynEdit1, &TSynEdit::statusChanged, this,
             [this](TSynEdit::StatusChanges c) { SynEdit1StatusChange(int(c)); });
     connect(SynEdit1, &TSynEdit::clicked, this, [this] { SynEdit1Click(); });
+    connect(SynEdit1, &TSynEdit::filesDropped, this,
+            [this](const QStringList& paths) { run([&] { fileCommands_->OpenDropped(paths); }); });
+    setAcceptDrops(true);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { run([this] { PageControl1Change(); }); });
 
     Timer1 = new QTimer(this);
@@ -367,6 +371,34 @@ void TfrmMain::closeEvent(QCloseEvent* e)
     // The preview file holds the last text also after the program ends.
     run([this] { previewFile_->flush(); });
     e->accept();
+}
+
+// ---- dropped files ---------------------------------------------------------------------
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (TSynEdit::droppedFiles(e->mimeData()).isEmpty())
+        return QMainWindow::dragEnterEvent(e);
+    e->setDropAction(Qt::CopyAction);
+    e->accept();
+}
+
+void TfrmMain::dragMoveEvent(QDragMoveEvent* e)
+{
+    if (TSynEdit::droppedFiles(e->mimeData()).isEmpty())
+        return QMainWindow::dragMoveEvent(e);
+    e->setDropAction(Qt::CopyAction);
+    e->accept();
+}
+
+void TfrmMain::dropEvent(QDropEvent* e)
+{
+    const QStringList files = TSynEdit::droppedFiles(e->mimeData());
+    if (files.isEmpty())
+        return QMainWindow::dropEvent(e);
+    e->setDropAction(Qt::CopyAction);
+    e->accept();
+    run([&] { fileCommands_->OpenDropped(files); });
 }
 
 // ---- display change -----------------------------------------------------------------------

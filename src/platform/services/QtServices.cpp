@@ -58,6 +58,14 @@ bool QtClipboard::setHtmlFormat(const QByteArray& fragment)
     return true;
 }
 
+bool QtClipboard::setHtmlMarkup(const QString& markup)
+{
+    if (!pending_)
+        return false;
+    pending_->setHtml(markup);
+    return true;
+}
+
 bool QtClipboard::setPlainText(const QString& text)
 {
     if (!pending_)
@@ -92,6 +100,12 @@ void QtClipboard::setText(const QString& text)
 {
     if (QClipboard* cb = QGuiApplication::clipboard())
         cb->setText(text);
+}
+
+QString QtClipboard::selectionText() const
+{
+    QClipboard* cb = QGuiApplication::clipboard();
+    return cb && cb->supportsSelection() ? cb->text(QClipboard::Selection) : QString();
 }
 
 QStringList QtClipboard::formats() const

@@ -14,12 +14,14 @@ public:
     bool open() override;
     bool empty() override;
     bool setHtmlFormat(const QByteArray& fragment) override;
+    bool setHtmlMarkup(const QString& markup) override;
     bool setPlainText(const QString& text) override;
     bool close() override;
     int lastError() const override { return lastError_; }
     QString errorText(int code) const override;
     QString text() const override;
     void setText(const QString& text) override;
+    QString selectionText() const override;
     QStringList formats() const override;
     QByteArray data(const QString& format) const override;
 
