@@ -5,8 +5,11 @@
 #include "MainWindowFixture.h"
 
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QStyle>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
@@ -121,4 +124,57 @@ TEST_F(MainWindowTest, DroppedTextGoesIntoTheEditorThroughTheChangeEvent)
     // Text dropped beside the editor opens nothing and changes nothing.
     EXPECT_FALSE(drop(w.statusBar(), mime, QPoint(2, 2)));
     EXPECT_EQ(ed()->getLine(0), "abc<hr>");
+}
+
+// With a dark desktop theme (the Fusion style with a dark palette) the
+// editor is dark too, read from the screen: at start and when the palette
+// changes while the window is open. The colours the page's tags have in
+// editor.ini stay as stored.
+TEST_F(MainWindowTest, TheEditorFollowsADarkDesktopPalette)
+{
+    // Qt's own style here, as on a desktop without a theme of its own.
+    ASSERT_EQ(QApplication::style()->name(), QStringLiteral("fusion"));
+    const QPalette saved = QApplication::palette();
+    QPalette dark(QColor(0xDD, 0xDD, 0xDD), QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+    QApplication::setPalette(dark);
+    writeBytes(prog("editor.ini"), "[Syntax]\r\nHighlight=1\r\n[HTML]\r\nTags=255\r\n");
+
+    // The colour on the screen below the text, once the window has
+    // repainted (within two seconds).
+    const auto backgroundOnScreen = [this](const QColor& expected) {
+        const QPoint inEditor = ed()->viewport()->mapTo(win.get(), ed()->viewport()->rect().center());
+        QColor seen;
+        QElapsedTimer t;
+        t.start();
+        do {
+            QApplication::processEvents();
+            const QImage shot = win->screen()->grabWindow(win->winId()).toImage();
+            seen = !shot.isNull() && shot.rect().contains(inEditor)
+                       ? shot.pixelColor(inEditor)
+                       : ed()->viewport()->grab().toImage().pixelColor(ed()->viewport()->rect().center());
+        } while (seen != expected && t.elapsed() < 2000);
+        return seen;
+    };
+    const auto tagColour = [this] {
+        const int style = static_cast<int>(ed()->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, 1UL));
+        const long bgr = ed()->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, static_cast<unsigned long>(style));
+        return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+    };
+
+    open();
+    ed()->setLines({"<b>x</b>"});
+    ed()->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L);
+    EXPECT_EQ(backgroundOnScreen(dark.color(QPalette::Base)), dark.color(QPalette::Base));
+    EXPECT_EQ(tagColour(), QColor(Qt::red));
+
+    const QPalette light(Qt::black, QColor(0xEF, 0xEF, 0xEF));   // the desktop turns light again
+    QApplication::setPalette(light);
+    EXPECT_EQ(backgroundOnScreen(light.color(QPalette::Base)), light.color(QPalette::Base));
+    QApplication::setPalette(dark);
+    EXPECT_EQ(backgroundOnScreen(dark.color(QPalette::Base)), dark.color(QPalette::Base));
+    EXPECT_EQ(tagColour(), QColor(Qt::red));
+
+    QApplication::setPalette(saved);
 }

@@ -171,8 +171,6 @@ TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla(installAccessibleFirst(paren
     QsciScintilla::setFont(font);
 
     adapter_ = new SynLexerAdapter(this);
-    adapter_->setDefaultColor(Qt::black);
-    adapter_->setDefaultPaper(Qt::white);
     adapter_->setBaseFont(font);
     setLexer(adapter_);
 
@@ -184,6 +182,7 @@ TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla(installAccessibleFirst(paren
     setMarginWidth(1, 0);
     setMarginWidth(2, 0);
     updateGutterWidth();
+    applyPalette();
 
     setAutoIndent(false);   // Enter is handled here (indent and trimming in one step)
     setIndentationsUseTabs(false);
@@ -235,6 +234,25 @@ TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla(installAccessibleFirst(paren
 TSynEdit::~TSynEdit()
 {
     setLexer(nullptr);
+}
+
+void TSynEdit::applyPalette()
+{
+    const QPalette pal = palette();
+    adapter_->setSystemPalette(pal);
+    setCaretForegroundColor(pal.color(QPalette::Active, QPalette::Text));
+    setSelectionBackgroundColor(pal.color(QPalette::Active, QPalette::Highlight));
+    setSelectionForegroundColor(pal.color(QPalette::Active, QPalette::HighlightedText));
+    // The gutter a shade darker than a button face, as the default grey is.
+    setMarginsBackgroundColor(pal.color(QPalette::Active, QPalette::Button).darker(107));
+    setMarginsForegroundColor(pal.color(QPalette::Active, QPalette::ButtonText));
+}
+
+void TSynEdit::changeEvent(QEvent* e)
+{
+    QsciScintilla::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange)
+        applyPalette();
 }
 
 void TSynEdit::setClipboard(Clipboard* clipboard)

@@ -240,6 +240,9 @@ protected:
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dragLeaveEvent(QDragLeaveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
+    // A new palette (a dark desktop theme) recolours the text, the gutter,
+    // the caret and the selection.
+    void changeEvent(QEvent* e) override;
     // The wheel scrolls, with or without Ctrl: the text is not zoomed by it.
     void wheelEvent(QWheelEvent* e) override;
 
@@ -259,6 +262,9 @@ private:
     void runEdit(const std::function<void()>& action);
     void checkStatus(StatusChanges extra = {});
     void updateGutterWidth();
+    // The system colours, the default ink and paper, the gutter, caret and
+    // selection from the editor's palette.
+    void applyPalette();
     void insertNewLine();
     bool smartTab();
     long tokenStart() const;
