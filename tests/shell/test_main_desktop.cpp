@@ -1,8 +1,11 @@
 // The main window as a Linux desktop program: the middle button pastes the
 // primary selection through the change event, as every paste; files dropped
 // on the window open as Open opens them, each in a window of its own, and
-// dropped text goes into the editor.
+// dropped text goes into the editor; a dark palette makes the editor dark;
+// the user's icon theme draws the commands.
 #include "MainWindowFixture.h"
+
+#include "IconTheme.h"
 
 #include <QDropEvent>
 #include <QElapsedTimer>
@@ -177,4 +180,18 @@ TEST_F(MainWindowTest, TheEditorFollowsADarkDesktopPalette)
     EXPECT_EQ(tagColour(), QColor(Qt::red));
 
     QApplication::setPalette(saved);
+}
+
+// The toolbar buttons and the menu items take the user's icon theme where a
+// standard name fits; the rest keep the program's drawings.
+TEST_F(MainWindowTest, ToolbarsAndMenusTakeTheUsersIconTheme)
+{
+    const UserIconTheme theme({"document-new", "edit-copy", "help-contents"});
+    open();
+    for (ItemId id : {items::New, items::TBXItem14, items::TBXItem4, items::TBXItem22, items::TBXItem17})
+        EXPECT_FALSE(act(id)->icon().name().isEmpty()) << id;
+    EXPECT_EQ(act(items::TBXItem91)->icon().name(), QStringLiteral("help-contents"));
+    EXPECT_FALSE(act(items::TBXItem9)->icon().isNull());   // the drawing
+    EXPECT_TRUE(act(items::TBXItem9)->icon().name().isEmpty());
+    EXPECT_TRUE(act(items::TBXItem27)->icon().isNull());   // a menu item the theme has nothing for
 }
