@@ -377,10 +377,7 @@ void TfrmMain::closeEvent(QCloseEvent* e)
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent* e)
 {
-    if (TSynEdit::droppedFiles(e->mimeData()).isEmpty())
-        return QMainWindow::dragEnterEvent(e);
-    e->setDropAction(Qt::CopyAction);
-    e->accept();
+    dragMoveEvent(e);
 }
 
 void TfrmMain::dragMoveEvent(QDragMoveEvent* e)

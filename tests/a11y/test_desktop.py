@@ -11,70 +11,19 @@ program runs on a private X server and private D-Bus and AT-SPI buses
 
 Exit code 0 when every check passed, 77 (skipped) when a program the test
 needs is missing, 1 otherwise."""
-import importlib.util
 import os
-import shutil
 import subprocess
 import sys
 import time
-import traceback
 
 sys.dont_write_bytecode = True   # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
+from desktop import do, find, role, wait_for  # noqa: E402
 
 APP = "Velmora Pagewright 2006"
 TITLE = APP + " - index.htm"
 pyatspi = None
-
-
-def wait_for(predicate, timeout=10.0, step=0.1):
-    deadline = time.time() + timeout
-    while True:
-        try:
-            value = predicate()
-        except Exception:
-            value = None
-        if value or time.time() > deadline:
-            return value
-        time.sleep(step)
-
-
-def walk(node, depth=0):
-    if node is None or depth > 40:
-        return
-    yield node
-    try:
-        count = node.childCount
-    except Exception:
-        return
-    for i in range(count):
-        try:
-            child = node.getChildAtIndex(i)
-        except Exception:
-            continue
-        yield from walk(child, depth + 1)
-
-
-def find(root, predicate):
-    for node in walk(root):
-        try:
-            if predicate(node):
-                return node
-        except Exception:
-            continue
-    return None
-
-
-def role(node):
-    return node.getRoleName()
-
-
-def press(node):
-    action = node.queryAction()
-    names = [action.getName(i) for i in range(action.nActions)]
-    assert "Press" in names, "%r offers %r" % (node.name, names)
-    action.doAction(names.index("Press"))
 
 
 class Program:
@@ -145,7 +94,7 @@ def check_every_window_reads_its_caption(p):
     for caption, title in WINDOWS:
         item = p.menu_item(TITLE, caption)
         assert item is not None, "no menu item %r" % caption
-        press(item)
+        do(item, "Press")
         assert wait_for(lambda: p.window(title)), "%s: no window titled exactly %r; windows: %r" % (
             caption, title, p.windows())
     titles = sorted(p.windows().values())
@@ -158,9 +107,9 @@ def check_snippet_on_the_clipboard(p):
     bar = find(p.frame(TITLE), lambda o: role(o) == "tool bar" and o.name == "Шаблоны")
     button = find(bar, lambda o: o.name == "Базовые теги" and "push button" in role(o))
     menu = button.getChildAtIndex(0)
-    press(button)
+    do(button, "Press")
     assert wait_for(lambda: menu.getState().contains(pyatspi.STATE_SHOWING)), "no menu"
-    press(find(menu, lambda o: o.name == "<body> </body>"))
+    do(find(menu, lambda o: o.name == "<body> </body>"), "Press")
     targets = wait_for(lambda: xclip(p.desk, "-o", "-selection", "clipboard", "-t", "TARGETS").decode().splitlines())
     for t in ("HTML Format", "text/html", "UTF8_STRING"):
         assert t in targets, "%s not offered: %r" % (t, targets)
@@ -227,14 +176,8 @@ def check_error_and_question_boxes(desk, program):
 
 
 def main():
-    reason = desktop.missing_programs()
-    if reason is None and shutil.which("xclip") is None:
-        reason = "no xclip"
-    if reason is None and importlib.util.find_spec("pyatspi") is None:
-        reason = "no pyatspi for " + sys.executable
     program_dir = os.environ.get("PW_PROGRAM_DIR", "")
-    if reason is None and not os.access(os.path.join(program_dir, "Pagewrite"), os.X_OK):
-        reason = "program not built"
+    reason = desktop.skip_reason(program_dir, ("xclip",))
     if reason:
         print("SKIP: " + reason)
         return desktop.SKIP
@@ -261,15 +204,7 @@ def main():
             ("the middle button and the primary selection", lambda: check_middle_button_and_primary_selection(p)),
             ("the error box and the question box", lambda: check_error_and_question_boxes(desk, program)),
         ]
-        for name, check in checks:
-            try:
-                check()
-                print("ok: " + name)
-                passed += 1
-            except Exception:
-                print("FAIL: " + name)
-                traceback.print_exc(file=sys.stdout)
-                failed += 1
+        passed, failed = desktop.run_checks(checks)
     finally:
         desk.close()
     print("%d passed, %d failed" % (passed, failed))

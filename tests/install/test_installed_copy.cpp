@@ -34,6 +34,20 @@ protected:
     void SetUp() override { ASSERT_TRUE(installed_) << installLog_.toStdString(); }
 
     static QString root() { return staging_->path() + kPrefix; }
+    // A user with a fresh home and no display but Qt's offscreen one, whose
+    // program the driver plays the script in.
+    static QProcessEnvironment drivenUser(const QString& home, const QString& script, const QString& log)
+    {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "PW_PROGRAM_DIR"})
+            e.remove(QLatin1String(v));
+        e.insert(QStringLiteral("HOME"), home);
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        e.insert(QStringLiteral("LD_PRELOAD"), env("PW_DRIVE"));
+        e.insert(QStringLiteral("PW_DRIVE_SCRIPT"), script);
+        e.insert(QStringLiteral("PW_DRIVE_LOG"), log);
+        return e;
+    }
     static QString at(const QString& rel) { return root() + QLatin1Char('/') + rel; }
 
     static QTemporaryDir* staging_;
@@ -168,14 +182,7 @@ TEST_F(InstalledCopy, LauncherOpensAPageNamedLikeAnOption)
     const QString scriptPath = side.filePath(QStringLiteral("script"));
     const QString logPath = side.filePath(QStringLiteral("log"));
     writeBytes(scriptPath, "title Velmora Pagewright 2006 - -platform\nclose\n");
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "PW_PROGRAM_DIR"})
-        e.remove(QLatin1String(v));
-    e.insert(QStringLiteral("HOME"), home.path());
-    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    e.insert(QStringLiteral("LD_PRELOAD"), env("PW_DRIVE"));
-    e.insert(QStringLiteral("PW_DRIVE_SCRIPT"), scriptPath);
-    e.insert(QStringLiteral("PW_DRIVE_LOG"), logPath);
+    const QProcessEnvironment e = drivenUser(home.path(), scriptPath, logPath);
     const ProcessResult r = runProgram(at(QStringLiteral("bin/pagewright")),
                                        {QStringLiteral("-platform"), QStringLiteral("1")}, e, work.path(), 90000);
     const std::string log = readBytes(logPath).toStdString();
@@ -237,14 +244,7 @@ TEST_F(InstalledCopy, ReadOnlyCopyOpensEditsAndSavesAPage)
                                 .arg(typed))
                                .toUtf8());
 
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "PW_PROGRAM_DIR"})
-        e.remove(QLatin1String(v));
-    e.insert(QStringLiteral("HOME"), home.path());
-    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    e.insert(QStringLiteral("LD_PRELOAD"), env("PW_DRIVE"));
-    e.insert(QStringLiteral("PW_DRIVE_SCRIPT"), scriptPath);
-    e.insert(QStringLiteral("PW_DRIVE_LOG"), logPath);
+    const QProcessEnvironment e = drivenUser(home.path(), scriptPath, logPath);
     const ProcessResult r = runProgram(at(QStringLiteral("bin/pagewright")), {page, QStringLiteral("1")}, e,
                                        work.path(), 90000);
     const std::string log = readBytes(logPath).toStdString();

@@ -1214,12 +1214,7 @@ bool acceptsDrop(const QMimeData* mime, bool readOnly)
 
 void TSynEdit::dragEnterEvent(QDragEnterEvent* e)
 {
-    if (!acceptsDrop(e->mimeData(), isReadOnly())) {
-        e->ignore();
-        return;
-    }
-    e->setDropAction(Qt::CopyAction);
-    e->accept();
+    dragMoveEvent(e);
 }
 
 void TSynEdit::dragMoveEvent(QDragMoveEvent* e)
