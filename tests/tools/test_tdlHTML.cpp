@@ -12,6 +12,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QXmlStreamReader>
 #include <QClipboard>
 #include <QMimeData>
 #include <QMenu>
@@ -23,6 +26,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 #include <cerrno>
 
@@ -336,6 +340,84 @@ TEST_F(ToDoWindow, PastedFormattingIsWhatASaveAndARestartKeep)
     form_.reset();
     EXPECT_EQ(layoutOf(*form().RichEdit1->document()), pasted);
     EXPECT_EQ(describe(documentRuns(*form().RichEdit1->document())), described);
+}
+
+// The saved list as another program shows it: AbiWord reads the file and
+// writes its own document, whose runs carry the text and the formats.
+TEST_F(ToDoWindow, AnIndependentReaderShowsTheSavedListAndItsFormats)
+{
+    const QString abiword = QStandardPaths::findExecutable(QStringLiteral("abiword"));
+    if (abiword.isEmpty())
+        GTEST_SKIP() << "abiword is not installed (scripts/deps.sh installs it)";
+    writeList("");
+    QTextCursor c(form().RichEdit1->document());
+    const auto put = [&c](const char* text, const std::function<void(QTextCharFormat&)>& set) {
+        QTextCharFormat f;
+        set(f);
+        c.insertText(QString::fromUtf8(text), f);
+    };
+    put("Купить ёлку № 5 — «срочно» ", [](QTextCharFormat&) {});
+    put("жирный", [](QTextCharFormat& f) { f.setFontWeight(QFont::Bold); });
+    put(" курсив", [](QTextCharFormat& f) { f.setFontItalic(true); f.setFontUnderline(true); });
+    put(" красный", [](QTextCharFormat& f) { f.setForeground(QColor(0xC0, 0x10, 0x20)); f.setFontPointSize(14); });
+    put(" зачёркнутый", [](QTextCharFormat& f) { f.setFontStrikeOut(true); });
+    put(" Ариал", [](QTextCharFormat& f) { f.setFontFamilies({QStringLiteral("Arial")}); });
+    c.insertBlock();
+    put("中文 😀\u2028строка\tтаб", [](QTextCharFormat&) {});
+    form().TBXItem11->trigger();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+
+    QProcess reader;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), dir.path());
+    env.remove(QStringLiteral("DISPLAY"));
+    reader.setProcessEnvironment(env);
+    const QString out = prog("list.abw");
+    reader.start(abiword, {QStringLiteral("--to=abw"), QStringLiteral("--to-name=") + out, prog("editor.tdl")});
+    ASSERT_TRUE(reader.waitForFinished(60000));
+    QFile abw(out);
+    ASSERT_TRUE(abw.open(QIODevice::ReadOnly)) << reader.readAllStandardError().toStdString();
+
+    // Its paragraphs, and for each run its text and properties.
+    QStringList paragraphs;
+    QList<std::pair<QString, QString>> runs;
+    QXmlStreamReader xml(&abw);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("p")) {
+            paragraphs << QString();
+        } else if (xml.isStartElement() && xml.name() == QLatin1String("c")) {
+            const QString props = xml.attributes().value(QLatin1String("props")).toString();
+            QString text;
+            while (!(xml.isEndElement() && xml.name() == QLatin1String("c")) && !xml.atEnd()) {
+                xml.readNext();
+                if (xml.isCharacters())
+                    text += xml.text();
+                else if (xml.isStartElement() && xml.name() == QLatin1String("br"))
+                    text += QLatin1Char('\n');
+            }
+            runs.append({text, props});
+            if (!paragraphs.isEmpty())
+                paragraphs.last() += text;
+        }
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(paragraphs, QStringList({QString::fromUtf8("Купить ёлку № 5 — «срочно» жирный курсив красный зачёркнутый Ариал"),
+                                       QString::fromUtf8("中文 😀\nстрока\tтаб")}));
+    const auto propsOf = [&runs](const char* text) {
+        for (const auto& [t, props] : runs)
+            if (t == QString::fromUtf8(text))
+                return props;
+        return QStringLiteral("<no such run>");
+    };
+    EXPECT_TRUE(propsOf("жирный").contains("font-weight:bold")) << propsOf("жирный").toStdString();
+    EXPECT_TRUE(propsOf(" курсив").contains("font-style:italic")) << propsOf(" курсив").toStdString();
+    EXPECT_TRUE(propsOf(" курсив").contains("underline")) << propsOf(" курсив").toStdString();
+    EXPECT_TRUE(propsOf(" красный").contains("color:c01020")) << propsOf(" красный").toStdString();
+    EXPECT_TRUE(propsOf(" красный").contains("font-size:14pt")) << propsOf(" красный").toStdString();
+    EXPECT_TRUE(propsOf(" зачёркнутый").contains("line-through")) << propsOf(" зачёркнутый").toStdString();
+    EXPECT_TRUE(propsOf(" Ариал").contains("font-family:Arial")) << propsOf(" Ариал").toStdString();
+    EXPECT_TRUE(propsOf("Купить ёлку № 5 — «срочно» ").contains("font-weight:normal"));
 }
 
 TEST_F(ToDoWindow, HeadingIsAppendedBelowTheLastLine)
