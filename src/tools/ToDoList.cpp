@@ -176,10 +176,10 @@ QString writeToDoFile(const QString& path, const QList<RtfRun>& runs, const QStr
     }
     try {
         writeWholeFile(path, bytes);
-    } catch (const PwError&) {
-        if (!keptAs.isEmpty())
-            renameToFreeName(keptAs, path);
-        throw;
+    } catch (const PwError& e) {
+        if (keptAs.isEmpty() || renameToFreeName(keptAs, path) == 0)
+            throw;
+        throw PwError(e.message() + QStringLiteral(" Прежний файл сохранён как \"%1\".").arg(shown(keptAs)));
     }
     return keptAs;
 }
