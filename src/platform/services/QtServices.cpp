@@ -247,6 +247,7 @@ Services& qtServices()
         r.programStarter = &programStarter;
         r.clipboardWatch = &clipboardWatch;
         r.registry = &registry;
+        registry.onDamagedStore([](const QString& text) { dialogs.error(text); });
         return r;
     }();
     return s;
