@@ -104,6 +104,25 @@ bool isLatin(char32_t c)
            (c >= 0x1E00 && c <= 0x1EFF);
 }
 
+// Latin letters that look like Cyrillic ones, and the other way round.
+const char16_t kLookalikes[][2] = {
+    {u'a', u'а'}, {u'c', u'с'}, {u'e', u'е'}, {u'o', u'о'}, {u'p', u'р'}, {u'x', u'х'}, {u'y', u'у'},
+    {u'A', u'А'}, {u'B', u'В'}, {u'C', u'С'}, {u'E', u'Е'}, {u'H', u'Н'}, {u'K', u'К'}, {u'M', u'М'},
+    {u'O', u'О'}, {u'P', u'Р'}, {u'T', u'Т'}, {u'X', u'Х'},
+};
+
+// The word in one alphabet where its letters of the other one look alike.
+QString inOneAlphabet(QString w, bool toCyrillic)
+{
+    for (QChar& c : w)
+        for (const auto& pair : kLookalikes)
+            if (c == QChar(pair[toCyrillic ? 0 : 1])) {
+                c = QChar(pair[toCyrillic ? 1 : 0]);
+                break;
+            }
+    return w;
+}
+
 // The apostrophe the dictionaries know.
 QString plainApostrophes(QString w)
 {
@@ -259,6 +278,12 @@ QStringList Speller::suggest(const QString& raw, int max)
     std::string w;
     if (!d || !d->converter->toDictionary(word, w))
         return out;
+    // A letter of the other keyboard layout that looks the same.
+    if (scriptOf(word) == Script::Mixed) {
+        const QString same = inOneAlphabet(word, s == Script::Cyrillic);
+        if (scriptOf(same) == s && d->spell(same))
+            out << same;
+    }
     for (const std::string& sug : d->hunspell->suggest(w)) {
         const QString q = d->converter->fromDictionary(sug);
         if (!q.isEmpty() && !out.contains(q))

@@ -41,6 +41,7 @@ SpellMarks::SpellMarks(TSynEdit& editor, WordChecker& checker) : QObject(&editor
     });
 
     connect(&editor_, &QsciScintillaBase::SCN_MODIFIED, this, &SpellMarks::onModified);
+    connect(&editor_, &TSynEdit::highlighterChanged, this, &SpellMarks::schedule);
     connect(&editor_, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
         if (updated & (Sci::SC_UPDATE_V_SCROLL | Sci::SC_UPDATE_H_SCROLL))
             schedule();

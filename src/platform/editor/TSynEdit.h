@@ -213,6 +213,7 @@ signals:
     void changed();                          // OnChange
     void statusChanged(TSynEdit::StatusChanges changes);   // OnStatusChange
     void clicked();                          // OnClick
+    void highlighterChanged();               // setHighlighter gave another one
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
