@@ -43,7 +43,7 @@ bool SpellingMenu::eventFilter(QObject* watched, QEvent* event)
             const QPoint p = watched == ed.viewport() ? e->pos() : ed.viewport()->mapFrom(&ed, e->pos());
             target_ = marks_->markAtPoint(p);
         } else {
-            target_ = marks_->markAt(ed.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
+            target_ = marks_->markAtCaret();
         }
     }
     return QObject::eventFilter(watched, event);

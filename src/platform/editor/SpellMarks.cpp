@@ -328,6 +328,11 @@ SpellMarks::Range SpellMarks::markAt(long pos) const
     return {};
 }
 
+SpellMarks::Range SpellMarks::markAtCaret() const
+{
+    return markAt(editor_.SendScintilla(Sci::SCI_GETCURRENTPOS));
+}
+
 SpellMarks::Range SpellMarks::markAtPoint(const QPoint& p) const
 {
     const long pos = editor_.SendScintilla(Sci::SCI_POSITIONFROMPOINTCLOSE, static_cast<unsigned long>(p.x()), static_cast<long>(p.y()));

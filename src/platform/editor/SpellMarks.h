@@ -41,6 +41,7 @@ public:
     };
     // The marked word at (or just before) a position; invalid when none.
     Range markAt(long pos) const;
+    Range markAtCaret() const;
     // The marked word under a point of the editor's viewport.
     Range markAtPoint(const QPoint& viewportPos) const;
     // Every marked word in order.
