@@ -43,7 +43,7 @@ const Case kCases[] = {
      R"([["html",0],["body",1],["p",1],["b",0]])", "<b class=x>"},
     {"tags in comments and scripts are text",
      "<body><!-- <div> --><script>var s = '<div>';</script><div>а</div><DIV Class=\"two\">б</DIV>",
-     R"([["html",0],["body",1],["div",1]])", "<DIV Class=\"two\">"},
+     R"([["html",0],["body",1],["div",2]])", "<DIV Class=\"two\">"},
     {"bytes counted after Cyrillic text", "<p>Съешь же ещё</p><p id=\"n\">x</p>",
      R"([["html",0],["body",1],["p",1]])", "<p id=\"n\">"},
     {"a tree changed by the page's script: the deepest element reached", "<div id=\"a\"><p>x</p></div>",
