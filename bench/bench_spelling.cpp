@@ -5,7 +5,9 @@
 // ([Spelling] Check=0); the ratio is the figure. A second run types while
 // the rest of the page is being checked (the pause between keys is longer
 // than the typing pause). The time the whole page takes to be checked, in
-// slices between events, is reported apart, as a ratio to its load.
+// slices between events, is reported apart, as a ratio to its load. The
+// 1 MB page of one line shows a line too long to be checked at each key: it
+// is checked in the typing pause, in one go (the pause figure).
 //
 // Needs the hunspell-ru and hunspell-en-us dictionaries. Run offscreen by
 // default, or under Xvfb with QT_QPA_PLATFORM=xcb.
@@ -60,12 +62,13 @@ void writeSwitch(bool on)
 
 // The window over a page, shown, the caret at the end; the switch as given.
 struct Typist {
-    Typist(const char* size, bool spelling)
+    Typist(const char* size, bool spelling) : Typist(benchPage(size), spelling) {}
+    Typist(const std::string& page, bool spelling)
     {
         writeSwitch(spelling);
         QElapsedTimer t;
         t.start();
-        w = std::make_unique<TfrmMain>(qtServices(), QStringList{QString::fromStdString(benchPage(size)), QStringLiteral("1")});
+        w = std::make_unique<TfrmMain>(qtServices(), QStringList{QString::fromStdString(page), QStringLiteral("1")});
         installSubsystems(w->context());
         w->show();
         QApplication::processEvents();
@@ -122,8 +125,9 @@ void idleFor(int ms)
 
 void BM_KeyWithSpellingOnAndOff(benchmark::State& state, const char* size, int pauseMs)
 {
-    Typist on(size, true);
-    Typist off(size, false);
+    const std::string page = std::string(size) == "1m_oneline" ? benchOneLinePage("1m") : benchPage(size);
+    Typist on(page, true);
+    Typist off(page, false);
     if (!on.marks || off.marks) {
         state.SkipWithError("no spelling dictionary installed");
         return;
@@ -143,6 +147,11 @@ void BM_KeyWithSpellingOnAndOff(benchmark::State& state, const char* size, int p
     state.counters["p90_ratio_on_to_off"] = percentile(withMarks, 0.9) / percentile(without, 0.9);
     state.counters["max_ratio_on_to_off"] = percentile(withMarks, 1.0) / percentile(without, 1.0);
     state.counters["marks"] = double(on.marks->marks().size());
+    // The check of what is left, in one go, as after a pause.
+    QElapsedTimer t;
+    t.start();
+    on.marks->finish();
+    state.counters["rest_checked_ms"] = double(t.nsecsElapsed()) / 1e6;
 }
 
 // The whole page checked between events, from its load on.
@@ -169,6 +178,8 @@ void BM_WholePageChecked(benchmark::State& state, const char* size)
 BENCHMARK_CAPTURE(BM_KeyWithSpellingOnAndOff, page_10m, "10m", 0)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK_CAPTURE(BM_KeyWithSpellingOnAndOff, page_10m_checking_meanwhile, "10m", 400)
     ->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK_CAPTURE(BM_KeyWithSpellingOnAndOff, page_1m_one_line, "1m_oneline", 0)
+    ->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(BM_WholePageChecked, page_10m, "10m")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)

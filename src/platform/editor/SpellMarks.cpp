@@ -42,6 +42,12 @@ SpellMarks::SpellMarks(TSynEdit& editor, WordChecker& checker) : QObject(&editor
 
     connect(&editor_, &QsciScintillaBase::SCN_MODIFIED, this, &SpellMarks::onModified);
     connect(&editor_, &TSynEdit::highlighterChanged, this, &SpellMarks::schedule);
+    // The pause counts from the screen showing the last key: a key that
+    // takes long to lay out (a very long line) is no pause by itself.
+    connect(&editor_, &QsciScintillaBase::SCN_PAINTED, this, [this] {
+        if (pauseTimer_->isActive())
+            pauseTimer_->start();
+    });
     connect(&editor_, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
         if (updated & (Sci::SC_UPDATE_V_SCROLL | Sci::SC_UPDATE_H_SCROLL))
             schedule();
