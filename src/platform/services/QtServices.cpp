@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include <cstring>
+
 namespace pw {
 
 // ---- clipboard ---------------------------------------------------------
