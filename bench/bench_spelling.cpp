@@ -35,24 +35,6 @@ using namespace pw;
 
 namespace {
 
-struct PaintWatch : QObject {
-    bool painted = false;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
-void send(QWidget* w, int k, const QString& text)
-{
-    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &release);
-}
-
 void writeSwitch(bool on)
 {
     QFile ini(QDir(BenchProgramDir::enter(true).path()).filePath("editor.ini"));
@@ -75,34 +57,19 @@ struct Typist {
         loadMs = double(t.nsecsElapsed()) / 1e6;
         ed = w->SynEdit1;
         marks = w->findChild<SpellMarks*>();
-        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
-        QApplication::sendEvent(ed, &end);
+        TimedKeys::send(ed, Qt::Key_End, QString(), Qt::ControlModifier);
         for (int i = 0; i < 20; ++i)
             QApplication::processEvents();
-        ed->viewport()->installEventFilter(&watch);
+        keys = std::make_unique<TimedKeys>(ed, ed->viewport());
     }
     ~Typist() { w->document().clearModified(); }
 
-    double key()
-    {
-        QElapsedTimer t;
-        t.start();
-        watch.painted = false;
-        if (letter)
-            send(ed, Qt::Key_A, QStringLiteral("a"));
-        else
-            send(ed, Qt::Key_Backspace, QString());
-        letter = !letter;
-        while (!watch.painted)
-            QApplication::processEvents();
-        return double(t.nsecsElapsed()) / 1e6;
-    }
+    double key() { return keys->key(); }
 
     std::unique_ptr<TfrmMain> w;
     TSynEdit* ed = nullptr;
     SpellMarks* marks = nullptr;
-    PaintWatch watch;
-    bool letter = true;
+    std::unique_ptr<TimedKeys> keys;
     double loadMs = 0;
 };
 

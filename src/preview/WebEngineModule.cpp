@@ -78,12 +78,16 @@ protected:
             contextMenu(e->globalPos());
             return;
         }
+        if (contextItems.empty()) {
+            QWebEngineView::contextMenuEvent(e);
+            return;
+        }
         // The engine's own items need the request it made for them.
         QMenu* menu = lastContextMenuRequest() ? createStandardContextMenu() : new QMenu(this);
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->setObjectName(QStringLiteral("WebContextMenu"));
         const QPoint pagePoint = (QPointF(e->pos()) / zoomFactor()).toPoint();
-        if (!contextItems.empty() && !menu->isEmpty())
+        if (!menu->isEmpty())
             menu->addSeparator();
         for (const web::ContextItem& item : contextItems) {
             QAction* a = menu->addAction(item.text);

@@ -208,10 +208,7 @@ Speller::Speller(const QStringList& folders, const QString& personalList)
             const QString w = line.trimmed();
             if (w.isEmpty())
                 continue;
-            personal_.insert(w);
-            for (Dictionary* d : {ru_.get(), en_.get()})
-                if (d)
-                    d->add(w);
+            learn(w);
         }
     } catch (const PwError&) {
         // An unreadable list adds no words; it is not written over (add reads it again).
@@ -219,6 +216,14 @@ Speller::Speller(const QStringList& folders, const QString& personalList)
 }
 
 Speller::~Speller() = default;
+
+void Speller::learn(const QString& word)
+{
+    personal_.insert(word);
+    for (Dictionary* d : {ru_.get(), en_.get()})
+        if (d)
+            d->add(word);
+}
 
 Speller::Dictionary* Speller::dictionaryFor(Script s) const
 {
@@ -299,10 +304,7 @@ void Speller::add(const QString& raw)
     const QString word = plainApostrophes(raw).trimmed();
     if (word.isEmpty())
         return;
-    personal_.insert(word);
-    for (Dictionary* d : {ru_.get(), en_.get()})
-        if (d)
-            d->add(word);
+    learn(word);
     if (personalPath_.isEmpty())
         return;
     qsizetype bad = -1;

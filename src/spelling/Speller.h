@@ -57,6 +57,7 @@ public:
 private:
     struct Dictionary;
     bool correctPart(const QString& part);
+    void learn(const QString& word);
     Dictionary* dictionaryFor(Script s) const;
 
     std::unique_ptr<Dictionary> ru_, en_;

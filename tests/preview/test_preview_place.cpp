@@ -2,14 +2,12 @@
 // shown again comes back at the same place (a shorter one at its bottom),
 // with its form fields loaded afresh; "Показать в коде" on a nested element
 // selects its start tag in the editor and switches to the editor page.
-#include "../shell/MainWindowFixture.h"
+#include "PreviewEngineTest.h"
 
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTabWidget>
-#include <unistd.h>
 
-#include "preview/PreviewScheme.h"
 #include "preview/WebEngine.h"
 
 using namespace pw;
@@ -24,19 +22,8 @@ QByteArray longPage(int paragraphs)
     return page + "</body></html>\r\n";
 }
 
-class PreviewPlace : public MainWindowTest {
+class PreviewPlace : public PreviewEngineTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (geteuid() == 0)
-            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        PreviewScheme::registerScheme();
-    }
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        TWebBrowser::setEngineEnabled(true);
-    }
     TWebBrowser* browser() const { return preview().WebBrowser1; }
 
     // The preview page chosen as the user chooses it; once it has loaded.

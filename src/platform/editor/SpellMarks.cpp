@@ -270,14 +270,19 @@ bool SpellMarks::work(int from, int to, bool inPause, qint64 deadlineNs)
     }
 }
 
-void SpellMarks::slice()
+bool SpellMarks::ready()
 {
     applyPendingEdit();
     if (!enabled_)
-        return;
+        return false;
     if (highlighterChanged())
         reset();
-    if (!highlighter_ || checked_.empty())
+    return highlighter_ && !checked_.empty();
+}
+
+void SpellMarks::slice()
+{
+    if (!ready())
         return;
     const qint64 deadline = nowNs() + qint64(kSliceMs) * 1000000;
     const auto [first, last] = shownLines();
@@ -303,12 +308,7 @@ bool SpellMarks::busy() const
 
 void SpellMarks::finish()
 {
-    applyPendingEdit();
-    if (!enabled_)
-        return;
-    if (highlighterChanged())
-        reset();
-    if (highlighter_ && !checked_.empty())
+    if (ready())
         work(0, static_cast<int>(checked_.size()) - 1, true, 0);
 }
 

@@ -73,6 +73,8 @@ private:
     void reset();
     void schedule();
     void slice();
+    // The pending edit applied; false when there is nothing to check with.
+    bool ready();
     // Checks the unchecked lines of [from, to], lexing up to them as needed,
     // until `deadlineNs` (0: no limit); true when none is left there.
     bool work(int from, int to, bool inPause, qint64 deadlineNs);
