@@ -817,8 +817,11 @@ void TSynEdit::setActiveLineColor(std::optional<QColor> color)
 
 void TSynEdit::setHighlighter(const lex::Highlighter* h)
 {
+    const bool other = h != highlighter_;
     highlighter_ = h;
     adapter_->setHighlighter(h);
+    if (other)
+        emit highlighterChanged();
 }
 
 void TSynEdit::enableHighlighter(bool on)

@@ -226,6 +226,7 @@ signals:
     void historyChanged();
     void statusChanged(TSynEdit::StatusChanges changes);   // OnStatusChange
     void clicked();                          // OnClick
+    void highlighterChanged();               // setHighlighter gave another one
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

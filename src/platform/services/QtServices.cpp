@@ -186,7 +186,7 @@ Dialogs::Answer QtDialogs::question(const QString& caption, const QString& text,
     QPushButton* cancel = nullptr;
     if (buttons == Buttons::YesNoCancel)
         cancel = box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(yes);
+    box.setDefaultButton(buttons == Buttons::YesNoDefaultNo ? no : yes);
     box.setEscapeButton(cancel ? static_cast<QAbstractButton*>(cancel) : no);
     box.exec();
     if (box.clickedButton() == yes)
