@@ -97,7 +97,7 @@ TEST(TSynEditEvents, OneChangeEventPerEdit)
     for (const EditCase& c : cases) {
         SCOPED_TRACE(c.name);
         ShownEditor ed;
-        ed->setLines(c.before);
+        startText(*ed, c.before);
         ed->setCaretY(c.caretY);
         ed->setCaretX(c.caretX);
         c.prepare(*ed, ed.clip);
@@ -155,7 +155,7 @@ TEST(TSynEditEvents, PasteSplitsEveryKindOfLineBreakAndIsOneUndoStep)
     for (const char* text : {"x\ry\rz", "x\ny\nz", "x\r\ny\r\nz", "x\ry\nz"}) {
         SCOPED_TRACE(text);
         ShownEditor ed;
-        ed->setLines({"[]"});
+        startText(*ed, {"[]"});
         ed->setCaretX(2);
         ed.clip.content = QString::fromLatin1(text);
         ed->pasteFromClipboard();
@@ -256,9 +256,8 @@ TEST(TSynEditEvents, MiddleClickPastesThePrimarySelectionAtThePointer)
     EXPECT_EQ(log.changes, 1);
     EXPECT_EQ(ed.clip.reads, 0);
     EXPECT_TRUE(ed->hasFocus());
-    ed->undo();
+    ed->undo();   // the paste, as one step
     EXPECT_EQ(ed->lines(), QStringList({"abcdef", "ghi"}));
-    EXPECT_FALSE(ed->canUndo());
 
     // A quick second click pastes again (Qt reports it as a double click).
     const QPoint at = pointAt(*ed, 0);
@@ -283,7 +282,9 @@ TEST(TSynEditEvents, MiddleClickWithoutAPrimarySelectionOrOnAReadOnlyTextChanges
         settle();
         EXPECT_EQ(ed->lines(), QStringList({"abc"}));
         EXPECT_EQ(log.changes, 0);
-        EXPECT_FALSE(ed->canUndo());
+        ed->setReadOnly(false);
+        ed->undo();   // no step of its own: the one undone is the line-list write's
+        EXPECT_TRUE(ed->lines().isEmpty());
     }
 }
 
