@@ -5,10 +5,10 @@
 #include "authoring/UpDownWidget.h"
 #include "authoring/WizardLines.h"
 
-#include "platform/services/DialogButtons.h"
 #include "platform/core/PwError.h"
 
 #include "platform/editor/TSynEdit.h"
+#include "platform/services/DialogButtons.h"
 #include "shell/FrameContext.h"
 #include "shell/Items.h"
 

@@ -8,11 +8,11 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 
-#include "platform/services/DialogButtons.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/ProgramDir.h"
 #include "platform/editor/TSynEdit.h"
 #include "platform/lexers/Highlighters.h"
+#include "platform/services/DialogButtons.h"
 #include "platform/services/ErrorPath.h"
 #include "platform/services/Registry.h"
 #include "settings/DesktopEntry.h"

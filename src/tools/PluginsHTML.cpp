@@ -1,7 +1,7 @@
 #include "tools/PluginsHTML.h"
 
-#include "platform/services/DialogButtons.h"
 #include "platform/core/PwError.h"
+#include "platform/services/DialogButtons.h"
 #include "platform/services/ProgramStarter.h"
 #include "platform/services/Services.h"
 #include "tools/Utilities.h"

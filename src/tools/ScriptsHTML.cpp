@@ -1,8 +1,8 @@
 #include "tools/ScriptsHTML.h"
 
-#include "platform/services/DialogButtons.h"
 #include "platform/core/PwError.h"
 #include "platform/editor/TSynEdit.h"
+#include "platform/services/DialogButtons.h"
 #include "platform/services/ErrorPath.h"
 #include "shell/FrameContext.h"
 #include "tools/ScriptCollection.h"

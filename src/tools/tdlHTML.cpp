@@ -1,8 +1,8 @@
 #include "tools/tdlHTML.h"
 
-#include "platform/services/DialogButtons.h"
 #include "platform/core/PwError.h"
 #include "authoring/ClipboardPut.h"
+#include "platform/services/DialogButtons.h"
 #include "platform/services/Services.h"
 #include "tools/QtRichText.h"
 #include "tools/QtToolIcons.h"

@@ -133,10 +133,10 @@ public:
     void pasteFromClipboard();  // plain text at the caret, replacing the selection; one undo step
     // The middle button: the primary selection's text inserted at the
     // character nearest the point (viewport coordinates), as one undo step
-    // and one change event; the caret ends after it. The editor's own
+    // and one change event; the caret ends after it. Text dropped on the
+    // editor goes in the same way at the drop point. The editor's own
     // selection goes to the primary selection as the user selects.
     void pastePrimarySelection(const QPoint& at);
-    // Text dropped on the editor goes in the same way at the drop point.
     // The files a drop carries (from a file manager): its addresses when
     // every one is a local file, else none.
     static QStringList droppedFiles(const QMimeData* mime);
