@@ -5,7 +5,8 @@ application name appended), the error box's is the application title, and the sa
 question box (modal, opened by keys) read theirs; a
 snippet is on the clipboard as "HTML Format", as text/html and as text
 (read back with xclip); the middle button pastes the primary selection at
-the pointer, and the editor's selection becomes the primary selection. The
+the pointer, and the editor's selection becomes the primary selection; "+N"
+before a page puts the caret on its line N. The
 program runs on a private X server and private D-Bus and AT-SPI buses
 (desktop.py); AT-SPI presses its menu items.
 
@@ -175,6 +176,21 @@ def check_error_and_question_boxes(desk, program):
         other.process.wait(10)
 
 
+def check_line_before_the_page(desk, program, page):
+    # "+3" before the page: the caret at the start of its third line.
+    other = Program(desk, desk.launch(program, ["+3", page, "1"]))
+    try:
+        editor = wait_for(lambda: other.editor(TITLE), timeout=30)
+        assert editor, "no editor: %r" % other.windows()
+        text = editor.queryText()
+        whole = text.getText(0, -1)
+        third = len(whole.split("\n")[0]) + 1 + len(whole.split("\n")[1]) + 1
+        assert wait_for(lambda: text.caretOffset == third), "caret at %d, not %d" % (text.caretOffset, third)
+    finally:
+        other.process.kill()
+        other.process.wait(10)
+
+
 def main():
     program_dir = os.environ.get("PW_PROGRAM_DIR", "")
     reason = desktop.skip_reason(program_dir, ("xclip",))
@@ -203,6 +219,7 @@ def main():
             ("a snippet is offered as HTML Format, text/html and text", lambda: check_snippet_on_the_clipboard(p)),
             ("the middle button and the primary selection", lambda: check_middle_button_and_primary_selection(p)),
             ("the error box and the question box", lambda: check_error_and_question_boxes(desk, program)),
+            ("+N puts the caret on line N", lambda: check_line_before_the_page(desk, program, page)),
         ]
         passed, failed = desktop.run_checks(checks)
     finally:
