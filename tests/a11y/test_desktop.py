@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
 """The real program on an X desktop as other Linux programs see it: each
 window's title, as the window manager reads it, is exactly its caption (no
-application name appended), the error box's is the application title, and the save dialog and the
-question box (modal, opened by keys) read theirs; a
+application name appended); the error box's is the application title, and
+the save dialog and the question box (modal, opened by keys) read theirs; a
 snippet is on the clipboard as "HTML Format", as text/html and as text
 (read back with xclip); the middle button pastes the primary selection at
 the pointer, and the editor's selection becomes the primary selection; "+N"
-before a page puts the caret on its line N. The
-program runs on a private X server and private D-Bus and AT-SPI buses
-(desktop.py); AT-SPI presses its menu items.
+before a page puts the caret on its line N. The program runs on a private X
+server and private D-Bus and AT-SPI buses (desktop.py); AT-SPI presses its
+menu items.
 
 Exit code 0 when every check passed, 77 (skipped) when a program the test
 needs is missing, 1 otherwise."""
