@@ -41,25 +41,6 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-// Notes each paint of the editor.
-struct PaintWatch : QObject {
-    bool painted = false;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
-void send(QWidget* w, int k, const QString& text, Qt::KeyboardModifiers m = Qt::NoModifier)
-{
-    QKeyEvent press(QEvent::KeyPress, k, m, text);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, k, m, text);
-    QApplication::sendEvent(w, &release);
-}
-
 enum class Where { End, Middle };
 
 // The window over a page, shown, the caret at the end of the page (or in the
@@ -73,7 +54,7 @@ struct Typist {
         QApplication::processEvents();
         ed = w.SynEdit1;
         if (where == Where::End) {
-            send(ed, Qt::Key_End, QString(), Qt::ControlModifier);
+            TimedKeys::send(ed, Qt::Key_End, QString(), Qt::ControlModifier);
         } else {
             const long middle = ed->SendScintilla(Sci::SCI_GETLENGTH) / 2;
             const long pos = ed->SendScintilla(Sci::SCI_POSITIONBEFORE, static_cast<unsigned long>(middle + 1));
@@ -81,38 +62,18 @@ struct Typist {
         }
         for (int i = 0; i < 20; ++i)
             QApplication::processEvents();
-        ed->viewport()->installEventFilter(&watch);
+        keys = std::make_unique<TimedKeys>(ed, ed->viewport());
     }
     ~Typist() { w.document().clearModified(); }
 
     // One key (a letter, then Backspace, in turn), timed until it is on the
     // screen; with `wholeRepaint` the editor is repainted whole at once.
-    double key(bool wholeRepaint = false)
-    {
-        QElapsedTimer t;
-        t.start();
-        watch.painted = false;
-        lastWasLetter = letter;
-        if (letter)
-            send(ed, Qt::Key_A, QStringLiteral("a"));
-        else
-            send(ed, Qt::Key_Backspace, QString());
-        letter = !letter;
-        if (wholeRepaint) {
-            QApplication::processEvents();
-            ed->viewport()->repaint();
-        } else {
-            while (!watch.painted)
-                QApplication::processEvents();
-        }
-        return double(t.nsecsElapsed()) / 1e6;
-    }
+    double key(bool wholeRepaint = false) { return keys->key(wholeRepaint); }
+    bool lastWasLetter() const { return keys->lastWasLetter(); }
 
     TfrmMain w;
     TSynEdit* ed = nullptr;
-    PaintWatch watch;
-    bool letter = true;
-    bool lastWasLetter = false;
+    std::unique_ptr<TimedKeys> keys;
 };
 
 double percentile(std::vector<double> v, double p)
@@ -179,9 +140,9 @@ void BM_KeyToScreenOneLine(benchmark::State& state, const char* size, Where wher
         // a letter, then a Backspace, on each page
         for (int k = 0; k < 2; ++k) {
             const double t = line.key();
-            (line.lastWasLetter ? insert : erase).push_back(t);
+            (line.lastWasLetter() ? insert : erase).push_back(t);
             const double b = page.key();
-            (page.lastWasLetter ? baseInsert : baseErase).push_back(b);
+            (page.lastWasLetter() ? baseInsert : baseErase).push_back(b);
         }
     }
     state.counters["insert_median_ms"] = percentile(insert, 0.5);

@@ -11,9 +11,12 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/time.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 using namespace pw;
 
