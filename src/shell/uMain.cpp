@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <exception>
+
 #include "platform/core/IniFile.h"
 #include "platform/core/ProgramDir.h"
 #include "platform/core/PwError.h"
@@ -306,10 +308,18 @@ void TfrmMain::Timer1Timer()
 void TfrmMain::SynEdit1Change()
 {
     document_->markModified();
-    // A preview file that cannot be written ends the event here: the items
-    // are enabled only once their step is reached.
-    previewFile_->textChanged();
+    // A preview file that cannot be written (a full disk) must not keep the
+    // user from saving the page elsewhere: the items are enabled all the
+    // same, and the failure is reported after them.
+    std::exception_ptr previewFailed;
+    try {
+        previewFile_->textChanged();
+    } catch (const PwError&) {
+        previewFailed = std::current_exception();
+    }
     editCommands_->enableAfterChange();
+    if (previewFailed)
+        std::rethrow_exception(previewFailed);
 }
 
 void TfrmMain::SynEdit1StatusChange(int changes)

@@ -248,26 +248,101 @@ TEST_F(MainWindowTest, PreviewFileOfASmallPageIsPrivateAndWrittenAtEachChange)
     EXPECT_EQ(statOf(prog("temp.htm")).st_ino, first.st_ino);   // written in place
 }
 
-// The change event's order: a preview file that cannot be written ends the change
-// event before the Save, Undo and Redo items are enabled.
-TEST_F(MainWindowTest, FailedPreviewWriteEnablesNoItem)
+// A preview file that cannot be written never keeps the user from saving:
+// the change event goes on to the Save, Undo and Redo items, and the failure
+// is reported once until a write succeeds again.
+TEST_F(MainWindowTest, FailedPreviewWriteIsReportedOnceAndTheChangeEventGoesOn)
 {
     ASSERT_TRUE(QDir().mkpath(prog("temp.htm")));   // a folder in its place
+    const QString failure = QStringLiteral("Cannot create file \"%1\". %2")
+                                .arg(QDir::toNativeSeparators(prog("temp.htm")), systemErrorText(EISDIR));
     TfrmMain& w = open();
     type("a");
     EXPECT_TRUE(w.document().modified());
-    EXPECT_EQ(fakes.dialogs.errors,
-              QStringList({QStringLiteral("Cannot create file \"%1\". %2")
-                               .arg(QDir::toNativeSeparators(prog("temp.htm")), systemErrorText(EISDIR))}));
-    for (ItemId n : {items::TBXItem9, items::TBXItem27, items::TBXItem12, items::TBXItem19})
-        EXPECT_FALSE(act(n)->isEnabled()) << n;
-
-    ASSERT_TRUE(QDir().rmdir(prog("temp.htm")));
-    type("b");
-    EXPECT_EQ(fakes.dialogs.errors.size(), 1);
+    EXPECT_EQ(w.statusPanel(1), QStringLiteral("Modified"));
+    EXPECT_EQ(fakes.dialogs.errors, QStringList({failure}));
     for (ItemId n : {items::TBXItem9, items::TBXItem27, items::TBXItem12, items::TBXItem19})
         EXPECT_TRUE(act(n)->isEnabled()) << n;
-    EXPECT_EQ(readBytes(prog("temp.htm")), "ab");
+    type("bc");
+    act(items::TBXItem19)->trigger();   // undo: another change event
+    EXPECT_TRUE(act(items::TBXItem20)->isEnabled());
+    EXPECT_EQ(fakes.dialogs.errors.size(), 1);
+
+    ASSERT_TRUE(QDir().rmdir(prog("temp.htm")));
+    type("d");
+    EXPECT_EQ(readBytes(prog("temp.htm")), "abd");
+    EXPECT_EQ(fakes.dialogs.errors.size(), 1);
+
+    // Failing again after a write that succeeded: reported again, once.
+    ASSERT_TRUE(QFile::remove(prog("temp.htm")));
+    ASSERT_TRUE(QDir().mkpath(prog("temp.htm")));
+    type("ef");
+    EXPECT_EQ(fakes.dialogs.errors, QStringList({failure, failure}));
+    ASSERT_TRUE(QDir().rmdir(prog("temp.htm")));
+}
+
+// A full per-user folder: typing raises one error box, and the page can be
+// saved to a disk that has room.
+TEST_F(MainWindowTest, FullProgramFolderStillLetsThePageBeSavedElsewhere)
+{
+    if (!isRoot())
+        GTEST_SKIP() << "needs root to mount a small tmpfs";
+    SmallFileSystem fs(256);
+    ASSERT_TRUE(fs.mounted());
+    pw::setProgramDir(fs.path());
+    for (const char* name : {"CP.txt", "AC.txt", "plugins.dat", "editor.tdl"})
+        writeBytes(fs.filePath(QString::fromLatin1(name)), "");
+    writeBytes(fs.filePath("scripts/scripts.dat"), "");
+    fs.fill();
+
+    TfrmMain& w = open();
+    type("<p>page</p>");
+    ASSERT_EQ(fakes.dialogs.errors.size(), 1);
+    EXPECT_TRUE(fakes.dialogs.errors[0].contains(QDir::toNativeSeparators(fs.filePath("temp.htm"))))
+        << fakes.dialogs.errors[0].toStdString();
+    EXPECT_TRUE(fakes.dialogs.errors[0].contains(systemErrorText(ENOSPC))) << fakes.dialogs.errors[0].toStdString();
+    EXPECT_TRUE(act(items::TBXItem9)->isEnabled());
+    EXPECT_TRUE(act(items::TBXItem27)->isEnabled());
+    EXPECT_TRUE(act(items::TBXItem12)->isEnabled());
+
+    fakes.dialogs.saveAnswers.push_back(doc("saved.htm"));
+    act(items::TBXItem9)->trigger();
+    EXPECT_EQ(readBytes(doc("saved.htm")), "<p>page</p>");
+    EXPECT_FALSE(w.document().modified());
+    EXPECT_EQ(w.document().path(), doc("saved.htm"));
+    EXPECT_EQ(fakes.dialogs.errors.size(), 1);
+
+    // Room again: the next keystroke writes the preview file.
+    ASSERT_TRUE(QFile::remove(fs.filePath("filler")));
+    type("!");
+    EXPECT_EQ(readBytes(fs.filePath("temp.htm")), "<p>page</p>!");
+    EXPECT_EQ(fakes.dialogs.errors.size(), 1);
+    w.document().clearModified();
+    w.close();
+    win.reset();
+}
+
+// A FIFO at the preview file's place would block the write until someone
+// reads it: it is replaced by a regular file, without waiting.
+TEST_F(MainWindowTest, FifoAtThePreviewFileIsReplacedWithoutBlocking)
+{
+    ASSERT_EQ(::mkfifo(nameOf(prog("temp.htm")).constData(), 0666), 0);
+    TfrmMain& w = open();
+    bool rescued = false;
+    {
+        FifoRescue rescue(prog("temp.htm"), FifoRescue::Waiting::Writer);
+        type("a");
+        rescued = rescue.rescued();
+    }
+    EXPECT_FALSE(rescued) << "the write waited for a reader";
+    EXPECT_TRUE(fakes.dialogs.errors.isEmpty()) << fakes.dialogs.errors.value(0).toStdString();
+    struct stat st {};
+    ASSERT_EQ(::lstat(nameOf(prog("temp.htm")).constData(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(readBytes(prog("temp.htm")), "a");
+    EXPECT_TRUE(act(items::TBXItem9)->isEnabled());
+    EXPECT_TRUE(w.document().modified());
 }
 
 // A large page is not rewritten at every keystroke: the preview file follows

@@ -654,22 +654,38 @@ void AtomicWriter::discard()
 
 int writeScratch(const std::string& path, const ByteSpans& parts)
 {
-    // No O_TRUNC: overwriting the pages already cached is cheaper than
-    // freeing and refilling them; the end is cut off after the write.
-    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (!fd.valid())
-        return errno;
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0)
-        return errno;
-    const bool regular = S_ISREG(st.st_mode);
-    if (regular && st.st_uid == ::geteuid() && (st.st_mode & 07777) != 0600 && ::fchmod(fd.get(), 0600) != 0)
-        return errno;
-    if (const int e = writeParts(fd.get(), parts, regular))
-        return e;
-    if (regular && ::ftruncate(fd.get(), off_t(totalSize(parts))) != 0)
-        return errno;
-    return fd.close();
+    // Only a regular file is ever opened: anything else at the name (a FIFO,
+    // a socket, a device) could block the open or the writes, or take the
+    // text somewhere else, so it is replaced by a new file. O_NONBLOCK keeps
+    // an open that races with such a replacement from blocking all the same.
+    for (int attempt = 0;; ++attempt) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode)
+            && ::unlink(path.c_str()) != 0 && errno != ENOENT)
+            return errno;
+        // No O_TRUNC: overwriting the pages already cached is cheaper than
+        // freeing and refilling them; the end is cut off after the write.
+        Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600));
+        if (!fd.valid()) {
+            if ((errno == ENXIO || errno == EWOULDBLOCK) && attempt < 3)
+                continue;    // a FIFO or socket arrived since the look
+            return errno;
+        }
+        if (::fstat(fd.get(), &st) != 0)
+            return errno;
+        if (!S_ISREG(st.st_mode)) {
+            if (attempt < 3)
+                continue;
+            return EINVAL;
+        }
+        if (st.st_uid == ::geteuid() && (st.st_mode & 07777) != 0600 && ::fchmod(fd.get(), 0600) != 0)
+            return errno;
+        if (const int e = writeParts(fd.get(), parts, true))
+            return e;
+        if (::ftruncate(fd.get(), off_t(totalSize(parts))) != 0)
+            return errno;
+        return fd.close();
+    }
 }
 
 } // namespace pw::fileio

@@ -98,8 +98,10 @@ private:
 };
 
 // Creates or truncates the file (mode 0600; a file of ours gets that mode
-// back) and writes the bytes, each write and the close checked. A symbolic
-// link in the file's place is refused (ELOOP). 0 or errno.
+// back) and writes the bytes, each write and the close checked. Only a
+// regular file is opened, without blocking: a FIFO, socket or device in its
+// place is replaced by a new file; a symbolic link is refused (ELOOP), a
+// folder too (EISDIR). 0 or errno.
 int writeScratch(const std::string& path, const ByteSpans& parts);
 
 // The path made absolute against the working folder, with "." and ".."

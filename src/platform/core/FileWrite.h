@@ -57,8 +57,10 @@ WriteMethod writeFileAtomic(const QString& path, QByteArrayView bytes, const Ato
 WriteMethod writeFileAtomic(const QString& path, const ByteParts& parts, const AtomicWriteOptions& options = {});
 
 // Creates or truncates the file (mode 0600; a file of ours gets that mode
-// back) and writes the bytes, each write and the close checked. A symbolic
-// link in the file's place is refused. Throws FileWriteError.
+// back) and writes the bytes, each write and the close checked. Only a
+// regular file is opened, without blocking: anything else but a folder or a
+// symbolic link in its place (a FIFO, a socket) is replaced by a new file; a
+// symbolic link is refused. Throws FileWriteError.
 void writeScratchFile(const QString& path, const ByteParts& parts);
 inline void writeScratchFile(const QString& path, QByteArrayView bytes)
 {
