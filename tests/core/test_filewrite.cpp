@@ -362,9 +362,11 @@ TEST_F(FileWriteTest, FailedWriteInPlaceNamesTheBackup)
     const Outcome o = attempt(page, pageOf(300000, 2), options_);
     pwriteFault.failAfter = -1;
     EXPECT_EQ(o.code, EIO);
-    ASSERT_EQ(backups().size(), 1);
+    // The backup and, beside it, the record of the file it belongs to.
+    ASSERT_EQ(backups().size(), 2);
     EXPECT_EQ(o.backup, backupDir_ + QLatin1Char('/') + backups().first());
     EXPECT_TRUE(backups().first().startsWith(QStringLiteral("page.htm~")));
+    EXPECT_EQ(backups().last(), backups().first() + QStringLiteral(".record"));
     EXPECT_EQ(readBytes(o.backup), oldBytes);
     EXPECT_EQ(statOf(o.backup).st_mode & 07777, 0600u);
     EXPECT_EQ(o.message, systemErrorText(EIO) + QStringLiteral(". Прежнее содержимое файла сохранено в \"%1\".").arg(o.backup));
