@@ -5,8 +5,8 @@
 set -euo pipefail
 # Configuring and building the program, its checker and its data (the help
 # file is compiled with chmcmd), and running it; configuring also looks for
-# rsvg-convert, which draws the icon sizes.
-PROGRAM_PKGS=(cmake g++ make qt6-base-dev libqscintilla2-qt6-dev qt6-webengine-dev libtidy-dev
+# rsvg-convert, which draws the icon sizes; the search calls PCRE2 itself.
+PROGRAM_PKGS=(cmake g++ make qt6-base-dev libqscintilla2-qt6-dev qt6-webengine-dev libtidy-dev libpcre2-dev
               libchm-dev fp-utils librsvg2-bin qt6-translations-l10n qt6-wayland fonts-liberation python3)
 # The tests, the benchmarks and the package: the C library's Russian messages,
 # a private X server with input, PDF reading, the desktop entry and MIME

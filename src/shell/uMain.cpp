@@ -36,6 +36,7 @@
 #include "shell/FrameContext.h"
 #include "shell/HighlighterMenu.h"
 #include "shell/MenuLayout.h"
+#include "shell/PageRecovery.h"
 #include "shell/StatusTexts.h"
 
 using namespace pw;
@@ -288,6 +289,7 @@ void TfrmMain::FormShow()
 {
     const QString arg1 = args_.value(0);
     if (!arg1.isEmpty() && arg1 != QLatin1String("1")) {
+        offerInterruptedSave(arg1, *services_.dialogs);
         SynEdit1->loadFromFile(arg1);
         document_->setFile(arg1);
         document_->setFormat(SynEdit1->encoding(), SynEdit1->lineBreak());

@@ -15,10 +15,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <poll.h>
 #include <random>
-#include <sys/file.h>
-#include <sys/inotify.h>
 
 using namespace pw;
 using namespace filetest;
@@ -34,46 +31,6 @@ std::string sys(const QString& path)
 QString fromSys(const std::string& path)
 {
     return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-// Runs `step` in a child process (as nobody when asked) and kills it: after
-// `delayUs`, or, with a backup folder, `delayUs` after a backup has been
-// made visible there, which is just before a write in place begins (the
-// moment a kill tears the file); true when it was killed before it ended.
-bool killDuring(const std::function<void()>& step, int delayUs, bool asNobody = false,
-                const QString& afterBackupIn = QString())
-{
-    const int watch = afterBackupIn.isEmpty() ? -1 : ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    if (watch >= 0)
-        ::inotify_add_watch(watch, nameOf(afterBackupIn).constData(), IN_MOVED_TO);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
-            ::_exit(2);
-        step();
-        ::_exit(0);
-    }
-    for (bool seen = watch < 0; !seen;) {
-        struct pollfd p {watch, POLLIN, 0};
-        if (::poll(&p, 1, 3000) <= 0)
-            break;
-        alignas(struct inotify_event) char buf[4096];
-        const ssize_t n = ::read(watch, buf, sizeof buf);
-        for (ssize_t at = 0; at < n;) {
-            const auto* e = reinterpret_cast<const struct inotify_event*>(buf + at);
-            const std::string name = e->len ? std::string(e->name) : std::string();
-            if (!name.empty() && name[0] != '.' && name.find(".record") == std::string::npos)
-                seen = true;
-            at += ssize_t(sizeof(struct inotify_event) + e->len);
-        }
-    }
-    if (watch >= 0)
-        ::close(watch);
-    ::usleep(useconds_t(delayUs));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFSIGNALED(status);
 }
 
 // The backups and records left in the folder, one text.

@@ -3,8 +3,11 @@
 // regular expressions that must fail cleanly.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <iterator>
 #include <random>
 
@@ -659,6 +662,47 @@ TEST(TSynEditSearch, LongRunningReplaceStopsAtTheTimeBudget)
     expectFailure(ed, "z*", kAll | SO::EntireScope, SearchError::Reason::TimeBudget, "дольше");
     ed.setSearchTimeBudget(3000);
     EXPECT_EQ(ed.searchReplace("^q", "z", kAll | SO::EntireScope), 4000);
+}
+
+// One match call tries every position up to the end of the text, and the
+// match limit holds for one position only: over runs of "a" each try of
+// this pattern costs many steps yet stays under the limit, so only the time
+// budget can stop the search (it went on for minutes). The window's timer
+// pauses for no longer than the budget, forwards, backwards and replacing.
+TEST(TSynEditSearch, PathologicalPatternStopsAtTheBudgetAndTheWindowTicks)
+{
+    TSynEdit ed;
+    QString line;
+    while (line.size() < 400000)
+        line += QString(20, QLatin1Char('a')) + QLatin1Char(' ');
+    ed.setLines({line + QLatin1Char('x')});
+    ed.setSearchEngine(SearchEngine::Regex);
+    constexpr int kBudgetMs = 1000;
+    ed.setSearchTimeBudget(kBudgetMs);
+    for (SearchOptions o : {SearchOptions(SO::EntireScope), SO::EntireScope | SO::Backwards, kAll | SO::EntireScope}) {
+        QElapsedTimer clock;
+        QTimer tick;
+        qint64 last = 0, longest = 0;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longest = std::max(longest, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        std::optional<SearchError::Reason> reason;
+        QTimer::singleShot(50, [&] {
+            try {
+                ed.searchReplace(QStringLiteral("(a|a)*x\\d"), QStringLiteral("y"), o);
+            } catch (const SearchError& e) {
+                reason = e.reason();
+            }
+        });
+        clock.start();
+        tick.start(20);
+        QTRY_VERIFY_WITH_TIMEOUT(reason.has_value(), 60000);
+        QTest::qWait(100);
+        EXPECT_EQ(*reason, SearchError::Reason::TimeBudget);
+        EXPECT_LT(longest, kBudgetMs + 2000) << "the window froze for " << longest << " ms";
+        EXPECT_EQ(ed.getLine(0).size(), line.size() + 1);    // nothing replaced
+    }
 }
 
 TEST(TSynEditSearch, LongLinesDoNotOverflowTheStack)

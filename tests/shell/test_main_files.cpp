@@ -7,7 +7,9 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "EnvGuard.h"
 #include "FileTestSupport.h"
+#include "platform/core/AtomicWrite.h"
 #include "platform/core/SystemError.h"
 #include "platform/services/QtServices.h"
 #include "preview/PreviewFile.h"
@@ -37,7 +39,92 @@ QByteArray largePage(qsizetype size)
     return b;
 }
 
+// Tears `page` (a file with a second name, so written in place) as a copy
+// of the program killed during its save of `newBytes` would; false when no
+// kill landed in the middle of the write.
+bool tearByKilling(const QString& page, const QByteArray& oldBytes, const QByteArray& newBytes, const QString& backups)
+{
+    const std::string target = nameOf(page).toStdString();
+    const std::string view(newBytes.constData(), size_t(newBytes.size()));
+    for (int kill = 0; kill < 200; ++kill) {
+        writeBytes(page, oldBytes);
+        killDuring([&] { fileio::writeAtomic(target, {view}); }, kill * 37 % 3000, false, backups);
+        const QByteArray now = readBytes(page);
+        if (now != oldBytes && now != newBytes)
+            return true;
+        fileio::findInterruptedWrite(target);    // takes away what that kill left
+    }
+    return false;
+}
+
 } // namespace
+
+// ---- a save interrupted by a crash ---------------------------------------------------------
+
+// A page whose save was killed half-way: the next start says so and offers
+// the contents from before that save, keeping the torn ones aside under the
+// name the question gives; No keeps the page and the old contents aside.
+TEST_F(MainWindowTest, PageTornByAKilledSaveIsOfferedBackAtTheNextStart)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    EnvGuard data("XDG_DATA_HOME", nameOf(home.path()));
+    const QString backups = home.filePath(QStringLiteral("pagewright/backup"));
+    ASSERT_TRUE(QDir().mkpath(backups));
+    const QString page = doc("page.htm");
+    const QByteArray oldBytes = largePage(1 << 20);
+    const QByteArray newBytes = "<p>new</p>\r\n" + largePage(1 << 20);
+
+    for (const Answer answer : {Answer::Yes, Answer::No}) {
+        SCOPED_TRACE(answer == Answer::Yes ? "restored" : "kept as it is");
+        QFile::remove(page);
+        QFile::remove(doc("twin.htm"));
+        writeBytes(page, oldBytes);
+        ASSERT_EQ(::link(nameOf(page).constData(), nameOf(doc("twin.htm")).constData()), 0);
+        ASSERT_TRUE(tearByKilling(page, oldBytes, newBytes, backups)) << "no kill landed in the middle of a write";
+        const QByteArray torn = readBytes(page);
+
+        fakes.dialogs.questionAnswers.push_back(answer);
+        TfrmMain& w = open({page, "1"});
+        ASSERT_EQ(fakes.dialogs.questions.size(), 1);
+        const auto& q = fakes.dialogs.questions[0];
+        EXPECT_EQ(q.caption, QStringLiteral("Сохранение файла"));
+        EXPECT_EQ(q.buttons, Dialogs::Buttons::YesNo);
+        const QString tornCopy = doc("page.htm.damaged"), oldCopy = doc("page.htm.backup");
+        EXPECT_EQ(q.text, QStringLiteral("Сохранение файла \"%1\" было прервано, и он может быть испорчен. Его "
+                                         "содержимое до этого сохранения уцелело.\n\nВосстановить его?\n\n"
+                                         "Да — восстановить; нынешнее содержимое файла будет сохранено в \"%2\".\n"
+                                         "Нет — оставить файл как есть; содержимое до прерванного сохранения "
+                                         "будет сохранено в \"%3\".")
+                              .arg(page, tornCopy, oldCopy));
+        if (answer == Answer::Yes) {
+            EXPECT_EQ(readBytes(page), oldBytes);
+            EXPECT_EQ(readBytes(doc("twin.htm")), oldBytes);    // in place: still one file
+            EXPECT_EQ(w.SynEdit1->textBytes(0, oldBytes.size() + 10), oldBytes);
+            EXPECT_EQ(readBytes(tornCopy), torn);
+            EXPECT_FALSE(QFile::exists(oldCopy));
+        } else {
+            EXPECT_EQ(readBytes(page), torn);
+            EXPECT_EQ(w.SynEdit1->textBytes(0, 12), QByteArray("<p>new</p>\r\n"));    // the torn page, opened
+            EXPECT_EQ(readBytes(oldCopy), oldBytes);
+            EXPECT_FALSE(QFile::exists(tornCopy));
+        }
+        EXPECT_FALSE(w.document().modified());
+        EXPECT_TRUE(fakes.dialogs.errors.isEmpty());
+        EXPECT_EQ(entries(backups), QStringList());
+        w.close();
+        win.reset();
+        fakes.dialogs.questions.clear();
+
+        // Nothing more to offer at the next start.
+        open({page, "1"});
+        EXPECT_TRUE(fakes.dialogs.questions.isEmpty());
+        win->close();
+        win.reset();
+        QFile::remove(tornCopy);
+        QFile::remove(oldCopy);
+    }
+}
 
 // ---- a file changed by another program -------------------------------------------------
 

@@ -138,6 +138,40 @@ Stamp stampOf(const struct stat& st)
     return s;
 }
 
+// Holds the lock (flock) of the file a path names, for a check of its stamp
+// and the write after it: two copies of the program saving one file take
+// turns, so that neither can slip its save between the other's check and
+// write. No lock when the file is gone or cannot be opened.
+class TurnLock {
+public:
+    TurnLock(const std::string& path, bool followLinks)
+    {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            fd_.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLinks ? 0 : O_NOFOLLOW)));
+            if (!fd_.valid())
+                return;
+            // Taken in a few milliseconds unless the other copy hangs.
+            for (int waited = 0; ::flock(fd_.get(), LOCK_EX | LOCK_NB) != 0; waited += 2) {
+                if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= 5000) {
+                    fd_.reset();
+                    return;
+                }
+                ::usleep(2000);
+            }
+            // The file it locked must still be the one the path names.
+            struct stat locked {}, named {};
+            const int found = followLinks ? ::stat(path.c_str(), &named) : ::lstat(path.c_str(), &named);
+            if (::fstat(fd_.get(), &locked) == 0 && found == 0 && locked.st_dev == named.st_dev
+                && locked.st_ino == named.st_ino)
+                return;
+            fd_.reset();
+        }
+    }
+
+private:
+    Fd fd_;
+};
+
 // One replacement of a file's contents, by rename or in place.
 class Replacement {
 public:
@@ -327,6 +361,9 @@ WriteResult Replacement::commit()
     if (const int e = fd_.close())
         return failed(e);
     // Another program may have saved the file since the caller looked.
+    std::optional<TurnLock> turn;
+    if (options_.unchangedSince)
+        turn.emplace(target_.file, options_.followLinks);
     if (!unchanged(nullptr))
         return changed();
     const std::string& to = target_.file;
@@ -359,6 +396,9 @@ WriteResult Replacement::commitInPlace(const backup::Contents& after, const Fill
 {
     const bool regular = S_ISREG(target_.st.st_mode);
     const int noFollow = options_.followLinks ? 0 : O_NOFOLLOW;
+    std::optional<TurnLock> turn;
+    if (options_.unchangedSince)
+        turn.emplace(target_.file, options_.followLinks);
     Fd fd(::open(target_.file.c_str(), O_WRONLY | O_CLOEXEC | noFollow | (regular ? 0 : O_NONBLOCK)));
     if (!fd.valid())
         return failed(errno);

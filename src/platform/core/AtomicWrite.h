@@ -69,7 +69,9 @@ struct WriteOptions {
     // is gone (a stamp that does not exist: only while there is no file),
     // checked just before the new file takes the old one's place, or before
     // the first byte of a write in place; otherwise it fails with
-    // changedOnDisk and ESTALE, and the file is left as it is.
+    // changedOnDisk and ESTALE, and the file is left as it is. The check and
+    // the write hold a lock of the old file, so that two such writes of one
+    // file take turns.
     std::optional<Stamp> unchangedSince;
 };
 
