@@ -159,6 +159,43 @@ TEST_F(MainWindowTest, FileChangedByAnotherProgramIsOverwrittenOnlyAfterYes)
     EXPECT_EQ(fakes.dialogs.questions.size(), 2);
 }
 
+// Another copy of the program saves the page while this one asks how to
+// save it: the file is looked at again just before it is replaced, and the
+// question about the other program's change comes up after all.
+TEST_F(MainWindowTest, PageSavedByAnotherCopyDuringTheSaveBringsTheQuestionBack)
+{
+    for (const Answer overwrite : {Answer::Yes, Answer::No}) {
+        SCOPED_TRACE(overwrite == Answer::Yes ? "overwritten" : "kept");
+        const QString page = doc("page.htm");
+        writeBytes(page, "<p>mine</p>\r\n");
+        win.reset();
+        fakes.dialogs.questions.clear();
+        fakes.dialogs.errors.clear();
+        TfrmMain& w = open({page, "1"});
+        fakes.clipboard.setText(QStringLiteral("\u2605"));    // not in code page 1251: a question first
+        act(items::TBXItem16)->trigger();
+        fakes.dialogs.whileAsking = [&](const FakeDialogs::Question& q) {
+            if (q.buttons == Dialogs::Buttons::YesNoCancel)
+                writeBytes(page, "<p>the other copy's</p>\r\n");
+        };
+        fakes.dialogs.questionAnswers.push_back(Answer::No);    // 1251 with a character reference
+        fakes.dialogs.questionAnswers.push_back(overwrite);
+        act(items::TBXItem27)->trigger();
+        fakes.dialogs.whileAsking = nullptr;
+        ASSERT_EQ(fakes.dialogs.questions.size(), 2);
+        EXPECT_EQ(fakes.dialogs.questions[1].text, kChanged.arg(QDir::toNativeSeparators(page)));
+        if (overwrite == Answer::Yes) {
+            EXPECT_EQ(readBytes(page), "&#9733;<p>mine</p>\r\n");
+            EXPECT_FALSE(w.document().modified());
+            EXPECT_TRUE(fakes.dialogs.errors.isEmpty());
+        } else {
+            EXPECT_EQ(readBytes(page), "<p>the other copy's</p>\r\n");
+            EXPECT_TRUE(w.document().modified());
+            EXPECT_EQ(fakes.dialogs.errors, QStringList({notSaved(page)}));
+        }
+    }
+}
+
 TEST_F(MainWindowTest, FileTouchedByAnotherProgramStopsTheClose)
 {
     const QString page = doc("page.htm");

@@ -1034,8 +1034,68 @@ PCRE2_SPTR units(QStringView text)
     return reinterpret_cast<PCRE2_SPTR>(text.utf16());
 }
 
-// The expression compiled for PCRE2's 16-bit library, with the match data,
-// the limits and the callout of one search at a time.
+// One compiled form of the expression with its match data and context.
+struct Compiled {
+    pcre2_code* code = nullptr;
+    pcre2_match_data* data = nullptr;
+    pcre2_match_context* context = nullptr;
+
+    bool valid() const { return code && data && context; }
+    int captureCount() const
+    {
+        uint32_t n = 0;
+        pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &n);
+        return int(n);
+    }
+    bool make(const QString& pattern, uint32_t flags, int captures, uint32_t matchLimit, pcre2_jit_stack* stack)
+    {
+        int error = 0;
+        PCRE2_SIZE offset = 0;
+        code = pcre2_compile(units(pattern), PCRE2_SIZE(pattern.size()), flags, &error, &offset, nullptr);
+        if (!code || captureCount() != captures) {
+            clear();
+            return false;
+        }
+        pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);    // without it the interpreter runs, as slowly as ever
+        data = pcre2_match_data_create_from_pattern(code, nullptr);
+        context = pcre2_match_context_create(nullptr);
+        if (!data || !context) {
+            clear();
+            return false;
+        }
+        pcre2_set_match_limit(context, matchLimit);
+        pcre2_set_depth_limit(context, kDepthLimit);
+        pcre2_set_heap_limit(context, kHeapLimitKiB);
+        if (stack)
+            pcre2_jit_stack_assign(context, nullptr, stack);
+        return true;
+    }
+    int match(QStringView subject, qsizetype pos, RegexMatch* m)
+    {
+        const int rc = pcre2_match(code, units(subject), PCRE2_SIZE(subject.size()), PCRE2_SIZE(pos),
+                                   PCRE2_NO_UTF_CHECK, data, context);
+        if (rc > 0)
+            *m = RegexMatch(subject, pcre2_get_ovector_pointer(data), rc, code);
+        return rc == 0 ? PCRE2_ERROR_NOMEMORY : rc;
+    }
+    void clear()
+    {
+        pcre2_match_context_free(context);
+        pcre2_match_data_free(data);
+        pcre2_code_free(code);
+        context = nullptr;
+        data = nullptr;
+        code = nullptr;
+    }
+};
+
+// The expression compiled for PCRE2's 16-bit library, twice. The quick form
+// tries the positions of one stretch of the text at a time (an offset limit)
+// under a small match limit, so that one call costs little whatever the
+// pattern; where one position needs more, the watched form takes over: the
+// full match limit, and the callout at every position tried, which ends the
+// call once the budget is spent. Common patterns thus run without the
+// callout's cost, and none runs past its budget.
 class BoundedPattern {
 public:
     BoundedPattern() = default;
@@ -1044,8 +1104,7 @@ public:
     BoundedPattern& operator=(const BoundedPattern&) = delete;
 
     // The pattern, already found valid by QRegularExpression with these
-    // options and `captures` groups. Wrapped with the callout where that
-    // keeps its groups; otherwise with a callout before every item.
+    // options and `captures` groups.
     void compile(const QString& pattern, QRegularExpression::PatternOptions options, int captures)
     {
         clear();
@@ -1056,73 +1115,61 @@ public:
             flags |= PCRE2_CASELESS;
         if (options.testFlag(QRegularExpression::UseUnicodePropertiesOption))
             flags |= PCRE2_UCP;
-        int error = 0;
-        PCRE2_SIZE offset = 0;
-        const QString watched = watchedPattern(pattern);
-        code_ = pcre2_compile(units(watched), PCRE2_SIZE(watched.size()), flags, &error, &offset, nullptr);
-        if (code_ && captureCount() != captures) {
-            pcre2_code_free(code_);
-            code_ = nullptr;
-        }
-        if (!code_) {
-            const QString plain = kPatternPrefix + pattern;
-            code_ = pcre2_compile(units(plain), PCRE2_SIZE(plain.size()), flags | PCRE2_AUTO_CALLOUT, &error,
-                                  &offset, nullptr);
-        }
-        if (!code_)
-            return;
-        pcre2_jit_compile(code_, PCRE2_JIT_COMPLETE);    // without it the interpreter runs, as slowly as ever
-        data_ = pcre2_match_data_create_from_pattern(code_, nullptr);
-        context_ = pcre2_match_context_create(nullptr);
         stack_ = pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr);
-        if (!data_ || !context_) {
-            clear();
-            return;
-        }
-        pcre2_set_match_limit(context_, kMatchLimit);
-        pcre2_set_depth_limit(context_, kDepthLimit);
-        pcre2_set_heap_limit(context_, kHeapLimitKiB);
-        if (stack_)
-            pcre2_jit_stack_assign(context_, nullptr, stack_);
+        // Wrapped with one callout where that keeps its groups, otherwise
+        // with a callout before every item.
+        if (!watched_.make(watchedPattern(pattern), flags, captures, kMatchLimit, stack_))
+            watched_.make(kPatternPrefix + pattern, flags | PCRE2_AUTO_CALLOUT, captures, kMatchLimit, stack_);
+        // \G asserts the position a call starts from, which stretches move.
+        if (!pattern.contains(QLatin1String("\\G")))
+            quick_.make(kPatternPrefix + pattern, flags | PCRE2_USE_OFFSET_LIMIT, captures, kQuickMatchLimit, stack_);
     }
-    bool valid() const { return code_ && data_ && context_; }
-    int captureCount() const
-    {
-        uint32_t n = 0;
-        pcre2_pattern_info(code_, PCRE2_INFO_CAPTURECOUNT, &n);
-        return int(n);
-    }
+    bool valid() const { return watched_.valid(); }
+    // A new search: the quick form is tried again.
+    void startSearch() { costly_ = !quick_.valid(); }
 
     // The first match that starts at `pos` or after; PCRE2_ERROR_NOMATCH;
     // PCRE2_ERROR_CALLOUT once the deadline has passed; or the error of a
     // limit.
     int match(QStringView subject, qsizetype pos, Deadline& deadline, RegexMatch* m)
     {
-        pcre2_set_callout(context_, watchBudget, &deadline);
-        const int rc = pcre2_match(code_, units(subject), PCRE2_SIZE(subject.size()), PCRE2_SIZE(pos),
-                                   PCRE2_NO_UTF_CHECK, data_, context_);
-        if (rc > 0)
-            *m = RegexMatch(subject, pcre2_get_ovector_pointer(data_), rc, code_);
-        return rc == 0 ? PCRE2_ERROR_NOMEMORY : rc;
+        while (!costly_) {
+            const qsizetype last = std::min<qsizetype>(subject.size(), pos + kStretch);
+            pcre2_set_offset_limit(quick_.context, PCRE2_SIZE(last));
+            const int rc = quick_.match(subject, pos, m);
+            if (rc != PCRE2_ERROR_NOMATCH && rc != PCRE2_ERROR_MATCHLIMIT && rc != PCRE2_ERROR_JIT_STACKLIMIT
+                && rc != PCRE2_ERROR_DEPTHLIMIT && rc != PCRE2_ERROR_HEAPLIMIT)
+                return rc;
+            if (rc != PCRE2_ERROR_NOMATCH) {
+                costly_ = true;    // too much for the quick form: watched from here on
+                break;
+            }
+            if (last >= subject.size())
+                return rc;
+            if (std::chrono::steady_clock::now() >= deadline.at)
+                return PCRE2_ERROR_CALLOUT;
+            pos = last + 1;
+        }
+        pcre2_set_callout(watched_.context, watchBudget, &deadline);
+        return watched_.match(subject, pos, m);
     }
 
 private:
+    // The positions one quick call tries, and the steps it may take at each.
+    static constexpr qsizetype kStretch = 16 * 1024;
+    static constexpr uint32_t kQuickMatchLimit = 1000;
+
     void clear()
     {
+        quick_.clear();
+        watched_.clear();
         pcre2_jit_stack_free(stack_);
-        pcre2_match_context_free(context_);
-        pcre2_match_data_free(data_);
-        pcre2_code_free(code_);
         stack_ = nullptr;
-        context_ = nullptr;
-        data_ = nullptr;
-        code_ = nullptr;
     }
 
-    pcre2_code* code_ = nullptr;
-    pcre2_match_data* data_ = nullptr;
-    pcre2_match_context* context_ = nullptr;
+    Compiled quick_, watched_;
     pcre2_jit_stack* stack_ = nullptr;
+    bool costly_ = false;
 };
 
 } // namespace
@@ -1182,6 +1229,7 @@ public:
                               SearchError::Reason::InvalidPattern);
         }
         cache_.copy.update(bytes_.data, bytes_.size);
+        cache_.bounded().startSearch();
         clock_.start();
         deadline_.at = std::chrono::steady_clock::now() + std::chrono::milliseconds(budgetMs_);
     }
