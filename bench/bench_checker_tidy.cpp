@@ -30,6 +30,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+#include <cstdlib>
 
 #if defined(PW_HAVE_LIBTIDY)
 #include <tidy.h>

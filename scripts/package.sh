@@ -6,4 +6,5 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/deps.sh"
 "$top/scripts/build.sh"
 cd "$top/build"
-cpack -G DEB
+# The package holds Cyrillic file names, which CPack archives only in a UTF-8 locale.
+LC_ALL=C.UTF-8 cpack -G DEB

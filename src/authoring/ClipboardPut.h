@@ -24,8 +24,11 @@ void clipboardPut(Clipboard& cb, const QString& plainText, const QString& htmlTe
 QString osErrorText(int code, const QString& systemMessage);
 
 // The line with text inserted before the character at the 1-based column:
-// the first column-1 characters, the text, the rest. A column beyond the end
-// appends (no blanks added); a column below 1 counts as 1.
+// the first column-1 characters, the text, the rest. Characters are counted
+// as the caret column counts them: one for a character outside the Basic
+// Multilingual Plane too (a surrogate pair), so that none is cut in two. A
+// column beyond the end appends (no blanks added); a column below 1 counts
+// as 1.
 QString insertIntoLine(const QString& line, int column, const QString& text);
 
 } // namespace pw

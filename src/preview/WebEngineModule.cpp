@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFile>
+#include <QMenu>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
@@ -68,14 +69,32 @@ class EngineView : public QWebEngineView {
 public:
     using QWebEngineView::QWebEngineView;
     std::function<void(const QPoint&)> contextMenu;
+    std::vector<web::ContextItem> contextItems;
 
 protected:
     void contextMenuEvent(QContextMenuEvent* e) override
     {
-        if (contextMenu)
+        if (contextMenu) {
             contextMenu(e->globalPos());
-        else
+            return;
+        }
+        if (contextItems.empty()) {
             QWebEngineView::contextMenuEvent(e);
+            return;
+        }
+        // The engine's own items need the request it made for them.
+        QMenu* menu = lastContextMenuRequest() ? createStandardContextMenu() : new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->setObjectName(QStringLiteral("WebContextMenu"));
+        const QPoint pagePoint = (QPointF(e->pos()) / zoomFactor()).toPoint();
+        if (!menu->isEmpty())
+            menu->addSeparator();
+        for (const web::ContextItem& item : contextItems) {
+            QAction* a = menu->addAction(item.text);
+            a->setObjectName(item.objectName);
+            QObject::connect(a, &QAction::triggered, this, [run = item.run, pagePoint] { run(pagePoint); });
+        }
+        menu->popup(e->globalPos());
     }
 };
 
@@ -91,6 +110,7 @@ public:
         view_ = new EngineView(this);
         view_->setObjectName(QStringLiteral("WebEngineView"));
         view_->contextMenu = std::move(options.contextMenu);
+        view_->contextItems = std::move(options.contextItems);
         QWebEngineProfile* profile = QWebEngineProfile::defaultProfile();
         if (options.privateProfile) {
             profile_ = new QWebEngineProfile;   // off the record: nothing is stored
@@ -126,6 +146,7 @@ public:
     void load(const QUrl& url) override { view_->load(url); }
     QUrl url() const override { return view_->url(); }
     QString title() const override { return view_->title(); }
+    QPointF scrollPosition() const override { return view_->page()->scrollPosition(); }
     bool canGoBack() const override { return view_->history()->canGoBack(); }
     bool canGoForward() const override { return view_->history()->canGoForward(); }
     void back() override { view_->back(); }

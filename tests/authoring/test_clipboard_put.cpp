@@ -169,6 +169,11 @@ TEST(InsertIntoLine, InsertsBeforeTheColumn)
         {"abc", -3, "X", "Xabc"},
         {"Привет", 3, "<b>", "Пр<b>ивет"},
         {"abc", 2, "", "abc"},
+        // A character outside the Basic Multilingual Plane is one column.
+        {"a😀b", 3, "X", "a😀Xb"},
+        {"😀😀", 2, "X", "😀X😀"},
+        {"😀", 5, "X", "😀X"},
+        {"𠀋б", 2, "<i>", "𠀋<i>б"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(insertIntoLine(QString::fromUtf8(c.line), c.column, QString::fromUtf8(c.text)),

@@ -11,9 +11,12 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 using namespace pw;
 

@@ -10,6 +10,8 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using namespace pw;
 
 using namespace filetest;

@@ -116,6 +116,14 @@ inline void mouseClick(TSynEdit* ed, Qt::MouseButton button, QPoint at)
 }
 
 // Counts change events; records status-change sets.
+// A text to start from, with nothing to undo (a line-list write is an undo
+// step of its own).
+inline void startText(TSynEdit& e, const QStringList& lines)
+{
+    e.setLines(lines);
+    e.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+}
+
 struct EventLog {
     explicit EventLog(TSynEdit* ed)
     {

@@ -96,7 +96,7 @@ TEST(TSynEditEvents, OneChangeEventPerEdit)
     for (const EditCase& c : cases) {
         SCOPED_TRACE(c.name);
         ShownEditor ed;
-        ed->setLines(c.before);
+        startText(*ed, c.before);
         ed->setCaretY(c.caretY);
         ed->setCaretX(c.caretX);
         c.prepare(*ed, ed.clip);
@@ -154,7 +154,7 @@ TEST(TSynEditEvents, PasteSplitsEveryKindOfLineBreakAndIsOneUndoStep)
     for (const char* text : {"x\ry\rz", "x\ny\nz", "x\r\ny\r\nz", "x\ry\nz"}) {
         SCOPED_TRACE(text);
         ShownEditor ed;
-        ed->setLines({"[]"});
+        startText(*ed, {"[]"});
         ed->setCaretX(2);
         ed.clip.content = QString::fromLatin1(text);
         ed->pasteFromClipboard();

@@ -11,6 +11,11 @@
 #include "EditorTestSupport.h"
 #include "SystemError.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace pw;
 
 using namespace filetest;

@@ -13,7 +13,10 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 
+#include "platform/core/WriteLock.h"
 #include "platform/lexers/Highlighters.h"
+#include "platform/services/FileRegistry.h"
+#include "platform/services/RegistryTree.h"
 #include "settings/ColourList.h"
 #include "settings/DesktopEntry.h"
 #include "settings/EditorSettings.h"
@@ -501,4 +504,66 @@ TEST_F(OptionsTest, TheTwoButtonsWriteAtOnceWithoutAWord)
         refreshed = refreshed || (c.program.endsWith("/update-desktop-database")
                                   && c.args == QStringList{home.filePath(".local/share/applications")});
     EXPECT_EQ(refreshed, !QStandardPaths::findExecutable("update-desktop-database").isEmpty());
+}
+
+// The program's own store under the integration page: a damaged store shows
+// the registrations it still holds, and the user is told once, at start,
+// before any OK replaces it.
+TEST_F(OptionsTest, ADamagedStoreShowsItsIntactRegistrationsAndIsTold)
+{
+    const QString store = home.filePath(QStringLiteral("config/pagewright/registry"));
+    pw::FileRegistry registry(store, prog(QStringLiteral("machine-registry")));
+    registry.onDamagedStore([this](const QString& text) { fakes.dialogs.error(text); });
+    pw::Services services = fakes.services();
+    services.registry = &registry;
+
+    const QString program = prog(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    const QByteArray damaged = "Velmora Pagewright registry 1\n"
+                               "\n[HKEY_CURRENT_USER\\Software\\Microsoft\\Internet Explorer\\Default HTML Editor\\shell\\edit\\command]\n"
+                               "@=\"\\\"" + program.toUtf8() + "\\\"\"\n"
+                               "\xff\xfe damaged line\n";
+    writeBytes(store, damaged);
+    open({QStringLiteral("1"), QStringLiteral("1")}, services);
+    EXPECT_TRUE(options().CheckBox3->isChecked());
+    ASSERT_EQ(fakes.dialogs.errors.size(), 1);
+    EXPECT_TRUE(fakes.dialogs.errors[0].contains('"' + store + '"')) << fakes.dialogs.errors[0].toStdString();
+    EXPECT_TRUE(fakes.dialogs.errors[0].contains('"' + store + ".damaged\"")) << fakes.dialogs.errors[0].toStdString();
+    EXPECT_EQ(readBytes(store), damaged);
+    EXPECT_EQ(readBytes(store + ".damaged"), damaged);
+
+    // OK keeps the registration and writes the store whole again.
+    TForm7& f = showOptions();
+    f.Button1->click();
+    EXPECT_EQ(fakes.dialogs.errors.size(), 1);
+    EXPECT_EQ(registry.readString(pw::Registry::Root::CurrentUser,
+                                  "Software\\Microsoft\\Internet Explorer\\Default HTML Editor\\shell\\edit\\command", ""),
+              '"' + program + '"');
+    EXPECT_TRUE(pw::RegistryTree::fromText(readBytes(store)));
+    EXPECT_EQ(readBytes(store + ".damaged"), damaged);
+}
+
+// Another copy of the program holds the store's lock: the button says it
+// could not write, at once, and writes nothing.
+TEST_F(OptionsTest, AButtonOnALockedStoreSaysItCouldNotWrite)
+{
+    const QString store = home.filePath(QStringLiteral("config/pagewright/registry"));
+    pw::FileRegistry registry(store, prog(QStringLiteral("machine-registry")));
+    pw::Services services = fakes.services();
+    services.registry = &registry;
+    open({QStringLiteral("1"), QStringLiteral("1")}, services);
+    TForm7& f = showOptions();
+    ASSERT_TRUE(registry.openKey(pw::Registry::Root::CurrentUser, "Software", true));
+    const QByteArray before = readBytes(store);
+    {
+        const pw::WriteLock other(store);
+        f.Button4->click();
+    }
+    EXPECT_EQ(fakes.dialogs.errors, QStringList({"Unable to write to " + store}));
+    EXPECT_EQ(readBytes(store), before);
+    EXPECT_TRUE(f.isVisible());
+    // Free again, the same button writes.
+    f.Button4->click();
+    EXPECT_EQ(fakes.dialogs.errors.size(), 1);
+    EXPECT_EQ(registry.readString(pw::Registry::Root::ClassesRoot, "htmlfile\\shell\\edit\\command", ""),
+              pw::programCommand(f.programPath()));
 }

@@ -10,6 +10,9 @@
 #include "FileTestSupport.h"
 #include "platform/core/ProgramDir.h"
 
+#include <sys/mount.h>
+#include <sys/stat.h>
+
 using namespace pw;
 
 using namespace filetest;

@@ -15,6 +15,10 @@
 #include "preview/PreviewFile.h"
 #include "shell/FrameContext.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using namespace pw;
 
 using Answer = Dialogs::Answer;

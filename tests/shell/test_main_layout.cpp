@@ -13,6 +13,8 @@
 #include "platform/core/SystemError.h"
 #include "tools/ScriptsHTML.h"
 
+#include <cerrno>
+
 using namespace pw;
 
 namespace {

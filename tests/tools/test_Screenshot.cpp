@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QtEndian>
 
+#include <cerrno>
+
 using namespace pw;
 
 TEST(ScreenshotName, NumbersWithoutLeadingZeros)

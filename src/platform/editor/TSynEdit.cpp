@@ -293,24 +293,35 @@ QByteArray TSynEdit::toDocumentBreaks(const QString& text) const
     return withBreaks(text.toUtf8(), lineBreak_);
 }
 
-void TSynEdit::writeLinesDirect(const std::function<void()>& write, bool wholeText, bool caretHome)
+void TSynEdit::writeLinesDirect(const std::function<void()>& write, bool wholeText, bool caretHome,
+                                bool keepHistory)
 {
     const int y = caretY();
     const int x = caretX();
     directWrite_ = true;
-    SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
+    // Kept in the history, the write lets every earlier step apply at its
+    // own positions; left out of it, it would shift them, so they go.
+    const auto end = [this, keepHistory] {
+        if (keepHistory) {
+            SendScintilla(SCI_ENDUNDOACTION);
+        } else {
+            SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
+            SendScintilla(SCI_EMPTYUNDOBUFFER);
+        }
+        directWrite_ = false;
+    };
+    if (keepHistory)
+        SendScintilla(SCI_BEGINUNDOACTION);
+    else
+        SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
     try {
         write();
     } catch (...) {
-        SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
-        SendScintilla(SCI_EMPTYUNDOBUFFER);
-        directWrite_ = false;
+        end();
+        emit historyChanged();
         throw;
     }
-    SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
-    // A step recorded before the write would apply at shifted positions.
-    SendScintilla(SCI_EMPTYUNDOBUFFER);
-    directWrite_ = false;
+    end();
 
     long pos = 0;
     if (!caretHome) {
@@ -332,6 +343,7 @@ void TSynEdit::writeLinesDirect(const std::function<void()>& write, bool wholeTe
         SendScintilla(SCI_CHOOSECARETX);
     updateGutterWidth();
     checkStatus(wholeText ? StatusChanges(scAll) : StatusChanges());
+    emit historyChanged();
 }
 
 void TSynEdit::putLine(int index, const QString& text)
@@ -388,7 +400,7 @@ void TSynEdit::setLines(const QStringList& list)
 
 // --- files -----------------------------------------------------------------
 
-void TSynEdit::loadFromFile(const QString& path)
+void TSynEdit::loadFromFile(const QString& path, LoadUndo undo)
 {
     // Taken before the read: a change while reading shows as a change later.
     const FileStamp stamp = FileStamp::of(path);
@@ -399,7 +411,8 @@ void TSynEdit::loadFromFile(const QString& path)
     const auto append = [this](QByteArrayView piece) {
         SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(piece.size()), piece.data());
     };
-    if (SendScintilla(SCI_GETLENGTH) == 0) {
+    const bool asStep = undo == LoadUndo::Step;
+    if (!asStep && SendScintilla(SCI_GETLENGTH) == 0) {
         // Into an empty editor the text goes straight into its buffer, piece
         // by piece: no copy of the page is held beside it.
         writeLinesDirect(
@@ -414,10 +427,10 @@ void TSynEdit::loadFromFile(const QString& path)
                 SendScintilla(SCI_SETEOLMODE, static_cast<unsigned long>(sciEolMode(scan.lineBreak)));
                 adapter_->restart();
             },
-            true, true);
+            true, true, false);
     } else {
-        // Over a text the new one is read whole first, so that a failure
-        // leaves the old one.
+        // Over a text (or as an undo step) the new one is read whole first,
+        // so that a failure leaves the old one and records nothing.
         QByteArray text;
         text.reserve(static_cast<qsizetype>(scan.textSize));
         readDocumentFile(path, scan, [&text](QByteArrayView piece) { text.append(piece); });
@@ -429,10 +442,12 @@ void TSynEdit::loadFromFile(const QString& path)
                 append(text);
                 adapter_->restart();
             },
-            true, true);
+            true, true, asStep);
     }
     encoding_ = scan.encoding;
     lineBreak_ = scan.lineBreak;
+    if (asStep)
+        return;
     SendScintilla(SCI_SETSAVEPOINT);
     stamps_[stampKey(path)] = stamp;
 }
@@ -808,8 +823,11 @@ void TSynEdit::setActiveLineColor(std::optional<QColor> color)
 
 void TSynEdit::setHighlighter(const lex::Highlighter* h)
 {
+    const bool other = h != highlighter_;
     highlighter_ = h;
     adapter_->setHighlighter(h);
+    if (other)
+        emit highlighterChanged();
 }
 
 void TSynEdit::enableHighlighter(bool on)

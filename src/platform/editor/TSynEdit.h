@@ -3,10 +3,13 @@
 // QScintilla. Lines are counted from 0 in the line list and from 1 for the
 // caret; caret column 1 stands before the first character of a line.
 //
-// Line-list writes (putLine, addLine, setLines, loadFromFile) record no undo
-// step, raise no change event, keep the caret (load: 1, 1) and collapse the
-// selection. They also empty the undo and redo lists, so that no recorded
-// step can later apply at shifted positions.
+// Line-list writes (putLine, addLine, setLines) raise no change event, keep
+// the caret and collapse the selection. Each is kept in the undo history as
+// one step of its own (and empties the redo list), so that Undo takes it back
+// first and then the user's earlier edits, each at its right place. Loading
+// a file (loadFromFile) puts the caret at 1, 1 and empties the undo and redo
+// lists, or, loading a text in place of the old one, is one such step too.
+// After every line-list write or load, historyChanged() is raised.
 //
 // The change event (changed) is raised exactly once after every edit that
 // the editor records for undo: typing, deleting, cut, paste, undo, redo,
@@ -79,9 +82,16 @@ public:
     using QsciScintilla::text;                      // text(line), text(start, end)
 
     // --- files -----------------------------------------------------------
-    // The whole text replaced by the file's lines; undo and redo emptied;
-    // caret to 1, 1. Throws PwError naming the file when it cannot be read.
-    void loadFromFile(const QString& path);
+    // How a load meets the undo history.
+    enum class LoadUndo {
+        Empty,   // a document opened: undo and redo emptied
+        Step,    // a text in place of the old one: one undo step brings the old one back
+    };
+    // The whole text replaced by the file's lines; caret to 1, 1. Throws
+    // PwError naming the file when it cannot be read, changing nothing.
+    // With LoadUndo::Empty the file becomes the one this editor last loaded
+    // (its stamp below).
+    void loadFromFile(const QString& path, LoadUndo undo = LoadUndo::Empty);
     // All lines written with the encoding and line-break style of the last
     // load (code page 1251 and CR LF for a new text), through the one
     // atomic write (FileWrite.h): the file keeps its owner, group, mode and
@@ -217,8 +227,12 @@ public:
 
 signals:
     void changed();                          // OnChange
+    // After a line-list write or a load, which raise no change event: the
+    // undo and redo lists may have changed.
+    void historyChanged();
     void statusChanged(TSynEdit::StatusChanges changes);   // OnStatusChange
     void clicked();                          // OnClick
+    void highlighterChanged();               // setHighlighter gave another one
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -241,7 +255,10 @@ private:
     void onUserListChosen(int id, const QString& item);
     void styleCompletionList();
     void emitChangeIfPending();
-    void writeLinesDirect(const std::function<void()>& write, bool wholeText = false, bool caretHome = false);
+    // A line-list write: one undo step of its own, or, with keepHistory
+    // false, no step and the undo and redo lists emptied.
+    void writeLinesDirect(const std::function<void()>& write, bool wholeText = false, bool caretHome = false,
+                          bool keepHistory = true);
     // Runs one edit action: modifications made inside raise one change event at its end.
     void runEdit(const std::function<void()>& action);
     void checkStatus(StatusChanges extra = {});

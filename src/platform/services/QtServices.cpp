@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include <cstring>
+
 namespace pw {
 
 // ---- clipboard ---------------------------------------------------------
@@ -184,7 +186,7 @@ Dialogs::Answer QtDialogs::question(const QString& caption, const QString& text,
     QPushButton* cancel = nullptr;
     if (buttons == Buttons::YesNoCancel)
         cancel = box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(yes);
+    box.setDefaultButton(buttons == Buttons::YesNoDefaultNo ? no : yes);
     box.setEscapeButton(cancel ? static_cast<QAbstractButton*>(cancel) : no);
     box.exec();
     if (box.clickedButton() == yes)
@@ -245,6 +247,7 @@ Services& qtServices()
         r.programStarter = &programStarter;
         r.clipboardWatch = &clipboardWatch;
         r.registry = &registry;
+        registry.onDamagedStore([](const QString& text) { dialogs.error(text); });
         return r;
     }();
     return s;

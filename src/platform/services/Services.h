@@ -65,7 +65,9 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
     enum class Answer { Yes, No, Cancel, Ok };
-    enum class Buttons { YesNo, YesNoCancel };
+    // YesNoDefaultNo: Yes and No with No the default, for a question whose
+    // Yes loses work.
+    enum class Buttons { YesNo, YesNoCancel, YesNoDefaultNo };
 
     // filter in Qt form: "HTML-файлы (*.htm *.html);;Все файлы (*)". Empty
     // result: cancelled.
@@ -76,7 +78,8 @@ public:
                              const QString& defaultSuffix = QString(), bool existingOnly = true) = 0;
     virtual QString saveFile(const QString& title, const QString& filter, const QString& dir,
                              const QString& defaultSuffix) = 0;
-    // Question box with a question icon; the first button is the default.
+    // Question box with a question icon; the first button is the default
+    // (but for YesNoDefaultNo).
     virtual Answer question(const QString& caption, const QString& text, Buttons buttons) = 0;
     // The application's error box: stop icon, OK, the application title.
     virtual void error(const QString& text) = 0;
