@@ -9,7 +9,6 @@
 
 #include "EnvGuard.h"
 #include "FileTestSupport.h"
-#include "platform/core/AtomicWrite.h"
 #include "platform/core/SystemError.h"
 #include "platform/services/QtServices.h"
 #include "preview/PreviewFile.h"
@@ -41,24 +40,6 @@ QByteArray largePage(qsizetype size)
     for (int i = 0; b.size() < size; ++i)
         b += "<p>line " + QByteArray::number(i) + "</p>\r\n";
     return b;
-}
-
-// Tears `page` (a file with a second name, so written in place) as a copy
-// of the program killed during its save of `newBytes` would; false when no
-// kill landed in the middle of the write.
-bool tearByKilling(const QString& page, const QByteArray& oldBytes, const QByteArray& newBytes, const QString& backups)
-{
-    const std::string target = nameOf(page).toStdString();
-    const std::string view(newBytes.constData(), size_t(newBytes.size()));
-    for (int kill = 0; kill < 200; ++kill) {
-        writeBytes(page, oldBytes);
-        killDuring([&] { fileio::writeAtomic(target, {view}); }, kill * 37 % 3000, false, backups);
-        const QByteArray now = readBytes(page);
-        if (now != oldBytes && now != newBytes)
-            return true;
-        fileio::findInterruptedWrite(target);    // takes away what that kill left
-    }
-    return false;
 }
 
 } // namespace

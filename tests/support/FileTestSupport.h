@@ -3,6 +3,7 @@
 // system, a file-size limit, and running a step as another user.
 #include <gtest/gtest.h>
 
+#include "AtomicWrite.h"
 #include "TestFiles.h"
 
 #include <QByteArray>
@@ -122,6 +123,24 @@ inline bool killDuring(const std::function<void()>& step, int delayUs, bool asNo
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFSIGNALED(status);
+}
+
+// Tears `page` (a file with a second name, so written in place) as a copy
+// of the program killed during its save of `newBytes` would; false when no
+// kill landed in the middle of the write.
+inline bool tearByKilling(const QString& page, const QByteArray& oldBytes, const QByteArray& newBytes, const QString& backups)
+{
+    const std::string target = nameOf(page).toStdString();
+    const std::string view(newBytes.constData(), size_t(newBytes.size()));
+    for (int kill = 0; kill < 200; ++kill) {
+        writeBytes(page, oldBytes);
+        killDuring([&] { pw::fileio::writeAtomic(target, {view}); }, kill * 37 % 3000, false, backups);
+        const QByteArray now = readBytes(page);
+        if (now != oldBytes && now != newBytes)
+            return true;
+        pw::fileio::findInterruptedWrite(target);    // takes away what that kill left
+    }
+    return false;
 }
 
 // Runs body(0) to body(processes - 1) in as many child processes, all let go
