@@ -25,11 +25,6 @@ using namespace pw::fileio;
 
 namespace {
 
-std::string sys(const QString& path)
-{
-    return nameOf(path).toStdString();
-}
-
 class AtomicWriterTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -23,11 +23,6 @@ using namespace pw::fileio;
 
 namespace {
 
-std::string sys(const QString& path)
-{
-    return nameOf(path).toStdString();
-}
-
 QString fromSys(const std::string& path)
 {
     return QFile::decodeName(QByteArray::fromStdString(path));
@@ -77,7 +72,9 @@ protected:
     {
         ASSERT_TRUE(dir_.isValid());
         ASSERT_EQ(::chmod(nameOf(dir_.path()).constData(), 0755), 0);    // nobody may enter, not write
-        backupDir_ = dir_.filePath(QStringLiteral("backup"));
+        ASSERT_TRUE(backupRoot_.isValid());
+        ASSERT_EQ(::chmod(nameOf(backupRoot_.path()).constData(), 0755), 0);
+        backupDir_ = backupRoot_.filePath(QStringLiteral("backup"));
         ASSERT_TRUE(QDir().mkpath(backupDir_));
         ASSERT_EQ(::chmod(nameOf(backupDir_).constData(), 0700), 0);
         if (isRoot()) {
@@ -98,12 +95,12 @@ protected:
         clock.start();
         const std::string target = sys(path);
         const WriteOptions options = options_;
-        const std::string view(bytes.constData(), size_t(bytes.size()));
+        const ByteSpans pieces = inPieces(bytes);
         const pid_t pid = ::fork();
         if (pid == 0) {
             if (c.asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
                 ::_exit(2);
-            ::_exit(writeAtomic(target, {view}, options).method == WriteMethod::InPlace ? 0 : 1);
+            ::_exit(writeAtomic(target, pieces, options).method == WriteMethod::InPlace ? 0 : 1);
         }
         int status = 0;
         ::waitpid(pid, &status, 0);
@@ -112,6 +109,7 @@ protected:
     }
 
     QTemporaryDir dir_;
+    QTemporaryDir backupRoot_{quickTempRoot() + QStringLiteral("/pw-backups-XXXXXX")};
     QString backupDir_;
     WriteOptions options_;
 };
@@ -126,7 +124,7 @@ TEST_F(InterruptedWriteTest, KilledSavesInPlaceAreFoundAndRestored)
 {
     const QByteArray oldBytes = pageOf(2 << 20, 1);
     const QByteArray newBytes = pageOf((2 << 20) + 3000, 2);
-    const std::string newView(newBytes.constData(), size_t(newBytes.size()));
+    const ByteSpans pieces = inPieces(newBytes);
     for (const InPlaceCase& c : kCases) {
         SCOPED_TRACE(c.name);
         if (c.needsRoot && !isRoot()) {
@@ -136,20 +134,20 @@ TEST_F(InterruptedWriteTest, KilledSavesInPlaceAreFoundAndRestored)
         const int span = saveMicroseconds(c, oldBytes, newBytes) * 13 / 10;
         std::mt19937 random(12345);
         int torn = 0, whole = 0;
-        for (int kill = 0; kill < 400 && (torn < 5 || whole < 5); ++kill) {
+        for (int kill = 0; kill < 400 && (torn < 10 || whole < 10); ++kill) {
             QTemporaryDir folder;
             ASSERT_EQ(::chmod(nameOf(folder.path()).constData(), 0755), 0);
             const QString page = folder.filePath(QStringLiteral("page.htm"));
             c.make(folder.path(), page, oldBytes);
             const std::string target = sys(page);
             const WriteOptions options = options_;
-            // Every other kill at any moment of the save, the others once its
-            // backup is made, when the file is about to be overwritten.
+            // Every other kill at any moment of the save, the others once it
+            // has begun to overwrite the file.
             if (kill % 2 == 0)
-                killDuring([&] { writeAtomic(target, {newView}, options); }, int(random() % unsigned(span + 1)),
+                killDuring([&] { writeAtomic(target, pieces, options); }, int(random() % unsigned(span + 1)),
                            c.asNobody);
             else
-                killDuring([&] { writeAtomic(target, {newView}, options); }, int(random() % 3000), c.asNobody,
+                killDuring([&] { writeAtomic(target, pieces, options); }, int(random() % 1500), c.asNobody,
                            backupDir_);
 
             const QByteArray found = readBytes(page);
@@ -180,6 +178,7 @@ TEST_F(InterruptedWriteTest, KilledSavesInPlaceAreFoundAndRestored)
         }
         EXPECT_GT(torn, 0) << "no kill landed in the middle of a write";
         EXPECT_GT(whole, 0);
+        std::cout << "  " << c.name << ": " << torn << " torn, " << whole << " whole\n";
     }
 }
 
@@ -187,23 +186,12 @@ TEST_F(InterruptedWriteTest, KilledSavesInPlaceAreFoundAndRestored)
 TEST_F(InterruptedWriteTest, SaveThatSucceedsLaterRemovesTheBackup)
 {
     const QString page = dir_.filePath(QStringLiteral("page.htm"));
-    kCases[0].make(dir_.path(), page, pageOf(300000, 1));
+    kCases[0].make(dir_.path(), page, pageOf(2 << 20, 1));
     const std::string target = sys(page);
-    const QByteArray newBytes = pageOf(300000, 3);
+    const QByteArray newBytes = pageOf(2 << 20, 3);
     const std::string newView(newBytes.constData(), size_t(newBytes.size()));
     // Torn by a kill first.
-    std::mt19937 random(7);
-    bool leftTorn = false;
-    for (int kill = 0; kill < 400 && !leftTorn; ++kill) {
-        writeBytes(page, pageOf(300000, 1));
-        const WriteOptions options = options_;
-        killDuring([&] { writeAtomic(target, {newView}, options); }, int(random() % 3000), false, backupDir_);
-        const QByteArray now = readBytes(page);
-        leftTorn = now != pageOf(300000, 1) && now != newBytes;
-        if (!leftTorn)
-            findInterruptedWrite(target, options_.backupDir);    // removes what is not needed
-    }
-    ASSERT_TRUE(leftTorn) << "no kill landed in the middle of a write";
+    ASSERT_TRUE(tearByKilling(page, pageOf(2 << 20, 1), newBytes, backupDir_)) << "no kill landed in the middle of a write";
     ASSERT_NE(leftIn(backupDir_), "");
     // The user saves the page anew (the other copy of the program, say).
     ASSERT_TRUE(writeAtomic(target, {newView}, options_).ok());
@@ -215,7 +203,7 @@ TEST_F(InterruptedWriteTest, SaveThatSucceedsLaterRemovesTheBackup)
 // undone at the next read, without a question, and no backup piles up.
 TEST_F(InterruptedWriteTest, SettingsFileKilledHalfWayIsRestoredAtTheNextRead)
 {
-    QTemporaryDir home;
+    QTemporaryDir home(quickTempRoot() + QStringLiteral("/pw-home-XXXXXX"));
     ASSERT_TRUE(home.isValid());
     EnvGuard data("XDG_DATA_HOME", nameOf(home.path()));
     const QString backups = home.filePath(QStringLiteral("pagewright/backup"));
@@ -237,13 +225,13 @@ TEST_F(InterruptedWriteTest, SettingsFileKilledHalfWayIsRestoredAtTheNextRead)
     std::mt19937 random(99);
     int torn = 0;
     QString expected = QStringLiteral("first");
-    for (int kill = 0; kill < 300 && torn < 8; ++kill) {
+    for (int kill = 0; kill < 300 && torn < 4; ++kill) {
         const QString value = QStringLiteral("name %1-%2").arg(kill).arg(QString(kill % 3, u'x'));
         const QByteArray before = readBytes(ini);
         if (kill % 2 == 0)
             killDuring([&] { IniFile(ini).writeString("User", "Name", value); }, int(random() % unsigned(span + 1)));
         else
-            killDuring([&] { IniFile(ini).writeString("User", "Name", value); }, int(random() % 3000), false, backups);
+            killDuring([&] { IniFile(ini).writeString("User", "Name", value); }, int(random() % 400), false, backups);
         const QByteArray after = readBytes(ini);
         const bool changed = after != before;
         // The next read: always one of the two, whole.

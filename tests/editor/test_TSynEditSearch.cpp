@@ -3,7 +3,6 @@
 // regular expressions that must fail cleanly.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,6 +11,7 @@
 #include <random>
 
 #include "EditorTestSupport.h"
+#include "LongestPause.h"
 
 using namespace pw;
 
@@ -680,13 +680,7 @@ TEST(TSynEditSearch, PathologicalPatternStopsAtTheBudgetAndTheWindowTicks)
     constexpr int kBudgetMs = 1000;
     ed.setSearchTimeBudget(kBudgetMs);
     for (SearchOptions o : {SearchOptions(SO::EntireScope), SO::EntireScope | SO::Backwards, kAll | SO::EntireScope}) {
-        QElapsedTimer clock;
-        QTimer tick;
-        qint64 last = 0, longest = 0;
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            longest = std::max(longest, clock.elapsed() - last);
-            last = clock.elapsed();
-        });
+        const LongestPause pause;
         std::optional<SearchError::Reason> reason;
         QTimer::singleShot(50, [&] {
             try {
@@ -695,12 +689,10 @@ TEST(TSynEditSearch, PathologicalPatternStopsAtTheBudgetAndTheWindowTicks)
                 reason = e.reason();
             }
         });
-        clock.start();
-        tick.start(20);
         QTRY_VERIFY_WITH_TIMEOUT(reason.has_value(), 60000);
         QTest::qWait(100);
         EXPECT_EQ(*reason, SearchError::Reason::TimeBudget);
-        EXPECT_LT(longest, kBudgetMs + 2000) << "the window froze for " << longest << " ms";
+        EXPECT_LT(pause.ms(), kBudgetMs + 2000) << "the window froze for " << pause.ms() << " ms";
         EXPECT_EQ(ed.getLine(0).size(), line.size() + 1);    // nothing replaced
     }
 }

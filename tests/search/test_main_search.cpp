@@ -4,11 +4,11 @@
 // regular expression in the window's error box.
 #include "../shell/MainWindowFixture.h"
 
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
 
+#include "LongestPause.h"
 #include "SearchTestSupport.h"
 
 namespace {
@@ -180,15 +180,7 @@ TEST_F(MainSearchTest, PathologicalExpressionFreezesTheWindowNoLongerThanTheBudg
         line += QString(20, QLatin1Char('a')) + QLatin1Char(' ');
     ed()->setLines({line + QLatin1Char('x')});
     ed()->setCaretXY({1, 1});
-    QElapsedTimer clock;
-    QTimer tick;
-    qint64 last = 0, longest = 0;
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        longest = std::max(longest, clock.elapsed() - last);
-        last = clock.elapsed();
-    });
-    clock.start();
-    tick.start(20);
+    const LongestPause pause;
     std::vector<Seen> seen;
     fakes.beep.expect(1);    // nothing found, as for any expression that fails
     whenDialogOpens(Acts{"(a|a)*x\\d", std::nullopt, {"cbRegularExpression"}}, seen);
@@ -197,6 +189,6 @@ TEST_F(MainSearchTest, PathologicalExpressionFreezesTheWindowNoLongerThanTheBudg
     ASSERT_EQ(fakes.dialogs.errors.size(), 1);
     EXPECT_EQ(fakes.dialogs.errors[0],
               QStringLiteral("Поиск по регулярному выражению \"(a|a)*x\\d\" прерван: он длится дольше 3 с."));
-    EXPECT_LT(longest, ed()->searchTimeBudget() + 2000) << "the window froze for " << longest << " ms";
+    EXPECT_LT(pause.ms(), ed()->searchTimeBudget() + 2000) << "the window froze for " << pause.ms() << " ms";
     EXPECT_FALSE(win->document().modified());
 }

@@ -51,7 +51,7 @@ QByteArray largePage(qsizetype size)
 // name the question gives; No keeps the page and the old contents aside.
 TEST_F(MainWindowTest, PageTornByAKilledSaveIsOfferedBackAtTheNextStart)
 {
-    QTemporaryDir home;
+    QTemporaryDir home(filetest::quickTempRoot() + QStringLiteral("/pw-home-XXXXXX"));
     ASSERT_TRUE(home.isValid());
     EnvGuard data("XDG_DATA_HOME", nameOf(home.path()));
     const QString backups = home.filePath(QStringLiteral("pagewright/backup"));

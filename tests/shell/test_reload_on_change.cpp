@@ -195,7 +195,7 @@ TEST_F(ReloadOnChangeTest, AnUntitledDocumentHasNoFileToWatch)
 // loading the page again offers the contents from before that save.
 TEST_F(ReloadOnChangeTest, APageTornByAKilledSaveIsOfferedBackWhenLoadedAgain)
 {
-    QTemporaryDir home;
+    QTemporaryDir home(filetest::quickTempRoot() + QStringLiteral("/pw-home-XXXXXX"));
     ASSERT_TRUE(home.isValid());
     EnvGuard data("XDG_DATA_HOME", QFile::encodeName(home.path()));
     const QString backups = home.filePath(QStringLiteral("pagewright/backup"));

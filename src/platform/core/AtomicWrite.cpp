@@ -532,17 +532,12 @@ const std::string& InterruptedWrite::backup() const
     return state_->found.data;
 }
 
-int InterruptedWrite::copyFileAside(const std::string& suffix, std::string* made) const
+int InterruptedWrite::copyAside(int source, const std::string& suffix, std::string* made) const
 {
-    if (!found())
-        return ENOENT;
-    Fd in(::open(file().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!in.valid())
-        return errno;
     Fd out(createAside(dirName(file()), state_->backupDir, baseName(file()), suffix, made));
     if (!out.valid())
         return errno;
-    int e = copyContents(in.get(), out.get(), true);
+    int e = copyContents(source, out.get(), true);
     if (!e && ::fsync(out.get()) != 0)
         e = errno;
     if (const int c = out.close(); !e)
@@ -552,21 +547,21 @@ int InterruptedWrite::copyFileAside(const std::string& suffix, std::string* made
     return e;
 }
 
+int InterruptedWrite::copyFileAside(const std::string& suffix, std::string* made) const
+{
+    if (!found())
+        return ENOENT;
+    Fd in(::open(file().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!in.valid())
+        return errno;
+    return copyAside(in.get(), suffix, made);
+}
+
 int InterruptedWrite::copyBackupAside(const std::string& suffix, std::string* made) const
 {
     if (!found())
         return ENOENT;
-    Fd out(createAside(dirName(file()), state_->backupDir, baseName(file()), suffix, made));
-    if (!out.valid())
-        return errno;
-    int e = copyContents(state_->found.fd, out.get(), true);
-    if (!e && ::fsync(out.get()) != 0)
-        e = errno;
-    if (const int c = out.close(); !e)
-        e = c;
-    if (e)
-        ::unlink(made->c_str());
-    return e;
+    return copyAside(state_->found.fd, suffix, made);
 }
 
 int InterruptedWrite::restore()

@@ -162,6 +162,7 @@ public:
     void dismiss();
 
 private:
+    int copyAside(int source, const std::string& suffix, std::string* made) const;
     struct State;
     std::unique_ptr<State> state_;
     friend InterruptedWrite findInterruptedWrite(const std::string& path, const std::string& backupDir);
