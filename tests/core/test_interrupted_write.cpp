@@ -150,35 +150,43 @@ TEST_F(InterruptedWriteTest, KilledSavesInPlaceAreFoundAndRestored)
                 killDuring([&] { writeAtomic(target, pieces, options); }, int(random() % 1500), c.asNobody,
                            backupDir_);
 
+            // The next opener is the user who saved: a backup counts only for
+            // its own user.
+            const auto asWriter = [&c](const std::function<int()>& step) { return c.asNobody ? runAsNobody(step) : step(); };
+            const std::string backups = options_.backupDir;
             const QByteArray found = readBytes(page);
-            InterruptedWrite w = findInterruptedWrite(target, options_.backupDir);
             if (found == oldBytes || found == newBytes) {
                 ++whole;
-                EXPECT_FALSE(w.found()) << "a backup of a file that is whole";
+                EXPECT_EQ(asWriter([&] { return findInterruptedWrite(target, backups).found() ? 1 : 0; }), 0)
+                    << "a backup of a file that is whole";
                 EXPECT_EQ(leftIn(backupDir_), "") << "kill " << kill;
                 continue;
             }
             ++torn;
-            ASSERT_TRUE(w.found()) << "a torn file without its backup, kill " << kill;
-            EXPECT_EQ(fromSys(w.file()), page);
-            EXPECT_EQ(readBytes(fromSys(w.backup())), oldBytes);
-            {
-                // Locked while found: another look leaves it alone.
-                InterruptedWrite again = findInterruptedWrite(target, options_.backupDir);
-                EXPECT_FALSE(again.found());
-            }
             const struct stat before = statOf(page);
-            ASSERT_EQ(w.restore(), 0);
+            const int restored = asWriter([&] {
+                InterruptedWrite w = findInterruptedWrite(target, backups);
+                if (!w.found())
+                    return 1;    // a torn file without its backup
+                if (w.file() != target)
+                    return 2;
+                if (readBytes(fromSys(w.backup())) != oldBytes)
+                    return 3;
+                // Locked while found: another look leaves it alone.
+                if (findInterruptedWrite(target, backups).found())
+                    return 4;
+                return w.restore() == 0 ? 0 : 5;
+            });
+            ASSERT_EQ(restored, 0) << "kill " << kill;
             EXPECT_EQ(readBytes(page), oldBytes);
             EXPECT_EQ(statOf(page).st_nlink, before.st_nlink);    // links, owner and mode kept
             EXPECT_EQ(statOf(page).st_uid, before.st_uid);
             EXPECT_EQ(statOf(page).st_mode, before.st_mode);
             EXPECT_EQ(leftIn(backupDir_), "") << "kill " << kill;
-            EXPECT_FALSE(findInterruptedWrite(target, options_.backupDir).found());
+            EXPECT_EQ(asWriter([&] { return findInterruptedWrite(target, backups).found() ? 1 : 0; }), 0);
         }
         EXPECT_GT(torn, 0) << "no kill landed in the middle of a write";
         EXPECT_GT(whole, 0);
-        std::cout << "  " << c.name << ": " << torn << " torn, " << whole << " whole\n";
     }
 }
 
@@ -213,7 +221,7 @@ TEST_F(InterruptedWriteTest, SettingsFileKilledHalfWayIsRestoredAtTheNextRead)
     // so that it is written in place.
     // The key written first, so that each new value moves all that follows.
     QByteArray text = "[User]\r\nName=first\r\n[Debug]\r\nActiveLine=1\r\n[Filler]\r\n";
-    for (int i = 0; text.size() < (1 << 20); ++i)
+    for (int i = 0; text.size() < (2 << 20); ++i)
         text += "key" + QByteArray::number(i) + "=" + QByteArray(60, 'v') + "\r\n";
     writeBytes(ini, text);
     ASSERT_EQ(::link(nameOf(ini).constData(), nameOf(dir_.filePath(QStringLiteral("twin.ini"))).constData()), 0);
@@ -225,13 +233,13 @@ TEST_F(InterruptedWriteTest, SettingsFileKilledHalfWayIsRestoredAtTheNextRead)
     std::mt19937 random(99);
     int torn = 0;
     QString expected = QStringLiteral("first");
-    for (int kill = 0; kill < 300 && torn < 4; ++kill) {
+    for (int kill = 0; kill < 300 && torn < 10; ++kill) {
         const QString value = QStringLiteral("name %1-%2").arg(kill).arg(QString(kill % 3, u'x'));
         const QByteArray before = readBytes(ini);
         if (kill % 2 == 0)
             killDuring([&] { IniFile(ini).writeString("User", "Name", value); }, int(random() % unsigned(span + 1)));
         else
-            killDuring([&] { IniFile(ini).writeString("User", "Name", value); }, int(random() % 400), false, backups);
+            killDuring([&] { IniFile(ini).writeString("User", "Name", value); }, int(random() % 300), false, backups);
         const QByteArray after = readBytes(ini);
         const bool changed = after != before;
         // The next read: always one of the two, whole.

@@ -148,7 +148,7 @@ public:
     TurnLock(const std::string& path, bool followLinks)
     {
         for (int attempt = 0; attempt < 10; ++attempt) {
-            fd_.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLinks ? 0 : O_NOFOLLOW)));
+            fd_.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (followLinks ? 0 : O_NOFOLLOW)));
             if (!fd_.valid())
                 return;
             // Taken in a few milliseconds unless the other copy hangs.
@@ -162,8 +162,11 @@ public:
             // The file it locked must still be the one the path names.
             struct stat locked {}, named {};
             const int found = followLinks ? ::stat(path.c_str(), &named) : ::lstat(path.c_str(), &named);
-            if (::fstat(fd_.get(), &locked) == 0 && found == 0 && locked.st_dev == named.st_dev
-                && locked.st_ino == named.st_ino)
+            if (::fstat(fd_.get(), &locked) != 0 || !S_ISREG(locked.st_mode)) {
+                fd_.reset();    // a device or a pipe: nothing to take turns over
+                return;
+            }
+            if (found == 0 && locked.st_dev == named.st_dev && locked.st_ino == named.st_ino)
                 return;
             fd_.reset();
         }
@@ -363,7 +366,7 @@ WriteResult Replacement::commit()
         return failed(e);
     // Another program may have saved the file since the caller looked.
     std::optional<TurnLock> turn;
-    if (options_.unchangedSince)
+    if (options_.unchangedSince && (!target_.exists || S_ISREG(target_.st.st_mode)))
         turn.emplace(target_.file, options_.followLinks);
     if (!unchanged(nullptr))
         return changed();
@@ -398,7 +401,7 @@ WriteResult Replacement::commitInPlace(const backup::Contents& after, const Fill
     const bool regular = S_ISREG(target_.st.st_mode);
     const int noFollow = options_.followLinks ? 0 : O_NOFOLLOW;
     std::optional<TurnLock> turn;
-    if (options_.unchangedSince)
+    if (options_.unchangedSince && (!target_.exists || S_ISREG(target_.st.st_mode)))
         turn.emplace(target_.file, options_.followLinks);
     Fd fd(::open(target_.file.c_str(), O_WRONLY | O_CLOEXEC | noFollow | (regular ? 0 : O_NONBLOCK)));
     if (!fd.valid())

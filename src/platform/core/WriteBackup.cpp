@@ -50,8 +50,9 @@ int lockedOpen(const std::string& path)
     Fd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     if (!fd.valid() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
         return -1;
+    // Only the user's own backups count: no one else's can lead to a restore.
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || st.st_nlink == 0 || !S_ISREG(st.st_mode))
+    if (::fstat(fd.get(), &st) != 0 || st.st_nlink == 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
         return -1;
     return fd.release();
 }
@@ -136,7 +137,8 @@ bool readRecord(const std::string& path, Record* r)
 {
     Fd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     struct stat st {};
-    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) > kMaxRecordSize)
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()
+        || uint64_t(st.st_size) > kMaxRecordSize)
         return false;
     std::string text(size_t(st.st_size), '\0');
     size_t got = 0;
