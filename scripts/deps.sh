@@ -12,11 +12,11 @@ PROGRAM_PKGS=(cmake g++ make qt6-base-dev libqscintilla2-qt6-dev qt6-webengine-d
               libchm-dev fp-utils librsvg2-bin qt6-translations-l10n qt6-wayland fonts-liberation python3
               libhunspell-dev hunspell-ru hunspell-en-us libgumbo-dev libpcre2-dev)
 # The tests, the benchmarks and the package: the C library's Russian messages,
-# a private X server with input, PDF reading, the desktop entry and MIME
-# checks, screenshots, the package tools (CPack's dependency scan runs
-# file), the accessibility buses, an AT-SPI client and an independent reader
-# of the To-Do list's RTF.
-TEST_PKGS=(libgtest-dev libbenchmark-dev libc-l10n xvfb xauth xdotool poppler-utils desktop-file-utils
+# a private X server with input and its clipboard (xclip), PDF reading, the
+# desktop entry and MIME checks, screenshots, the package tools (CPack's
+# dependency scan runs file), the accessibility buses, an AT-SPI client and an
+# independent reader of the To-Do list's RTF.
+TEST_PKGS=(libgtest-dev libbenchmark-dev libc-l10n xvfb xauth xdotool xclip poppler-utils desktop-file-utils
            shared-mime-info imagemagick dpkg-dev file at-spi2-core dbus-daemon python3-pyatspi abiword)
 PKGS=("${PROGRAM_PKGS[@]}")
 if [ "${1:-}" != "--program" ]; then

@@ -44,6 +44,8 @@ void clipboardPut(Clipboard& cb, const QString& plainText, const QString& htmlTe
             failure = lastOsError(cb);
         else if (!cb.setHtmlFormat(fragment))
             failure = lastOsError(cb);
+        else if (!htmlText.isEmpty() && !cb.setHtmlMarkup(htmlText))
+            failure = lastOsError(cb);
         else if (!plainText.isEmpty() && !cb.setPlainText(plainText))
             failure = lastOsError(cb);
     } catch (...) {

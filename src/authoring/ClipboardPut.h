@@ -11,8 +11,10 @@ class Clipboard;
 
 // One clipboard session: open (a failure is raised at once, nothing else
 // happens), empty, the "HTML Format" item built from htmlText in the
-// document's encoding (always put, the header is never empty), the plain
-// text (skipped when empty), close. Once opened the clipboard is always
+// document's encoding (always put, the header is never empty), the same
+// markup as text/html for Linux programs (skipped when empty, so that a
+// program that prefers HTML pastes the plain text), the plain text (skipped
+// when empty), close. Once opened the clipboard is always
 // closed again; a failing close is raised too, but when an earlier step has
 // failed its error is the one raised. Errors are PwError with
 // "System Error.  Code: <code>.\r\n<system message>", or

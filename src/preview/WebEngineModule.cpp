@@ -3,8 +3,10 @@
 #include <QBuffer>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
 #include <QFile>
 #include <QMenu>
+#include <QMimeData>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
@@ -13,6 +15,7 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
+#include <algorithm>
 #include <memory>
 
 #include "preview/WebEngine.h"
@@ -72,6 +75,21 @@ public:
     std::vector<web::ContextItem> contextItems;
 
 protected:
+    // Files from a file manager are the window's to open, not pages for the
+    // view to go to: the drag goes on to the window holding the view.
+    void dragEnterEvent(QDragEnterEvent* e) override
+    {
+        const QMimeData* mime = e->mimeData();
+        if (mime && mime->hasUrls()) {
+            const QList<QUrl> urls = mime->urls();
+            if (std::all_of(urls.cbegin(), urls.cend(), [](const QUrl& u) { return u.isLocalFile(); })) {
+                e->ignore();
+                return;
+            }
+        }
+        QWebEngineView::dragEnterEvent(e);
+    }
+
     void contextMenuEvent(QContextMenuEvent* e) override
     {
         if (contextMenu) {

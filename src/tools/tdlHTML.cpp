@@ -2,6 +2,7 @@
 
 #include "platform/core/PwError.h"
 #include "authoring/ClipboardPut.h"
+#include "platform/services/DialogButtons.h"
 #include "platform/services/Services.h"
 #include "tools/QtRichText.h"
 #include "tools/QtToolIcons.h"
@@ -78,6 +79,7 @@ TForm12::TForm12(Clipboard& clipboard, const Clock& clock, QString authorName, C
       clipboard_(clipboard), clock_(clock), author_(std::move(authorName)), run_(std::move(run))
 {
     setObjectName(QStringLiteral("Form12"));
+    pw::enterPressesFocusedButton(*this);
     setWindowTitle(QStringLiteral("To-Do лист"));
     setModal(false);
     setFixedSize(kClientWidth, kClientHeight);

@@ -375,7 +375,7 @@ TEST(TSynEditLines, SetUpOfTheControl)
     EXPECT_FALSE(ed.indentationsUseTabs());
     EXPECT_TRUE(ed.marginLineNumbers(0));
     EXPECT_EQ(ed.accessibleName(), QStringLiteral("Редактор"));
-    EXPECT_FALSE(ed.viewport()->acceptDrops());
+    EXPECT_TRUE(ed.viewport()->acceptDrops());   // dropped text and files; no text is dragged out
 
     const int narrow = ed.marginWidth(0);
     EXPECT_GT(narrow, 0);

@@ -398,6 +398,53 @@ TEST_F(OptionsTest, EscPressesNothingAndEnterOnlyTheFocusedButton)
     EXPECT_FALSE(QFile::exists(prog("editor.ini")));
 }
 
+// No button is the window's default: Enter on a check box of either page
+// writes nothing anywhere (no shell verbs, no desktop entry, no settings)
+// and leaves the window open; on a focused button it presses that button.
+TEST_F(OptionsTest, EnterOnEveryCheckBoxPressesNoButton)
+{
+    open();
+    TForm7& f = showOptions();
+    const QString entry = home.filePath(".local/share/applications/pagewright.desktop");
+    for (QCheckBox* box : {f.CheckBox2, f.CheckBox3, f.CheckBox4, f.CheckBox7, f.CheckBox1}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        f.PageControl1->setCurrentWidget(box == f.CheckBox1 ? f.TabSheet2 : f.TabSheet3);
+        f.activateWindow();
+        box->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        const bool checked = box->isChecked();
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+            QTest::keyClick(box, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QApplication::processEvents();
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(box->isChecked(), checked);
+        EXPECT_TRUE(fakes.registry.changes.isEmpty()) << fakes.registry.changes.join(" | ").toStdString();
+        EXPECT_FALSE(QFile::exists(entry));
+        EXPECT_TRUE(fakes.launcher.detached.isEmpty());
+        EXPECT_FALSE(QFile::exists(prog("editor.ini")));
+        EXPECT_TRUE(fakes.dialogs.errors.isEmpty());
+    }
+    for (QPushButton* b : {f.Button1, f.Button2, f.Button3, f.Button4})
+        EXPECT_FALSE(b->isDefault()) << b->objectName().toStdString();
+
+    // The focused button, and only it.
+    f.PageControl1->setCurrentWidget(f.TabSheet3);
+    f.Button4->setFocus();
+    QTest::keyClick(f.Button4, Qt::Key_Return);
+    EXPECT_FALSE(fakes.registry.changes.isEmpty());
+    EXPECT_FALSE(QFile::exists(entry));
+    f.Button3->setFocus();
+    QTest::keyClick(f.Button3, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(QFile::exists(entry));
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_FALSE(QFile::exists(prog("editor.ini")));
+    f.Button1->setFocus();
+    QTest::keyClick(f.Button1, Qt::Key_Return);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(QFile::exists(prog("editor.ini")));
+}
+
 TEST_F(OptionsTest, ARefusedEditorIniStopsOkAfterTheColoursAreApplied)
 {
     ASSERT_TRUE(QDir().mkpath(prog("editor.ini")));   // no file can be written there

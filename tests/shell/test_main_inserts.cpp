@@ -33,7 +33,8 @@ TEST_F(MainInsertTest, ClipboardBothPastesAndLeavesBothFormats)
     EXPECT_EQ(ed()->caretX(), 10);
     EXPECT_EQ(fakes.clipboard.text(), "<b> </b>");
     EXPECT_EQ(fakes.clipboard.data("HTML Format"), htmlClipboardFragment("<b> </b>"));
-    EXPECT_EQ(fakes.clipboard.formats().size(), 2);
+    EXPECT_EQ(fakes.clipboard.data("text/html"), "<b> </b>");   // for Linux programs, without the header
+    EXPECT_EQ(fakes.clipboard.formats(), (QStringList{"HTML Format", "text/html", "text/plain"}));
     EXPECT_TRUE(w.document().modified());
     EXPECT_EQ(readBytes(prog("temp.htm")), "x<b> </b>y");   // through the change event
     act(items::TBXItem13)->trigger();   // one undo removes the whole snippet
@@ -59,6 +60,7 @@ TEST_F(MainInsertTest, ClipboardPlainLeavesEmptyHtmlFragment)
     const QByteArray frag = fakes.clipboard.data("HTML Format");
     EXPECT_EQ(frag.size(), 83);
     EXPECT_TRUE(frag.contains("EndFragment:000083"));
+    EXPECT_EQ(fakes.clipboard.formats(), (QStringList{"HTML Format", "text/plain"}));
 }
 
 TEST_F(MainInsertTest, CaretLineInsertsAsOneUndoStepWithoutPreviewWrite)

@@ -13,6 +13,8 @@
 #include <QCursor>
 #include <QScrollBar>
 #include <QListWidget>
+#include <QMimeData>
+#include <QUrl>
 #include <QPalette>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -169,8 +171,6 @@ TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla(installAccessibleFirst(paren
     QsciScintilla::setFont(font);
 
     adapter_ = new SynLexerAdapter(this);
-    adapter_->setDefaultColor(Qt::black);
-    adapter_->setDefaultPaper(Qt::white);
     adapter_->setBaseFont(font);
     setLexer(adapter_);
 
@@ -182,6 +182,7 @@ TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla(installAccessibleFirst(paren
     setMarginWidth(1, 0);
     setMarginWidth(2, 0);
     updateGutterWidth();
+    applyPalette();
 
     setAutoIndent(false);   // Enter is handled here (indent and trimming in one step)
     setIndentationsUseTabs(false);
@@ -208,8 +209,10 @@ TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla(installAccessibleFirst(paren
     // window's own shortcuts win.
     setUpEditorKeys(*standardCommands());
 
-    setAcceptDrops(false);
-    viewport()->setAcceptDrops(false);
+    // Dropped text goes in at the drop point; dropped files are handed on
+    // (filesDropped). Text is not dragged out of the editor.
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     setAccessibleName(QStringLiteral("Редактор"));
 
     // Should an interface have been made while the base was being built, it
@@ -231,6 +234,25 @@ TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla(installAccessibleFirst(paren
 TSynEdit::~TSynEdit()
 {
     setLexer(nullptr);
+}
+
+void TSynEdit::applyPalette()
+{
+    const QPalette pal = palette();
+    adapter_->setSystemPalette(pal);
+    setCaretForegroundColor(pal.color(QPalette::Active, QPalette::Text));
+    setSelectionBackgroundColor(pal.color(QPalette::Active, QPalette::Highlight));
+    setSelectionForegroundColor(pal.color(QPalette::Active, QPalette::HighlightedText));
+    // The gutter a shade darker than a button face, as the default grey is.
+    setMarginsBackgroundColor(pal.color(QPalette::Active, QPalette::Button).darker(107));
+    setMarginsForegroundColor(pal.color(QPalette::Active, QPalette::ButtonText));
+}
+
+void TSynEdit::changeEvent(QEvent* e)
+{
+    QsciScintilla::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange)
+        applyPalette();
 }
 
 void TSynEdit::setClipboard(Clipboard* clipboard)
@@ -731,6 +753,36 @@ void TSynEdit::pasteFromClipboard()
     });
 }
 
+void TSynEdit::pastePrimarySelection(const QPoint& at)
+{
+    setFocus(Qt::MouseFocusReason);
+    if (isListActive())
+        cancelList();
+    QString t;
+    if (Clipboard* c = activeClipboard())
+        t = c->selectionText();
+    else if (QClipboard* cb = QGuiApplication::clipboard(); cb->supportsSelection())
+        t = cb->text(QClipboard::Selection);
+    insertAtPoint(at, t);
+}
+
+void TSynEdit::insertAtPoint(const QPoint& at, const QString& text)
+{
+    if (isReadOnly() || text.isEmpty())
+        return;
+    const QByteArray bytes = toDocumentBreaks(text);
+    // At the character nearest the point. A selection is left in the text
+    // (it is what the primary selection usually holds) but no longer shown.
+    const long pos = SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(std::max(0, at.x())),
+                                   static_cast<long>(std::max(0, at.y())));
+    runEdit([&] {
+        UndoStep step(this);
+        SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(pos));
+        SendScintilla(SCI_INSERTTEXT, static_cast<unsigned long>(pos), bytes.constData());
+        SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(pos + bytes.size()));
+    });
+}
+
 void TSynEdit::replaceRange(long from, long to, const QString& text)
 {
     const long len = SendScintilla(SCI_GETLENGTH);
@@ -1120,7 +1172,8 @@ void TSynEdit::inputMethodEvent(QInputMethodEvent* e)
 void TSynEdit::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::MiddleButton) {
-        e->accept();   // no paste of the selection
+        e->accept();
+        pastePrimarySelection(e->position().toPoint());
         return;
     }
     if (e->button() == Qt::LeftButton && !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
@@ -1135,7 +1188,9 @@ void TSynEdit::mousePressEvent(QMouseEvent* e)
 void TSynEdit::mouseDoubleClickEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::MiddleButton) {
+        // The second press of a quick double click pastes again.
         e->accept();
+        pastePrimarySelection(e->position().toPoint());
         return;
     }
     QsciScintilla::mouseDoubleClickEvent(e);
@@ -1161,17 +1216,60 @@ void TSynEdit::mouseReleaseEvent(QMouseEvent* e)
         emit clicked();
 }
 
+QStringList TSynEdit::droppedFiles(const QMimeData* mime)
+{
+    QStringList files;
+    if (!mime || !mime->hasUrls())
+        return files;
+    for (const QUrl& url : mime->urls()) {
+        if (!url.isLocalFile())
+            return QStringList();
+        files << url.toLocalFile();
+    }
+    return files;
+}
+
+namespace {
+bool acceptsDrop(const QMimeData* mime, bool readOnly)
+{
+    return !TSynEdit::droppedFiles(mime).isEmpty() || (!readOnly && mime && mime->hasText() && !mime->text().isEmpty());
+}
+} // namespace
+
 void TSynEdit::dragEnterEvent(QDragEnterEvent* e)
 {
-    e->ignore();
+    dragMoveEvent(e);
 }
 
 void TSynEdit::dragMoveEvent(QDragMoveEvent* e)
 {
-    e->ignore();
+    if (!acceptsDrop(e->mimeData(), isReadOnly())) {
+        e->ignore();
+        return;
+    }
+    e->setDropAction(Qt::CopyAction);
+    e->accept();
+}
+
+void TSynEdit::dragLeaveEvent(QDragLeaveEvent* e)
+{
+    e->accept();
 }
 
 void TSynEdit::dropEvent(QDropEvent* e)
 {
-    e->ignore();
+    const QMimeData* mime = e->mimeData();
+    if (!acceptsDrop(mime, isReadOnly())) {
+        e->ignore();
+        return;
+    }
+    e->setDropAction(Qt::CopyAction);
+    e->accept();
+    const QStringList files = droppedFiles(mime);
+    if (!files.isEmpty()) {
+        emit filesDropped(files);
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    insertAtPoint(e->position().toPoint(), mime->text());
 }

@@ -19,6 +19,9 @@
 // QsciScintilla's textChanged() comes with changed(); SCN_MODIFIED carries
 // only the notices sent before an edit (SC_MOD_BEFOREINSERT/BEFOREDELETE).
 //
+// The middle button pastes the primary selection at the pointer; dropped
+// text goes in at the drop point, dropped files are handed on.
+//
 // Ctrl+X, Ctrl+C, Ctrl+V, Shift+Del, Ctrl+Ins, Shift+Ins, Ctrl+Z and Ctrl+Y
 // are left to the window's shortcuts; without one the editor runs them
 // itself (through the clipboard below). Shift+Enter and F1 do nothing.
@@ -40,6 +43,7 @@
 #include <QHash>
 
 namespace pw { class Clipboard; }
+class QMimeData;
 class QPrinter;
 class QTimer;
 class SynLexerAdapter;
@@ -133,6 +137,15 @@ public:
     void cutToClipboard();
     void copyToClipboard();
     void pasteFromClipboard();  // plain text at the caret, replacing the selection; one undo step
+    // The middle button: the primary selection's text inserted at the
+    // character nearest the point (viewport coordinates), as one undo step
+    // and one change event; the caret ends after it. Text dropped on the
+    // editor goes in the same way at the drop point. The editor's own
+    // selection goes to the primary selection as the user selects.
+    void pastePrimarySelection(const QPoint& at);
+    // The files a drop carries (from a file manager): its addresses when
+    // every one is a local file, else none.
+    static QStringList droppedFiles(const QMimeData* mime);
     // The text between two positions (UTF-8 byte offsets, as textBytes
     // counts them) replaced as one undo step; raises the change event.
     void replaceRange(long from, long to, const QString& text);
@@ -233,6 +246,9 @@ signals:
     void statusChanged(TSynEdit::StatusChanges changes);   // OnStatusChange
     void clicked();                          // OnClick
     void highlighterChanged();               // setHighlighter gave another one
+    // Files dropped on the editor (from a file manager), to be opened; the
+    // text is not changed.
+    void filesDropped(const QStringList& paths);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -242,7 +258,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
+    void dragLeaveEvent(QDragLeaveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
+    // A new palette (a dark desktop theme) recolours the text, the gutter,
+    // the caret and the selection.
+    void changeEvent(QEvent* e) override;
     // The wheel scrolls, with or without Ctrl: the text is not zoomed by it.
     void wheelEvent(QWheelEvent* e) override;
 
@@ -255,6 +275,8 @@ private:
     void onUserListChosen(int id, const QString& item);
     void styleCompletionList();
     void emitChangeIfPending();
+    // The text at the character nearest the point, as one edit.
+    void insertAtPoint(const QPoint& at, const QString& text);
     // A line-list write: one undo step of its own, or, with keepHistory
     // false, no step and the undo and redo lists emptied.
     void writeLinesDirect(const std::function<void()>& write, bool wholeText = false, bool caretHome = false,
@@ -263,6 +285,9 @@ private:
     void runEdit(const std::function<void()>& action);
     void checkStatus(StatusChanges extra = {});
     void updateGutterWidth();
+    // The system colours, the default ink and paper, the gutter, caret and
+    // selection from the editor's palette.
+    void applyPalette();
     void insertNewLine();
     bool smartTab();
     long tokenStart() const;
