@@ -217,8 +217,27 @@ QString fullPathOf(const QString& path)
     return QFileInfo(path).absoluteFilePath();
 }
 
+// A write in place of the file that ended unfinished (a copy of the program
+// killed during it) is undone before the file is read: the contents it had
+// before come back, without a question. A reader takes the writers' lock for
+// that, and only when the backup folder holds a record at all.
+void undoInterruptedWrite(const QString& path, bool locked)
+{
+    if (!fileio::mayHoldInterruptedWrites())
+        return;
+    const std::string native = QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString();
+    if (locked) {
+        fileio::recoverInterruptedWrite(native);
+        return;
+    }
+    const WriteLock lock(path);
+    if (!lock.timedOut())
+        fileio::recoverInterruptedWrite(native);
+}
+
 std::optional<QByteArray> readRawValue(const QString& path, const QString& section, const QString& key)
 {
+    undoInterruptedWrite(path, false);
     QByteArray bytes;
     if (readFile(path, &bytes) != ReadResult::Ok)
         return std::nullopt;
@@ -266,6 +285,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     const WriteLock lock(path_);
     if (lock.timedOut())
         throw refused;
+    undoInterruptedWrite(path_, true);
     QByteArray bytes;
     const ReadResult read = readFile(path_, &bytes);
     if (read == ReadResult::Failed)
@@ -327,6 +347,7 @@ void IniFile::deleteKey(const QString& section, const QString& key)
     const WriteLock lock(path_);
     if (lock.timedOut())
         return;
+    undoInterruptedWrite(path_, true);
     QByteArray bytes;
     if (readFile(path_, &bytes) != ReadResult::Ok)
         return;

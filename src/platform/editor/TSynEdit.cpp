@@ -518,15 +518,21 @@ TSynEdit::FileBytes TSynEdit::fileBytes(const QString& path, bool refuseUnmappab
     return f;
 }
 
-void TSynEdit::saveToFile(const QString& path, bool refuseUnmappable) const
+void TSynEdit::saveToFile(const QString& path, bool refuseUnmappable,
+                          const std::optional<FileStamp>& unchangedSince) const
 {
     const FileBytes bytes = fileBytes(path, refuseUnmappable);
+    AtomicWriteOptions options;
+    options.unchangedSince = unchangedSince;
+    WriteOutcome written;
     try {
-        writeFileAtomic(path, bytes.parts);
+        written = writeFileStamped(path, bytes.parts, options);
+    } catch (const FileChangedError&) {
+        throw;
     } catch (const FileWriteError& e) {
         throw PwError(fileCreateError(path, e.message()));
     }
-    stamps_[stampKey(path)] = FileStamp::of(path);
+    stamps_[stampKey(path)] = written.stamp;
 }
 
 void TSynEdit::saveToScratchFile(const QString& path) const
