@@ -103,10 +103,12 @@ TEST_F(DebianPackage, DeclaresItsRunTimeDependencies)
     EXPECT_FALSE(field("Maintainer").isEmpty());
     const QString depends = field("Depends");
     // What the programs link (found by dpkg-shlibdeps) and what they load.
-    for (const char* package : {"libqt6widgets6", "libqt6webenginewidgets6", "libqscintilla2-qt6-15",
+    for (const char* package : {"libqt6widgets6", "libqt6webenginewidgets6",
                                 "libtidy5deb1", "libc6", "libqt6webenginecore6-bin", "qt6-translations-l10n"})
         EXPECT_TRUE(depends.contains(QRegularExpression(QStringLiteral("(^|, )%1( |,|$)").arg(QLatin1String(package)))))
             << package << " missing from: " << depends.toStdString();
+    // The editor component is built into the program, not taken from the system.
+    EXPECT_FALSE(depends.contains(QStringLiteral("libqscintilla2"))) << depends.toStdString();
 }
 
 TEST_F(DebianPackage, DesktopEntryNamesTheInstalledLauncher)

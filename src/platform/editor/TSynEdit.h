@@ -302,6 +302,28 @@ private:
     pw::Clipboard* activeClipboard() const;
     int sciLineCount() const;
 
+    // Characters from the start of a line to a position in it, and the
+    // position `chars` characters after the line's start (clamped to
+    // `lineEnd`). Both count on from the point of the line asked for last
+    // where that is nearer than the line's start, so that the caret's column
+    // on a line of megabytes costs what the distance moved costs.
+    long charsFrom(long lineStart, long pos) const;
+    long positionAfterChars(long lineStart, long lineEnd, long chars) const;
+    long positionAt(int line, int column) const;   // line from 0, column from 1
+    // A position at or before `pos` (after `lineStart`, within a few bytes)
+    // at which counting characters from the line's start always arrives:
+    // the line's start, or one whose byte is ASCII. -1 when there is none.
+    long countingPoint(long lineStart, long pos, long limit) const;
+    // An edit at `position` is about to be made: a mark after it moves
+    // before it.
+    void columnMarkBeforeEdit(long position);
+    struct ColumnMark {
+        long lineStart = -1;
+        long pos = -1;     // a counting point of the line
+        long chars = 0;    // characters from the line's start to pos
+    };
+    mutable ColumnMark columnMark_;
+
     // search (TextSearch.cpp)
     TextSearchCache& searchCache();
     long positionOf(CaretPos p) const;

@@ -1570,20 +1570,13 @@ CaretPos TSynEdit::caretPosAt(long pos) const
 {
     const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
     const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-    const long chars = SendScintilla(SCI_COUNTCHARACTERS, static_cast<unsigned long>(start), pos);
+    const long chars = charsFrom(start, pos);
     return CaretPos{static_cast<int>(chars) + 1, static_cast<int>(line) + 1};
 }
 
 long TSynEdit::positionOf(CaretPos p) const
 {
-    const long line = std::clamp(p.y, 1, sciLineCount()) - 1;
-    const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-    const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
-    if (p.x <= 1)
-        return start;
-    // POSITIONRELATIVE gives 0 beyond the end of the text.
-    const long pos = SendScintilla(SCI_POSITIONRELATIVE, static_cast<unsigned long>(start), static_cast<long>(p.x - 1));
-    return pos <= start || pos > end ? end : pos;
+    return positionAt(std::clamp(p.y, 1, sciLineCount()) - 1, p.x);
 }
 
 CaretPos TSynEdit::selStart() const
