@@ -13,12 +13,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <grp.h>
+#include <memory>
 #include <pwd.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -562,12 +565,27 @@ TEST_F(CheckerWorkDirOtherUser, PlantedDirectoryRaceDeletesNothingOfTheUsers)
     ASSERT_EQ(::chmod(native(precious).constData(), 0700), 0);
 
     const QString root = root_.path(), dir = dir_;
-    constexpr int kRaceMs = 3000;
+    // The race runs for kRaceMs at least, and on until the clean-up has run
+    // and the other user has swapped often enough (on a loaded machine the
+    // other user may start late, or miss many of the moments the directory
+    // is open); at kGiveUpMs the counts below fail the test.
+    constexpr int kRaceMs = 3000, kGiveUpMs = 120000, kEnough = 10;
+    struct Race {
+        std::atomic<int> swaps{0}, runs{0};
+        std::atomic<bool> over{false};
+    };
+    void* const shared = ::mmap(nullptr, sizeof(Race), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    const std::unique_ptr<Race, void (*)(Race*)> held(new (shared) Race, [](Race* r) {
+        r->~Race();
+        ::munmap(r, sizeof(Race));
+    });
+    Race* const race = held.get();
     // The other user: a directory at temp.htm, kept open, whose folder "d"
     // holds the same names as the user's folder and keeps being exchanged
     // with a link to it (through the descriptor, so also once the work
     // directory is private again).
-    const Child planter = startAs(attacker_.uid, attacker_.gid, [dir, precious] {
+    const Child planter = startAs(attacker_.uid, attacker_.gid, [dir, precious, race] {
         const QByteArray planted = native(pagePath(dir));
         const QByteArray target = native(precious);
         const auto fill = [](int d) {
@@ -578,8 +596,10 @@ TEST_F(CheckerWorkDirOtherUser, PlantedDirectoryRaceDeletesNothingOfTheUsers)
         };
         QElapsedTimer clock;
         clock.start();
-        int swaps = 0;
-        while (clock.elapsed() < kRaceMs + 500) {
+        while (!race->over && clock.elapsed() < kGiveUpMs + 500) {
+            // the user's own work file at that name goes first, while the
+            // directory is open to all
+            ::unlink(planted.constData());
             if (::mkdir(planted.constData(), 0777) == 0)
                 ::chmod(planted.constData(), 0777);
             const int p = ::open(planted.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -594,34 +614,35 @@ TEST_F(CheckerWorkDirOtherUser, PlantedDirectoryRaceDeletesNothingOfTheUsers)
             for (int k = 0; d >= 0 && k < 400; ++k) {
                 fill(d);
                 if (::renameat2(p, "d", p, "d-link", RENAME_EXCHANGE) == 0)
-                    ++swaps;
+                    ++race->swaps;
             }
             if (d >= 0)
                 ::close(d);
             ::close(p);
         }
-        return QString::number(swaps);
+        return QString::number(race->swaps);
     });
     // The user: the directory left open again and again, and the clean-up.
-    const Child user = startAs(uid_, gid_, [root, dir] {
+    const Child user = startAs(uid_, gid_, [root, dir, race] {
         QElapsedTimer clock;
         clock.start();
-        int runs = 0;
         QString last;
-        while (clock.elapsed() < kRaceMs) {
+        while (clock.elapsed() < kGiveUpMs
+               && (clock.elapsed() < kRaceMs || race->runs <= kEnough || race->swaps <= kEnough)) {
             ::chmod(native(dir).constData(), 0777);
-            ::usleep(useconds_t(200 + (runs % 7) * 150));
+            ::usleep(useconds_t(200 + (race->runs % 7) * 150));
             last = workDirOf(root);
-            ++runs;
+            ++race->runs;
         }
-        return last + QLatin1Char('|') + QString::number(runs);
+        race->over = true;
+        return last + QLatin1Char('|') + QString::number(race->runs);
     });
     const QStringList got = finish(user).split(QLatin1Char('|'));
     const QString swaps = finish(planter);
     ASSERT_EQ(got.size(), 2) << got.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(got[0], dir_);
-    EXPECT_GT(got[1].toInt(), 10);
-    EXPECT_GT(swaps.toInt(), 10) << swaps.toStdString();
+    EXPECT_GT(got[1].toInt(), kEnough);
+    EXPECT_GT(swaps.toInt(), kEnough) << swaps.toStdString();
     for (const QString& n : names)
         EXPECT_EQ(contentOf(precious + QLatin1Char('/') + n), QByteArray("keep")) << n.toStdString();
     // Once the user's clean-up has the directory private, it is usable.
