@@ -11,10 +11,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <condition_variable>
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <random>
+#include <thread>
 
 #include "EditorTestSupport.h"
 #include "Highlighters.h"
@@ -39,15 +42,90 @@ void waitForPass(TSynEdit& ed, int ms = 30000)
         QTest::qWait(2);
 }
 
-// Runs the event loop until the pass has delivered some states, and is
-// still at work.
-bool waitForSomeStates(TSynEdit& ed)
+// A highlighter that lexes as another one does, and can stop the pass on
+// its thread: once held at a count of lines, the pass waits before lexing
+// that many more lines (those of the window's thread are not counted) until
+// it is let go.
+class HoldingHighlighter : public lex::Highlighter {
+public:
+    explicit HoldingHighlighter(const lex::Highlighter& inner)
+        : Highlighter(inner.name(), inner.id(), inner.attributes(), inner.keywordAttribute(),
+                      inner.identifierAttribute()),
+          inner_(inner)
+    {
+        for (std::size_t id = 0; id < lex::kLexerCount; ++id) {
+            const lex::Highlighter* part = inner.resolve(static_cast<lex::LexerId>(id));
+            if (part && part != &inner)
+                addPart(part);
+        }
+    }
+    ~HoldingHighlighter() override
+    {
+        letGo();
+        retire();
+    }
+    void holdAfter(int lines)
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        held_ = true;
+        left_ = lines;
+    }
+    void letGo()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            held_ = false;
+        }
+        wake_.notify_all();
+    }
+
+protected:
+    lex::State lex(const char* line, std::size_t from, std::size_t to, lex::State in,
+                   std::vector<lex::Token>& out) const override
+    {
+        waitIfHeld();
+        return inner_.lexSpan(line, from, to, in, out);
+    }
+    lex::State lexResumable(const char* line, std::size_t from, std::size_t to, lex::State in,
+                            std::vector<lex::Token>& out, lex::ResumeSink* points) const override
+    {
+        waitIfHeld();
+        return inner_.lexSpan(line, from, to, in, out, points);
+    }
+
+private:
+    void waitIfHeld() const
+    {
+        if (std::this_thread::get_id() == home_)
+            return;
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (held_ && left_ > 0 && --left_ == 0)
+            wake_.wait(lock, [this] { return !held_; });
+    }
+
+    const lex::Highlighter& inner_;
+    const std::thread::id home_ = std::this_thread::get_id();
+    mutable std::mutex mutex_;
+    mutable std::condition_variable wake_;
+    mutable bool held_ = false;
+    mutable int left_ = 0;
+};
+
+// Loads a page and runs the event loop until the pass has delivered some of
+// its states; true when it is still at work then. The pass hands a page over
+// in chunks of a megabyte: held halfway through a 3 MB page, it has
+// delivered the first chunk and is not done, however the threads are
+// scheduled. It goes on once the page's first states are in.
+bool loadAndWaitForSomeStates(TSynEdit& ed, HoldingHighlighter& h, const QString& page)
 {
+    ed.loadFromFile(page);
+    h.holdAfter(ed.lineCount() / 2);   // the pass starts at the next turn of the event loop
     QElapsedTimer t;
     t.start();
-    while (adapterOf(ed).knownStates() < 100 && adapterOf(ed).passRunning() && t.elapsed() < 10000)
+    while (adapterOf(ed).knownStates() < 100 && adapterOf(ed).passRunning() && t.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    return adapterOf(ed).passRunning();
+    h.letGo();
+    return adapterOf(ed).knownStates() >= 100 && adapterOf(ed).passRunning();
 }
 
 QByteArray lineBytes(TSynEdit& ed, int line)
@@ -229,10 +307,10 @@ TEST(BackgroundLexing, PassEqualsTheWindowThreadOnTheFuzzCorpus)
 TEST_F(BackgroundLexingOnPages, EditsDuringThePass)
 {
     lex::HighlighterSet set;
+    HoldingHighlighter multi(set.multi);
     TSynEdit ed;
-    ed.setHighlighter(&set.multi);
-    ed.loadFromFile(pages.last());
-    ASSERT_TRUE(waitForSomeStates(ed));
+    ed.setHighlighter(&multi);
+    ASSERT_TRUE(loadAndWaitForSomeStates(ed, multi, pages.last()));
     const int lines = ed.lineCount();
     struct Edit {
         int line;
@@ -262,10 +340,10 @@ TEST_F(BackgroundLexingOnPages, EditsDuringThePass)
 TEST_F(BackgroundLexingOnPages, TypingDuringThePassIsNotHeldUp)
 {
     lex::HighlighterSet set;
+    HoldingHighlighter multi(set.multi);
     ShownEditor ed;
-    ed->setHighlighter(&set.multi);
-    ed->loadFromFile(pages.last());
-    ASSERT_TRUE(waitForSomeStates(*ed));
+    ed->setHighlighter(&multi);
+    ASSERT_TRUE(loadAndWaitForSomeStates(*ed, multi, pages.last()));
     ed->setCaretY(3);
     ed->setCaretX(1);
     for (const char c : QByteArray("<!-- typed")) {
@@ -279,22 +357,20 @@ TEST_F(BackgroundLexingOnPages, TypingDuringThePassIsNotHeldUp)
 TEST_F(BackgroundLexingOnPages, PageReplacedDuringThePass)
 {
     lex::HighlighterSet set;
+    HoldingHighlighter multi(set.multi);
     TSynEdit ed;
     adapterOf(ed).setBackgroundFrom(0);
-    ed.setHighlighter(&set.multi);
-    ed.loadFromFile(pages.last());
-    ASSERT_TRUE(waitForSomeStates(ed));
+    ed.setHighlighter(&multi);
+    ASSERT_TRUE(loadAndWaitForSomeStates(ed, multi, pages.last()));
     // another page, and a short one whose states the old pass must not reach
     ed.loadFromFile(pages.at(1));
     expectPassEqualsWindowThread(ed, set.multi, pages.at(1));
-    ed.loadFromFile(pages.last());
-    ASSERT_TRUE(waitForSomeStates(ed));
+    ASSERT_TRUE(loadAndWaitForSomeStates(ed, multi, pages.last()));
     ed.setLines({"<p>short</p>", "<!-- open", "still open"});
     waitForPass(ed);
     EXPECT_EQ(firstWrongState(ed, set.multi), -1);
     // and another highlighter during the pass
-    ed.loadFromFile(pages.last());
-    ASSERT_TRUE(waitForSomeStates(ed));
+    ASSERT_TRUE(loadAndWaitForSomeStates(ed, multi, pages.last()));
     ed.setHighlighter(&set.php);
     expectPassEqualsWindowThread(ed, set.php, QStringLiteral("PHP after the multi-language highlighter"));
 }
@@ -303,20 +379,21 @@ TEST_F(BackgroundLexingOnPages, ClosingTheWindowDuringThePass)
 {
     {
         lex::HighlighterSet set;
+        HoldingHighlighter multi(set.multi);
         auto ed = std::make_unique<TSynEdit>();
-        ed->setHighlighter(&set.multi);
-        ed->loadFromFile(pages.last());
-        ASSERT_TRUE(waitForSomeStates(*ed));
+        ed->setHighlighter(&multi);
+        ASSERT_TRUE(loadAndWaitForSomeStates(*ed, multi, pages.last()));
         ed.reset();
         QTest::qWait(50);
     }
     // As a window does: its highlighters go before its editor, while the
     // pass runs and results are on their way.
     auto set = std::make_unique<lex::HighlighterSet>();
+    auto multi = std::make_unique<HoldingHighlighter>(set->multi);
     auto ed = std::make_unique<ShownEditor>();
-    (*ed)->setHighlighter(&set->multi);
-    (*ed)->loadFromFile(pages.last());
-    ASSERT_TRUE(waitForSomeStates(**ed));
+    (*ed)->setHighlighter(multi.get());
+    ASSERT_TRUE(loadAndWaitForSomeStates(**ed, *multi, pages.last()));
+    multi.reset();
     set.reset();
     QTest::qWait(50);               // what the pass still delivers is dropped
     (*ed)->insertAt(QStringLiteral("<p>"), 0, 0);
