@@ -5,6 +5,11 @@
 // so it cannot carry the lock). Readers need none, since a write replaces
 // the file whole. Where no lock file can be made (a folder the user may not
 // write), the write goes on unlocked.
+//
+// Copies take turns: each first takes ".<file>.turn.lock", and holds it
+// only while it waits for the lock itself, so the copy that holds the turn
+// is the next to get the lock. A copy that writes again and again at once
+// thus cannot keep another one waiting until it gives up.
 #include <QString>
 
 namespace pw {
