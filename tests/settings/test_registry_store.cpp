@@ -307,7 +307,7 @@ TEST_F(RegistryStore, ReadsAndUnchangedWritesLeaveTheFilesAlone)
     const struct stat after = filetest::statOf(user());
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-    EXPECT_EQ(filetest::entries(QFileInfo(user()).absolutePath()), QStringList({".registry.lock", "registry"}));
+    EXPECT_EQ(filetest::entries(QFileInfo(user()).absolutePath()), QStringList({".registry.lock", ".registry.turn.lock", "registry"}));
 }
 
 // A store with a damaged line reads as every key and value it still holds;
