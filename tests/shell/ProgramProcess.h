@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -136,6 +137,38 @@ protected:
     bool anyVisibleWindow()
     {
         return !xdotool({"search", "--onlyvisible", "--pid", QString::number(proc.processId())}).isEmpty();
+    }
+
+    // The first window each process of the program showed, by process id,
+    // as far as watchWindows() has seen; a process that showed its splash
+    // first has that as its first window.
+    QHash<qint64, QString> firstWindows;
+    // Notes the visible windows of every process of the program.
+    void watchWindows()
+    {
+        const QString ids = xdotool({"search", "--onlyvisible", "--class", "^Pagewrite$"});
+        for (const QString& id : ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const qint64 pid = xdotool({"getwindowpid", id}).toLongLong();
+            if (pid > 0 && !firstWindows.contains(pid))
+                firstWindows.insert(pid, id);
+        }
+    }
+    // As waitForTitle(), watching the windows on the way; true when the
+    // window with the title came up, and was the first its process showed.
+    bool waitForTitleFirst(const QString& title, int timeoutMs = 30000)
+    {
+        while (clock.elapsed() < timeoutMs) {
+            watchWindows();
+            const QString id = windowsTitled(title).section(QLatin1Char('\n'), 0, 0);
+            if (!id.isEmpty()) {
+                watchWindows();
+                return firstWindows.value(xdotool({"getwindowpid", id}).toLongLong()) == id;
+            }
+            if (proc.state() == QProcess::NotRunning)
+                return false;
+            QThread::msleep(100);
+        }
+        return false;
     }
 
     XServer x;

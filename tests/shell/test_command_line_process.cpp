@@ -5,6 +5,7 @@
 #include "TestFiles.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <signal.h>
 
 #include "shell/CommandLine.h"
@@ -18,7 +19,10 @@ struct Finished {
     qint64 ms = 0;
 };
 
-Finished runToEnd(const QStringList& args, const QProcessEnvironment& env, int timeoutMs = 20000)
+// Runs the program file to its end; `whileRunning` is called every few
+// milliseconds until then.
+Finished runToEnd(const QStringList& args, const QProcessEnvironment& env, int timeoutMs = 20000,
+                  const std::function<void()>& whileRunning = {})
 {
     QProcess p;
     p.setProcessEnvironment(env);
@@ -29,7 +33,12 @@ Finished runToEnd(const QStringList& args, const QProcessEnvironment& env, int t
     Finished r;
     if (!p.waitForStarted(5000))
         return r;
-    r.finished = p.waitForFinished(timeoutMs);
+    if (whileRunning) {
+        while (!(r.finished = p.waitForFinished(50)) && t.elapsed() < timeoutMs)
+            whileRunning();
+    } else {
+        r.finished = p.waitForFinished(timeoutMs);
+    }
     if (!r.finished) {
         p.kill();
         p.waitForFinished(5000);
@@ -75,12 +84,14 @@ protected:
         const QString id = windowsTitled(title).section(QLatin1Char('\n'), 0, 0);
         return id.isEmpty() ? -1 : xdotool({"getwindowpid", id}).toLongLong();
     }
-    // Waits for a window of a process other than the one started here.
+    // Waits for a window of a process other than the one started here,
+    // watching the windows on the way.
     qint64 waitForOtherWindow(const QString& title)
     {
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < 30000) {
+            watchWindows();
             const qint64 pid = pidOfWindow(title);
             if (pid > 0) {
                 if (pid != proc.processId())
@@ -126,12 +137,13 @@ TEST_F(CommandLineProcess, HelpAndVersionWithADisplayShowNothing)
     e.insert("QT_QPA_PLATFORM", "xcb");
     for (const Answer& a : answers()) {
         SCOPED_TRACE(a.arg);
-        const Finished r = runToEnd({QString::fromLatin1(a.arg), QStringLiteral("page.htm")}, e);
+        const Finished r = runToEnd({QString::fromLatin1(a.arg), QStringLiteral("page.htm")}, e, 20000,
+                                    [this] { watchWindows(); });
         ASSERT_TRUE(r.finished);
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_EQ(QString::fromLocal8Bit(r.out), a.text);
         EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
-        EXPECT_LT(r.ms, 4000);
+        EXPECT_TRUE(firstWindows.isEmpty()) << "a window on the screen: the splash";
     }
     EXPECT_TRUE(xdotool({"search", "--onlyvisible", "--name", "."}).isEmpty());
 }
@@ -167,7 +179,9 @@ TEST_F(CommandLineProcess, SeveralPagesOpenEachInAWindowAndProcessOfItsOwn)
     const qint64 c = waitForOtherWindow("Velmora Pagewright 2006 - c.htm");
     ASSERT_GT(b, 0);
     ASSERT_GT(c, 0);
-    EXPECT_LT(clock.elapsed(), 4500);
+    watchWindows();
+    EXPECT_EQ(firstWindows.value(b), windowsTitled("Velmora Pagewright 2006 - b.htm")) << "b.htm after a splash";
+    EXPECT_EQ(firstWindows.value(c), windowsTitled("Velmora Pagewright 2006 - c.htm")) << "c.htm after a splash";
     EXPECT_NE(b, c);
     EXPECT_NE(b, proc.processId());
     EXPECT_NE(c, proc.processId());

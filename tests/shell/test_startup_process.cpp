@@ -16,9 +16,7 @@ class StartupProcess : public ProgramProcessTest {};
 TEST_F(StartupProcess, ArgumentsOneOneStartUntitledWithoutSplash)
 {
     launch({"1", "1"});
-    const qint64 t = waitForTitle("Velmora Pagewright 2006 - Untitled");
-    ASSERT_GE(t, 0);
-    EXPECT_LT(t, 4500);
+    EXPECT_TRUE(waitForTitleFirst("Velmora Pagewright 2006 - Untitled")) << "a splash, or no window";
 }
 
 TEST_F(StartupProcess, PathAndAnySecondArgumentLoadWithoutSplash)
@@ -27,9 +25,7 @@ TEST_F(StartupProcess, PathAndAnySecondArgumentLoadWithoutSplash)
     const QString page = dir.filePath("index.htm");
     writeBytes(page, "<html><body>x</body></html>\r\n");
     launch({page, "0"});
-    const qint64 t = waitForTitle("Velmora Pagewright 2006 - index.htm");
-    ASSERT_GE(t, 0);
-    EXPECT_LT(t, 4500);
+    EXPECT_TRUE(waitForTitleFirst("Velmora Pagewright 2006 - index.htm")) << "a splash, or no window";
 }
 
 TEST_F(StartupProcess, PathAloneShowsSplashFirst)
