@@ -15,7 +15,6 @@ needs is missing, 1 otherwise."""
 import os
 import subprocess
 import sys
-import time
 
 sys.dont_write_bytecode = True   # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -165,8 +164,15 @@ def check_error_and_question_boxes(desk, program):
         other.key(main, "x", "ctrl+s")
         dialog = wait_for(lambda: other.window("Сохранить HTML-документ"))
         assert dialog, "no save dialog: %r" % other.windows()
-        time.sleep(0.5)
-        desk.xdotool("type", "--delay", "20", os.path.join(desk.env["HOME"], "index.htm"))
+        # The name is typed once the dialog's name field has the keyboard,
+        # and the dialog answered once the field holds it.
+        box = wait_for(lambda: find(other.app(), lambda o: role(o) in ("dialog", "file chooser")
+                                    and o.name == "Сохранить HTML-документ"))
+        name = wait_for(lambda: find(box, lambda o: role(o) == "text" and o.getState().contains(pyatspi.STATE_FOCUSED)))
+        assert name, "the save dialog's name field does not have the keyboard"
+        path = os.path.join(desk.env["HOME"], "index.htm")
+        desk.xdotool("type", "--delay", "20", path)
+        assert wait_for(lambda: name.queryText().getText(0, -1) == path), repr(name.queryText().getText(0, -1))
         desk.xdotool("key", "Return")
         assert wait_for(lambda: other.window("Сохранение файла")), "no question: %r" % other.windows()
         for t in other.windows().values():

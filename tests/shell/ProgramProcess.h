@@ -134,9 +134,23 @@ protected:
         return -1;
     }
 
-    bool anyVisibleWindow()
+    // The program's windows on the screen (its popup menus among them).
+    int visibleWindows()
     {
-        return !xdotool({"search", "--onlyvisible", "--pid", QString::number(proc.processId())}).isEmpty();
+        const QString ids = xdotool({"search", "--onlyvisible", "--pid", QString::number(proc.processId())});
+        return ids.isEmpty() ? 0 : int(ids.split('\n').size());
+    }
+    bool anyVisibleWindow() { return visibleWindows() > 0; }
+    // Waits until `count` windows of the program are on the screen, or no
+    // more than `count` (`fewer`); true when they are.
+    bool waitForVisibleWindows(int count, bool fewer = false, int timeoutMs = 10000)
+    {
+        QElapsedTimer t;
+        t.start();
+        const auto done = [&] { return fewer ? visibleWindows() <= count : visibleWindows() >= count; };
+        while (!done() && t.elapsed() < timeoutMs)
+            QThread::msleep(50);
+        return done();
     }
 
     // The first window each process of the program showed, by process id,

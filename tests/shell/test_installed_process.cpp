@@ -72,14 +72,7 @@ private:
     bool mounted_ = false;
 };
 
-class InstalledProcess : public ProgramProcessTest {
-protected:
-    int visibleWindows()
-    {
-        const QString ids = xdotool({"search", "--onlyvisible", "--pid", QString::number(proc.processId())});
-        return ids.isEmpty() ? 0 : int(ids.split('\n').size());
-    }
-};
+class InstalledProcess : public ProgramProcessTest {};
 
 } // namespace
 

@@ -105,17 +105,17 @@ TEST_F(StartupProcess, ConsoleStaysQuietWhenThePreviewStartsAndNoProgramOpensThe
     launch({page, "1"}, programPath(), env);
     ASSERT_GE(waitForTitle("Velmora Pagewright 2006 - quiet.htm"), 0);
     const QString window = windowsTitled("Velmora Pagewright 2006 - quiet.htm");
+    // The editor's popup menu, once it is on the screen, its second item
+    // "Просмотр в браузере": nothing opens the page.
     xdotool({"windowfocus", "--sync", window});
-    // The editor's popup menu, its second item "Просмотр в браузере":
-    // nothing opens the page.
     xdotool({"key", "Menu"});
-    QThread::msleep(1000);
+    ASSERT_TRUE(waitForVisibleWindows(2)) << "no popup menu";
     xdotool({"key", "Down", "Down", "Return"});
-    QThread::msleep(1000);
+    ASSERT_TRUE(waitForVisibleWindows(1, true)) << "the popup menu stays";
     // Its first item "Просмотр".
     xdotool({"windowfocus", "--sync", window});
     xdotool({"key", "Menu"});
-    QThread::msleep(1000);
+    ASSERT_TRUE(waitForVisibleWindows(2)) << "no popup menu";
     xdotool({"key", "Down", "Return"});
     QElapsedTimer t;
     t.start();
