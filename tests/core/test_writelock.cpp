@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,39 +58,47 @@ private:
     bool started_ = false;
 };
 
+// A store's folder and another copy taking its lock.
+class WriteLockTest : public ::testing::Test {
+protected:
+    QString path() const { return dir_.filePath(QStringLiteral("store")); }
+    void startOther(int holdMs)
+    {
+        ASSERT_TRUE(dir_.isValid());
+        other = std::make_unique<BusyWriter>(path(), holdMs);
+        ASSERT_TRUE(other->started());
+    }
+    std::unique_ptr<BusyWriter> other;
+
+private:
+    QTemporaryDir dir_;
+};
+
 } // namespace
 
-TEST(WriteLock, ACopyTakingItAgainAndAgainKeepsNoOtherOut)
+TEST_F(WriteLockTest, ACopyTakingItAgainAndAgainKeepsNoOtherOut)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("store"));
-    BusyWriter other(path, 5);
-    ASSERT_TRUE(other.started());
+    ASSERT_NO_FATAL_FAILURE(startOther(5));
     // Each of these waits gets the lock within one of the other's holds;
     // polling alone would find it free only in the moment between two.
     for (int i = 0; i < 20; ++i) {
         SCOPED_TRACE(i);
-        const WriteLock lock(path, 250);
+        const WriteLock lock(path(), 250);
         ASSERT_FALSE(lock.timedOut());
     }
 }
 
-TEST(WriteLock, AHeldLockIsWaitedForAndThenGivenUp)
+TEST_F(WriteLockTest, AHeldLockIsWaitedForAndThenGivenUp)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("store"));
-    BusyWriter holder(path, 60000);
-    ASSERT_TRUE(holder.started());
+    ASSERT_NO_FATAL_FAILURE(startOther(60000));
     QElapsedTimer clock;
     clock.start();
-    const WriteLock given(path, 100);
+    const WriteLock given(path(), 100);
     EXPECT_TRUE(given.timedOut());
     EXPECT_GE(clock.elapsed(), 100);
     // Once the holder is gone the next copy gets it at once: the one that
     // gave up keeps no turn.
-    holder.stop();
-    const WriteLock next(path, 0);
+    other->stop();
+    const WriteLock next(path(), 0);
     EXPECT_FALSE(next.timedOut());
 }
