@@ -408,7 +408,14 @@ TEST_F(CheckerWorkDirOtherUser, PlantedSymbolicLinksAreNotFollowedByTheSaveNorTh
     ASSERT_TRUE(QFile::link(notes, pagePath(dir_)));
     ASSERT_TRUE(QFile::link(diary, reportPath(dir_)));
 
-    const QString tidy = QString::fromLocal8Bit(qgetenv("PW_PROGRAM_DIR")) + QStringLiteral("/tidy");
+    // The checker where the other user may start it: the build may lie below
+    // a folder only its owner may enter (a clone in /root).
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    ASSERT_EQ(::chmod(native(bin.path()).constData(), 0755), 0);
+    const QString tidy = bin.filePath(QStringLiteral("tidy"));
+    ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(qgetenv("PW_PROGRAM_DIR")) + QStringLiteral("/tidy"), tidy));
+    ASSERT_EQ(::chmod(native(tidy).constData(), 0755), 0);
     const QString root = root_.path();
     const QString got = asOtherUser([root, tidy] {
         const QString dir = workDirOf(root);
