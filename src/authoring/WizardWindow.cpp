@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <utility>
+
 using namespace pw;
 
 WizardContext wizardContext(FrameContext& ctx)

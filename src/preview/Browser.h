@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace pw { class PreviewScheme; }
 class QVBoxLayout;

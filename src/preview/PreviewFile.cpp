@@ -5,6 +5,8 @@
 #include "platform/core/ProgramDir.h"
 #include "platform/editor/TSynEdit.h"
 
+#include <utility>
+
 namespace pw {
 
 PreviewFile::PreviewFile(TSynEdit& editor, std::function<void(const std::function<void()>&)> run, QObject* parent)

@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QVariant>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QWidget;

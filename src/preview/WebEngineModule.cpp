@@ -12,7 +12,9 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "preview/WebEngine.h"
 

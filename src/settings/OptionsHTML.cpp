@@ -20,6 +20,9 @@
 #include "shell/FrameContext.h"
 #include "shell/Items.h"
 
+#include <functional>
+#include <initializer_list>
+
 using namespace pw;
 
 namespace {

@@ -1,6 +1,7 @@
 // Start-up: application title, splash, the windows in their order, the loop.
 #include <QApplication>
 #include <QLoggingCategory>
+#include <exception>
 #include <unistd.h>
 
 #include "platform/core/ProgramDir.h"

@@ -36,6 +36,9 @@
 #include "shell/MenuLayout.h"
 #include "shell/StatusTexts.h"
 
+#include <optional>
+#include <utility>
+
 using namespace pw;
 
 namespace {

@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include <utility>
+
 using namespace pw;
 
 namespace {

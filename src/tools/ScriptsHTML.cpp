@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTextEdit>
 
+#include <functional>
+
 using namespace pw;
 
 namespace {

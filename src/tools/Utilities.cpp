@@ -7,6 +7,8 @@
 #include "platform/core/TextFile.h"
 #include "tools/ToolFiles.h"
 
+#include <algorithm>
+
 namespace pw {
 
 namespace {

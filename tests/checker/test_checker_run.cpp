@@ -14,9 +14,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <grp.h>
 #include <pwd.h>
 #include <spawn.h>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -11,10 +11,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <iterator>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "EditorTestSupport.h"
 #include "Highlighters.h"

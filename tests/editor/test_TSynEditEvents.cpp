@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <functional>
+#include <vector>
 
 #include "EditorTestSupport.h"
 

@@ -31,6 +31,7 @@
 #include <QTreeWidget>
 #include <cstdio>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <string>
 #include <sys/mount.h>
 #include <unistd.h>
 

@@ -10,6 +10,10 @@
 
 #include "SearchTestSupport.h"
 
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace {
 
 std::string show(CaretPos p)

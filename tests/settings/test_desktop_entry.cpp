@@ -15,6 +15,9 @@
 #include "platform/services/Services.h"
 #include "settings/DesktopEntry.h"
 
+#include <functional>
+#include <utility>
+
 using namespace pw;
 
 namespace {

@@ -21,6 +21,9 @@
 #include "settings/OptionsHTML.h"
 #include "settings/TColorBox.h"
 
+#include <memory>
+#include <utility>
+
 using namespace pw;
 
 using Root = Registry::Root;

@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QStringList>
 
+#include <cmath>
 #include <cstdlib>
 
 using namespace pw;

@@ -20,8 +20,10 @@
 #include <QMimeData>
 #include <QPair>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // Also the clipboard page's watch: each committed session and each

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <ostream>
 #include <unistd.h>
 
 #include "platform/core/PwError.h"

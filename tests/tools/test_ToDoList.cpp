@@ -10,6 +10,7 @@
 
 #include <sys/mount.h>
 #include <cerrno>
+#include <utility>
 
 using namespace pw;
 

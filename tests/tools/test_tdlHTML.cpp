@@ -20,6 +20,7 @@
 
 #include <memory>
 #include <cerrno>
+#include <utility>
 
 using namespace pw;
 

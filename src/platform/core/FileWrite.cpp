@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <string>
 #include <sys/stat.h>
 
 namespace pw {

@@ -19,6 +19,9 @@
 #include <sys/mman.h>
 #include <optional>
 #include <vector>
+#include <iterator>
+#include <memory>
+#include <utility>
 
 namespace {
 

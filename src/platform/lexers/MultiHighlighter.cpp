@@ -2,7 +2,10 @@
 
 #include "LexUtil.h"
 
+#include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

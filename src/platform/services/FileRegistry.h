@@ -16,6 +16,7 @@
 // replaces it, it is copied to "<file>.damaged" (or "<file>.damaged.N").
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "platform/services/Registry.h"
 
