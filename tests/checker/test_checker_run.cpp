@@ -318,7 +318,7 @@ protected:
     {
         if (!name_.empty()) {
             const std::string cmd = "userdel " + name_ + " >/dev/null 2>&1";
-            std::system(cmd.c_str());
+            EXPECT_EQ(std::system(cmd.c_str()), 0) << "the second local user " << name_ << " is left behind";
         }
         name_.clear();
     }
