@@ -21,7 +21,7 @@ PreviewFile::PreviewFile(TSynEdit& editor, std::function<void(const std::functio
 
 QString PreviewFile::path()
 {
-    return programFile(QStringLiteral("temp.htm"));
+    return userFile(QStringLiteral("temp.htm"));
 }
 
 void PreviewFile::textChanged()

@@ -337,7 +337,7 @@ void TfrmMain::PageControl1Change()
 
 void TfrmMain::writeDebugKeys()
 {
-    IniFile pagewrite(programFile(pw::kPagewriteIniName));
+    IniFile pagewrite(userFile(pw::kPagewriteIniName));
     QVector<bool> marks;
     for (const pw::DebugKey& k : pw::debugKeys())
         marks << (*actions_)[k.item].isChecked();

@@ -107,7 +107,7 @@ void TForm13::FormCreate()
 
 void TForm13::FormClose()
 {
-    run_([&] { writeUtilityList(utilityListPath(), entries()); });
+    run_([&] { saveUtilityList(entries()); });
 }
 
 void TForm13::FormClick()

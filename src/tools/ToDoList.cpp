@@ -38,6 +38,11 @@ QString toDoFilePath()
     return programFile(QStringLiteral("editor.tdl"));
 }
 
+QString toDoSavePath()
+{
+    return userFile(QStringLiteral("editor.tdl"));
+}
+
 QList<RtfRun> readToDoFile(const QString& path)
 {
     const QByteArray bytes = readFileBytes(path, kMaxDataFileSize);

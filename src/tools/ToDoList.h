@@ -21,8 +21,10 @@ QString toDoTime(const QTime& time);
 // author's name, "Ведется с " and the date and time.
 QStringList toDoHeading(const QString& author, const QDateTime& now);
 
-// editor.tdl in the program directory.
+// editor.tdl to read (the user's, else the shipped one), and where the
+// user's list is written.
 QString toDoFilePath();
+QString toDoSavePath();
 
 // The list as read from its file: Rich Text Format with its formatting, or
 // a plain-text file as one unformatted run (UTF-8 when it carries a UTF-8

@@ -179,7 +179,7 @@ void TForm12::RichEdit1Change()
 void TForm12::TBXItem11Click()
 {
     run_([&] {
-        writeToDoFile(toDoFilePath(), documentRuns(*RichEdit1->document()), fontFamily());
+        writeToDoFile(toDoSavePath(), documentRuns(*RichEdit1->document()), fontFamily());
         TBXItem11->setEnabled(false);
     });
 }
