@@ -12,9 +12,11 @@ PROGRAM_PKGS=(cmake g++ make qt6-base-dev libqscintilla2-qt6-dev qt6-webengine-d
 # a private X server with input, PDF reading, the desktop entry and MIME
 # checks, screenshots, the package tools (CPack's dependency scan runs
 # file) and Debian's checkers of a package and its AppStream metainfo, the
-# accessibility buses and an AT-SPI client.
+# accessibility buses and an AT-SPI client, and node, which checks the
+# JavaScript of the shipped scripts.
 TEST_PKGS=(libgtest-dev libbenchmark-dev libc-l10n xvfb xauth xdotool poppler-utils desktop-file-utils
-           shared-mime-info imagemagick dpkg-dev file lintian appstream at-spi2-core dbus-daemon python3-pyatspi)
+           shared-mime-info imagemagick dpkg-dev file lintian appstream at-spi2-core dbus-daemon python3-pyatspi
+           nodejs)
 PKGS=("${PROGRAM_PKGS[@]}")
 if [ "${1:-}" != "--program" ]; then
   PKGS+=("${TEST_PKGS[@]}")
