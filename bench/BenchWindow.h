@@ -2,10 +2,14 @@
 // The program directory of the benchmarks that open the main window: a
 // private folder with the data files the window reads at creation, the
 // checker beside it when built, colouring on or off, the web engine off.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include "platform/core/ProgramDir.h"
 #include "preview/Browser.h"
@@ -39,4 +43,55 @@ private:
         TWebBrowser::setEngineEnabled(false);
     }
     QTemporaryDir dir_;
+};
+
+// Keys typed into an editor, each timed until the screen shows it: a letter,
+// then Backspace, in turn; the event loop runs until the viewport has been
+// painted (or, with `wholeRepaint`, the viewport is repainted whole at once).
+class TimedKeys : public QObject {
+public:
+    TimedKeys(QWidget* editor, QWidget* viewport) : editor_(editor), viewport_(viewport)
+    {
+        viewport_->installEventFilter(this);
+    }
+    double key(bool wholeRepaint = false)
+    {
+        QElapsedTimer t;
+        t.start();
+        painted_ = false;
+        if (letter_)
+            send(editor_, Qt::Key_A, QStringLiteral("a"));
+        else
+            send(editor_, Qt::Key_Backspace, QString());
+        letter_ = !letter_;
+        if (wholeRepaint) {
+            QApplication::processEvents();
+            viewport_->repaint();
+        } else {
+            while (!painted_)
+                QApplication::processEvents();
+        }
+        return double(t.nsecsElapsed()) / 1e6;
+    }
+    static void send(QWidget* w, int k, const QString& text, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QKeyEvent press(QEvent::KeyPress, k, m, text);
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, k, m, text);
+        QApplication::sendEvent(w, &release);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            painted_ = true;
+        return false;
+    }
+
+private:
+    QWidget* editor_;
+    QWidget* viewport_;
+    bool painted_ = false;
+    bool letter_ = true;
 };

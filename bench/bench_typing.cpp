@@ -34,25 +34,6 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-// Notes each paint of the editor.
-struct PaintWatch : QObject {
-    bool painted = false;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
-void send(QWidget* w, int k, const QString& text, Qt::KeyboardModifiers m = Qt::NoModifier)
-{
-    QKeyEvent press(QEvent::KeyPress, k, m, text);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, k, m, text);
-    QApplication::sendEvent(w, &release);
-}
-
 // The window over a page, shown, the caret at the end of the page and the
 // last screen coloured.
 struct Typist {
@@ -63,39 +44,20 @@ struct Typist {
         w.show();
         QApplication::processEvents();
         ed = w.SynEdit1;
-        send(ed, Qt::Key_End, QString(), Qt::ControlModifier);
+        TimedKeys::send(ed, Qt::Key_End, QString(), Qt::ControlModifier);
         for (int i = 0; i < 20; ++i)
             QApplication::processEvents();
-        ed->viewport()->installEventFilter(&watch);
+        keys = std::make_unique<TimedKeys>(ed, ed->viewport());
     }
     ~Typist() { w.document().clearModified(); }
 
     // One key (a letter, then Backspace, in turn), timed until it is on the
     // screen; with `wholeRepaint` the editor is repainted whole at once.
-    double key(bool wholeRepaint)
-    {
-        QElapsedTimer t;
-        t.start();
-        watch.painted = false;
-        if (letter)
-            send(ed, Qt::Key_A, QStringLiteral("a"));
-        else
-            send(ed, Qt::Key_Backspace, QString());
-        letter = !letter;
-        if (wholeRepaint) {
-            QApplication::processEvents();
-            ed->viewport()->repaint();
-        } else {
-            while (!watch.painted)
-                QApplication::processEvents();
-        }
-        return double(t.nsecsElapsed()) / 1e6;
-    }
+    double key(bool wholeRepaint) { return keys->key(wholeRepaint); }
 
     TfrmMain w;
     TSynEdit* ed = nullptr;
-    PaintWatch watch;
-    bool letter = true;
+    std::unique_ptr<TimedKeys> keys;
 };
 
 double percentile(std::vector<double> v, double p)

@@ -27,8 +27,8 @@ if(PW_HOMEPAGE)
   set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PW_HOMEPAGE}")
 endif()
 # Wayland sessions without X11 need Qt's Wayland platform; pages open in the
-# external browser through xdg-open.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, xdg-utils, fonts-liberation, shared-mime-info, desktop-file-utils")
+# external browser through xdg-open; the spelling marks need a dictionary.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, xdg-utils, fonts-liberation, shared-mime-info, desktop-file-utils, hunspell-ru, hunspell-en-us")
 set(CPACK_PW_SOURCE_DATE_EPOCH ${PW_RELEASE_EPOCH})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/CPackOptions.cmake)
 include(CPack)

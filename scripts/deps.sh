@@ -5,18 +5,22 @@
 set -euo pipefail
 # Configuring and building the program, its checker and its data (the help
 # file is compiled with chmcmd), and running it; configuring also looks for
-# rsvg-convert, which draws the icon sizes.
+# rsvg-convert, which draws the icon sizes. hunspell and its Russian and
+# English dictionaries check the spelling; gumbo finds an element of the
+# preview in the page's source.
 PROGRAM_PKGS=(cmake g++ make qt6-base-dev libqscintilla2-qt6-dev qt6-webengine-dev libtidy-dev
-              libchm-dev fp-utils librsvg2-bin qt6-translations-l10n qt6-wayland fonts-liberation python3)
+              libchm-dev fp-utils librsvg2-bin qt6-translations-l10n qt6-wayland fonts-liberation python3
+              libhunspell-dev hunspell-ru hunspell-en-us libgumbo-dev)
 # The tests, the benchmarks and the package: the C library's Russian messages,
-# a private X server with input, PDF reading, the desktop entry and MIME
-# checks, screenshots, the package tools (CPack's dependency scan runs
-# file) and Debian's checkers of a package and its AppStream metainfo, the
-# accessibility buses and an AT-SPI client, and node, which checks the
+# a private X server with input and its clipboard (xclip), PDF reading, the
+# desktop entry and MIME checks, screenshots, the package tools (CPack's
+# dependency scan runs file) and Debian's checkers of a package and its
+# AppStream metainfo, the accessibility buses, an AT-SPI client, an
+# independent reader of the To-Do list's RTF, and node, which checks the
 # JavaScript of the shipped scripts.
-TEST_PKGS=(libgtest-dev libbenchmark-dev libc-l10n xvfb xauth xdotool poppler-utils desktop-file-utils
+TEST_PKGS=(libgtest-dev libbenchmark-dev libc-l10n xvfb xauth xdotool xclip poppler-utils desktop-file-utils
            shared-mime-info imagemagick dpkg-dev file lintian appstream at-spi2-core dbus-daemon python3-pyatspi
-           nodejs)
+           abiword nodejs)
 PKGS=("${PROGRAM_PKGS[@]}")
 if [ "${1:-}" != "--program" ]; then
   PKGS+=("${TEST_PKGS[@]}")

@@ -44,6 +44,8 @@ void clipboardPut(Clipboard& cb, const QString& plainText, const QString& htmlTe
             failure = lastOsError(cb);
         else if (!cb.setHtmlFormat(fragment))
             failure = lastOsError(cb);
+        else if (!htmlText.isEmpty() && !cb.setHtmlMarkup(htmlText))
+            failure = lastOsError(cb);
         else if (!plainText.isEmpty() && !cb.setPlainText(plainText))
             failure = lastOsError(cb);
     } catch (...) {
@@ -60,7 +62,12 @@ void clipboardPut(Clipboard& cb, const QString& plainText, const QString& htmlTe
 
 QString insertIntoLine(const QString& line, int column, const QString& text)
 {
-    const qsizetype before = qBound<qsizetype>(0, qsizetype(column) - 1, line.size());
+    qsizetype before = 0;
+    for (int k = 1; k < column && before < line.size(); ++k) {
+        const bool pair = line.at(before).isHighSurrogate() && before + 1 < line.size()
+            && line.at(before + 1).isLowSurrogate();
+        before += pair ? 2 : 1;
+    }
     return line.left(before) + text + line.mid(before);
 }
 

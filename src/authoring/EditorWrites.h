@@ -9,9 +9,10 @@ namespace pw {
 
 class Clipboard;
 
-// The text into the caret line at the caret column (a line-list write: no
-// undo step, no change event). An empty document gets the text as its first
-// line. Follow it with FrameContext::directWriteStatusUpdate().
+// The text into the caret line at the caret column (a line-list write: one
+// undo step of its own, no change event); the column counts characters as
+// the caret does. An empty document gets the text as its first line. Follow
+// it with FrameContext::directWriteStatusUpdate().
 void InsertString(TSynEdit& editor, const QString& text);
 
 // The lines after the last line (a line-list write). Follow it with

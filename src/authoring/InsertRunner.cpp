@@ -112,8 +112,9 @@ void InsertRunner::runInsert(const QString& itemName)
 
 void InsertRunner::loadTemplate(const QString& fileName)
 {
-    // A template that cannot be read raises before anything is cleared.
-    ctx_.editor.loadFromFile(programFile(fileName));
+    // A template that cannot be read raises before anything is cleared; one
+    // that is read is one undo step, so the author's page is not lost.
+    ctx_.editor.loadFromFile(programFile(fileName), TSynEdit::LoadUndo::Step);
     ctx_.document.setFormat(ctx_.editor.encoding(), ctx_.editor.lineBreak());
     ctx_.directWriteStatusUpdate();
 }

@@ -45,7 +45,6 @@ TForm3::TForm3(WizardContext context, QWidget* parent)
     const int buttonsY = kClientHeight - kMargin - kButtonHeight - 8;
     const int buttonsX = (kClientWidth - 2 * kButtonWidth - kMargin) / 2;
     Button1 = addButton(QStringLiteral("Button1"), QStringLiteral("ОК"), QRect(buttonsX, buttonsY, kButtonWidth, kButtonHeight));
-    Button1->setDefault(true);
     Button2 = addButton(QStringLiteral("Button2"), QStringLiteral("Отмена"),
                         QRect(buttonsX + kButtonWidth + kMargin, buttonsY, kButtonWidth, kButtonHeight));
 

@@ -79,7 +79,6 @@ TForm9::TForm9(WizardContext context, QWidget* parent)
                         QRect(kClientWidth - kMargin - kButtonWidth, buttonsY, kButtonWidth, kButtonHeight));
     Button1 = addButton(QStringLiteral("Button1"), QStringLiteral("ОК"),
                         QRect(Button2->x() - kMargin - kButtonWidth, buttonsY, kButtonWidth, kButtonHeight));
-    Button1->setDefault(true);
 
     QWidget* previous = radioButtons.first();
     for (QWidget* w : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Edit2),

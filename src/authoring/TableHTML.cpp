@@ -75,7 +75,6 @@ TForm10::TForm10(WizardContext context, QWidget* parent)
                         QRect(kClientWidth - kMargin - kButtonWidth, buttonsY, kButtonWidth, kButtonHeight));
     Button3 = addButton(QStringLiteral("Button3"), QStringLiteral("ОК"),
                         QRect(Button4->x() - kMargin - kButtonWidth, buttonsY, kButtonWidth, kButtonHeight));
-    Button3->setDefault(true);
 
     const QList<QWidget*> order = {Edit1, Edit2, ListBox1, Edit3, CheckBox1, Edit4, CheckBox2, Edit5,
                                    Edit6, Button1, Edit7, Button2, Edit8, Edit9, Button3, Button4};

@@ -8,6 +8,7 @@
 #include "platform/core/PwError.h"
 
 #include "platform/editor/TSynEdit.h"
+#include "platform/services/DialogButtons.h"
 #include "shell/FrameContext.h"
 #include "shell/Items.h"
 
@@ -43,6 +44,7 @@ WizardWindow::WizardWindow(WizardContext context, const QString& name, const QSt
     setWindowTitle(title);
     setModal(false);
     setFixedSize(client);
+    pw::enterPressesFocusedButton(*this);
 }
 
 void WizardWindow::present()

@@ -48,8 +48,20 @@ void TWebBrowser::ensureView()
     web::ViewOptions options;
     options.privateProfile = true;   // off the record: nothing is stored
     options.handlers.emplace_back(pw::kPreviewScheme, [scheme = scheme_](const QUrl& url) { return scheme->reply(url); });
+    options.contextItems = contextItems_;
     view_ = web::engine().createView(this, std::move(options));
-    view_->onLoadFinished([this](bool ok) { emit loadFinished(ok); });
+    view_->onLoadFinished([this](bool ok) {
+        if (loading_) {
+            loading_ = false;
+            shownUrl_ = view_->url();
+            if (place_ && ok)
+                view_->runJavaScript(QStringLiteral("window.scrollTo(%1, %2)")
+                                         .arg(QString::number(place_->x()), QString::number(place_->y())),
+                                     nullptr);
+            place_.reset();
+        }
+        emit loadFinished(ok);
+    });
     layout_->addWidget(view_->widget());
 }
 
@@ -68,6 +80,16 @@ void TWebBrowser::navigate(const QString& path)
     if (engineEnabled()) {
         ensureView();
         const QString document = documentPath_ ? documentPath_() : QString();
+        // The place on the same document's page, unless the view went on to
+        // another page; while a load is still under way, the place it keeps.
+        if (document != shownDocument_)
+            place_.reset();
+        else if (!loading_ && !shownUrl_.isEmpty() && view_->url() == shownUrl_)
+            place_ = view_->scrollPosition();
+        if (place_ && place_->isNull())
+            place_.reset();
+        shownDocument_ = document;
+        loading_ = true;
         scheme_->showAs(document, QFileInfo(path).absoluteFilePath());
         view_->load(urlFor(path));
     }

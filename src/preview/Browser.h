@@ -4,17 +4,27 @@
 #include <QThread>
 #include <QUrl>
 #include <QWidget>
+#include <QPointF>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
+#include <vector>
+
+#include "preview/WebEngine.h"
 
 namespace pw { class PreviewScheme; }
 class QVBoxLayout;
-namespace pw::web { class View; }
 
 // WebBrowser1: shows a local file; keeps showing it until the next navigation.
 // The web engine is loaded and started on the first navigation, so a session
 // that never previews never loads it.
+//
+// Showing the same document again (its file, or the preview file as the
+// document) comes back to where it was scrolled, once the page has loaded;
+// a shorter page ends at its bottom. Nothing else of the old page is kept
+// (form fields load afresh), and a page the user went on to from there
+// starts at its top.
 class TWebBrowser : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +42,8 @@ public:
     pw::web::View* view() const { return view_; }
     // Tests switch the engine off; navigation is then only recorded.
     static void setEngineEnabled(bool on);
+    // Items of the view's context menu, from its creation on.
+    void setContextItems(std::vector<pw::web::ContextItem> items) { contextItems_ = std::move(items); }
 
 signals:
     void navigated(const QString& path);
@@ -48,6 +60,13 @@ private:
     std::function<QString()> documentPath_;
     QString lastTarget_;
     int navigations_ = 0;
+    std::vector<pw::web::ContextItem> contextItems_;
+    // The document last shown, the URL its page had once loaded, and the
+    // scroll position to come back to once the page now loading is there.
+    QString shownDocument_;
+    QUrl shownUrl_;
+    bool loading_ = false;
+    std::optional<QPointF> place_;
 };
 
 // BrowserClass: its thread body hands the refresh to the user-interface

@@ -2,6 +2,7 @@
 // The preview page (TabSheet2 with WebBrowser1) and the two ways of showing
 // the page: in the embedded browser and in the external one.
 #include <QObject>
+#include <QPoint>
 #include <QString>
 
 class FrameContext;
@@ -22,9 +23,16 @@ public:
     void TBXItem26Click();
     // The page in the external browser.
     void ViewInBrowser();
+    // "Показать в коде" of the preview's context menu: the start tag of the
+    // element at a point of the page selected in the editor, on its page.
+    void showInCode(const QPoint& pagePoint);
+    // The start tag of the element at this path of the shown page's tree.
+    void goToElement(const QString& pathJson);
 
 signals:
     void previewRefreshed(const QString& target);
+    // showInCode found (or not) the element's tag in the text.
+    void shownInCode(bool found);
 
 private:
     FrameContext& ctx_;

@@ -7,6 +7,7 @@
 // interfaces below over Qt WebEngine.
 #include <QByteArray>
 #include <QPoint>
+#include <QPointF>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
@@ -51,6 +52,14 @@ struct Reply {
 };
 using SchemeHandler = std::function<Reply(const QUrl& url)>;
 
+// An item put after the engine's own items of a view's context menu; `run`
+// gets the point of the page that was clicked, in CSS pixels.
+struct ContextItem {
+    QString text;
+    QString objectName;
+    std::function<void(const QPoint& pagePoint)> run;
+};
+
 struct ViewOptions {
     // An off-the-record profile of the view's own (nothing stored) instead
     // of the engine's default one.
@@ -59,6 +68,8 @@ struct ViewOptions {
     std::vector<std::pair<QByteArray, SchemeHandler>> handlers;
     // Replaces the engine's context menu; called with the global position.
     std::function<void(const QPoint&)> contextMenu;
+    // Otherwise added to the engine's context menu.
+    std::vector<ContextItem> contextItems;
 };
 
 // One browser view; the widget is owned by its parent, and the view goes
@@ -71,6 +82,8 @@ public:
     virtual void load(const QUrl& url) = 0;
     virtual QUrl url() const = 0;
     virtual QString title() const = 0;
+    // How far the page is scrolled (CSS pixels), as the engine last told.
+    virtual QPointF scrollPosition() const = 0;
     virtual bool canGoBack() const = 0;
     virtual bool canGoForward() const = 0;
     virtual void back() = 0;

@@ -3,7 +3,10 @@
 #include <QBuffer>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
 #include <QFile>
+#include <QMenu>
+#include <QMimeData>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
@@ -12,6 +15,7 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -70,14 +74,47 @@ class EngineView : public QWebEngineView {
 public:
     using QWebEngineView::QWebEngineView;
     std::function<void(const QPoint&)> contextMenu;
+    std::vector<web::ContextItem> contextItems;
 
 protected:
+    // Files from a file manager are the window's to open, not pages for the
+    // view to go to: the drag goes on to the window holding the view.
+    void dragEnterEvent(QDragEnterEvent* e) override
+    {
+        const QMimeData* mime = e->mimeData();
+        if (mime && mime->hasUrls()) {
+            const QList<QUrl> urls = mime->urls();
+            if (std::all_of(urls.cbegin(), urls.cend(), [](const QUrl& u) { return u.isLocalFile(); })) {
+                e->ignore();
+                return;
+            }
+        }
+        QWebEngineView::dragEnterEvent(e);
+    }
+
     void contextMenuEvent(QContextMenuEvent* e) override
     {
-        if (contextMenu)
+        if (contextMenu) {
             contextMenu(e->globalPos());
-        else
+            return;
+        }
+        if (contextItems.empty()) {
             QWebEngineView::contextMenuEvent(e);
+            return;
+        }
+        // The engine's own items need the request it made for them.
+        QMenu* menu = lastContextMenuRequest() ? createStandardContextMenu() : new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->setObjectName(QStringLiteral("WebContextMenu"));
+        const QPoint pagePoint = (QPointF(e->pos()) / zoomFactor()).toPoint();
+        if (!menu->isEmpty())
+            menu->addSeparator();
+        for (const web::ContextItem& item : contextItems) {
+            QAction* a = menu->addAction(item.text);
+            a->setObjectName(item.objectName);
+            QObject::connect(a, &QAction::triggered, this, [run = item.run, pagePoint] { run(pagePoint); });
+        }
+        menu->popup(e->globalPos());
     }
 };
 
@@ -93,6 +130,7 @@ public:
         view_ = new EngineView(this);
         view_->setObjectName(QStringLiteral("WebEngineView"));
         view_->contextMenu = std::move(options.contextMenu);
+        view_->contextItems = std::move(options.contextItems);
         QWebEngineProfile* profile = QWebEngineProfile::defaultProfile();
         if (options.privateProfile) {
             profile_ = new QWebEngineProfile;   // off the record: nothing is stored
@@ -128,6 +166,7 @@ public:
     void load(const QUrl& url) override { view_->load(url); }
     QUrl url() const override { return view_->url(); }
     QString title() const override { return view_->title(); }
+    QPointF scrollPosition() const override { return view_->page()->scrollPosition(); }
     bool canGoBack() const override { return view_->history()->canGoBack(); }
     bool canGoForward() const override { return view_->history()->canGoForward(); }
     void back() override { view_->back(); }

@@ -46,7 +46,8 @@ IntegrationMarks readIntegration(Registry& registry, const IniFile& opera, const
 // (the toolbar button's key is this program's own and goes whole). A key
 // that cannot be opened or created is skipped without a word. A refused
 // write of Opera's file throws PwError("Unable to write to <file>") after
-// the registry steps have taken effect.
+// the registry steps have taken effect; so does a registry store another
+// process keeps locked, at the first step that would change it.
 void applyIntegration(Registry& registry, IniFile& opera, const IntegrationMarks& wanted,
                       const QString& programPath);
 

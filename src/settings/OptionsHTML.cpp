@@ -12,6 +12,7 @@
 #include "platform/core/ProgramDir.h"
 #include "platform/editor/TSynEdit.h"
 #include "platform/lexers/Highlighters.h"
+#include "platform/services/DialogButtons.h"
 #include "platform/services/ErrorPath.h"
 #include "platform/services/Registry.h"
 #include "settings/DesktopEntry.h"
@@ -107,6 +108,7 @@ TForm7::TForm7(TSynEdit& editor, const lex::HighlighterSet& highlighters, const 
       programPath_(pw::integrationProgramPath())
 {
     setObjectName(QStringLiteral("Form7"));
+    pw::enterPressesFocusedButton(*this);
     setWindowTitle(QStringLiteral("Опции"));
     setModal(false);
     setFixedSize(kClient);

@@ -27,6 +27,12 @@ EditCommands::EditCommands(FrameContext& ctx) : ctx_(ctx)
     }
     for (ItemId id : {TBXItem19, TBXItem12, TBXItem20, TBXItem11, TBXItem21, TBXItem3})
         ctx_.actions[id].setEnabled(false);
+    historyWatch_ = QObject::connect(&editor, &TSynEdit::historyChanged, &editor, [this] { syncUndoRedoItems(); });
+}
+
+EditCommands::~EditCommands()
+{
+    QObject::disconnect(historyWatch_);
 }
 
 void EditCommands::step(bool (TSynEdit::*can)() const, void (TSynEdit::*take)(), ItemId toolbarItem,

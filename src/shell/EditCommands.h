@@ -3,6 +3,8 @@
 // and the popup twins, and the enabled state of the Undo, Redo and Paste items.
 #include "shell/Items.h"
 
+#include <QMetaObject>
+
 class FrameContext;
 class TSynEdit;
 
@@ -11,6 +13,9 @@ public:
     // Installs the fifteen items; the menu and toolbar Undo, Redo and Paste
     // start disabled.
     explicit EditCommands(FrameContext& ctx);
+    ~EditCommands();
+    EditCommands(const EditCommands&) = delete;
+    EditCommands& operator=(const EditCommands&) = delete;
 
     // Menu and toolbar twins; the popup twins run only the editor operation.
     void UndoCommand();
@@ -22,8 +27,9 @@ public:
     // After a change event: both Save items, and the Undo and Redo items
     // whose list is not empty. Never disables an item.
     void enableAfterChange();
-    // After a save through the dialog: the Undo and Redo items follow the
-    // editor's lists exactly.
+    // After a save through the dialog and after every line-list write of
+    // the editor (which raises no change event): the Undo and Redo items
+    // follow the editor's lists exactly.
     void syncUndoRedoItems();
 
 private:
@@ -32,4 +38,5 @@ private:
     void step(bool (TSynEdit::*can)() const, void (TSynEdit::*take)(), ItemId toolbarItem, ItemId menuItem);
 
     FrameContext& ctx_;
+    QMetaObject::Connection historyWatch_;
 };

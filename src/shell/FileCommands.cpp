@@ -8,6 +8,7 @@
 #include "platform/core/CharsetDeclaration.h"
 #include "platform/core/PwError.h"
 #include "platform/editor/TSynEdit.h"
+#include "shell/CommandLine.h"
 #include "shell/EditCommands.h"
 #include "shell/FrameContext.h"
 #include "shell/uMain.h"
@@ -100,7 +101,13 @@ void FileCommands::OpenDocument()
     if (path.isEmpty())
         return;
     lastFolder_ = QFileInfo(path).absolutePath();
-    ctx_.services.launcher->startDetached(QCoreApplication::applicationFilePath(), {path, QStringLiteral("1")});
+    startPageWindow(*ctx_.services.launcher, PageArgument{path});
+}
+
+void FileCommands::OpenDropped(const QStringList& paths)
+{
+    for (const QString& path : paths)
+        startPageWindow(*ctx_.services.launcher, PageArgument{path});
 }
 
 void FileCommands::writeTo(const QString& path)

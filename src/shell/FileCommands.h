@@ -22,6 +22,9 @@ public:
 
     void NewDocument();
     void OpenDocument();
+    // Files dropped on the window: each opens as Open opens a page, in a
+    // window of its own.
+    void OpenDropped(const QStringList& paths);
     void SaveMenu();    // TBXItem27Click
     void SaveToolbar(); // TBXItem9Click
     void SaveAs();      // TBXItem126Click

@@ -11,6 +11,8 @@
 #include "search/SearchUi.h"
 #include "settings/OptionsHTML.h"
 #include "shell/FrameContext.h"
+#include "shell/ReloadOnChange.h"
+#include "spelling/SpellingMenu.h"
 #include "tools/HelpWindow.h"
 #include "tools/PrintCommand.h"
 #include "tools/ScriptsHTML.h"
@@ -29,6 +31,8 @@ void pw::installSubsystems(FrameContext& ctx)
     installChecker(ctx);  // Panel1: run, clear, options, problem list
     installInserts(ctx);  // "Шаблоны", "&Вставка" rows that write text, "Стили"
     installColorInsert(ctx); // "Мастер цветов", over the window's colour dialog
+    installSpelling(ctx);    // marks under misspelt words, suggestions in the popup
+    installReloadOnChange(ctx); // the file changed by another program, on activation
 
     // The other windows, each created once, hidden, parent ctx.window:
     installAbout(ctx);       // TForm2 About

@@ -492,43 +492,73 @@ void drawOptions(const Canvas& c)
 
 using Painter = void (*)(const Canvas&, int size);
 
+// An item's icon: the freedesktop standard name of its command in the
+// user's icon theme, where one fits, and the drawing of the set.
 struct Entry {
     const char* name;
-    Painter paint;
+    const char* themeName;   // nullptr: no standard name fits
+    Painter paint;           // nullptr: a menu item, without a drawing
 };
 
 const Entry kEntries[] = {
-    {"New", [](const Canvas& c, int) { drawNew(c); }},
-    {"TBXItem5", [](const Canvas& c, int) { drawOpen(c); }},
-    {"TBXItem9", [](const Canvas& c, int) { drawSave(c); }},
-    {"TBXItem6", [](const Canvas& c, int) { drawExit(c); }},
-    {"TBXItem12", [](const Canvas& c, int) { drawUndo(c); }},
-    {"TBXItem11", [](const Canvas& c, int size) { drawRedo(c, size); }},
-    {"TBXItem2", [](const Canvas& c, int) { drawCut(c); }},
-    {"TBXItem4", [](const Canvas& c, int) { drawCopy(c); }},
-    {"TBXItem3", [](const Canvas& c, int) { drawPaste(c); }},
-    {"TBXItem82", [](const Canvas& c, int) { drawFind(c); }},
-    {"TBXItem84", [](const Canvas& c, int) { drawFindArrow(c, true); }},
-    {"TBXItem85", [](const Canvas& c, int) { drawFindArrow(c, false); }},
-    {"TBXItem83", [](const Canvas& c, int) { drawReplace(c); }},
-    {"TBXItem81", [](const Canvas& c, int) { drawImage(c); }},
-    {"TBXItem80", [](const Canvas& c, int) { drawLine(c); }},
-    {"TBXItem79", [](const Canvas& c, int) { drawColour(c); }},
-    {"TBXItem109", [](const Canvas& c, int) { drawList(c); }},
-    {"TBXItem108", [](const Canvas& c, int) { drawTable(c); }},
-    {"TBXItem8", [](const Canvas& c, int) { drawBrowser(c); }},
-    {"TBXItem73", [](const Canvas& c, int) { drawPrint(c); }},
-    {"TBXItem7", [](const Canvas& c, int) { drawAbout(c); }},
-    {"TBXItem130", [](const Canvas& c, int) { drawCheck(c); }},
-    {"TBXItem136", [](const Canvas& c, int) { drawClear(c); }},
-    {"TBXOptions", [](const Canvas& c, int) { drawOptions(c); }},
+    {"New", "document-new", [](const Canvas& c, int) { drawNew(c); }},
+    {"TBXItem5", "document-open", [](const Canvas& c, int) { drawOpen(c); }},
+    {"TBXItem9", "document-save", [](const Canvas& c, int) { drawSave(c); }},
+    {"TBXItem6", "application-exit", [](const Canvas& c, int) { drawExit(c); }},
+    {"TBXItem12", "edit-undo", [](const Canvas& c, int) { drawUndo(c); }},
+    {"TBXItem11", "edit-redo", [](const Canvas& c, int size) { drawRedo(c, size); }},
+    {"TBXItem2", "edit-cut", [](const Canvas& c, int) { drawCut(c); }},
+    {"TBXItem4", "edit-copy", [](const Canvas& c, int) { drawCopy(c); }},
+    {"TBXItem3", "edit-paste", [](const Canvas& c, int) { drawPaste(c); }},
+    {"TBXItem82", "edit-find", [](const Canvas& c, int) { drawFind(c); }},
+    {"TBXItem84", nullptr, [](const Canvas& c, int) { drawFindArrow(c, true); }},
+    {"TBXItem85", nullptr, [](const Canvas& c, int) { drawFindArrow(c, false); }},
+    {"TBXItem83", "edit-find-replace", [](const Canvas& c, int) { drawReplace(c); }},
+    {"TBXItem81", "insert-image", [](const Canvas& c, int) { drawImage(c); }},
+    {"TBXItem80", nullptr, [](const Canvas& c, int) { drawLine(c); }},
+    {"TBXItem79", nullptr, [](const Canvas& c, int) { drawColour(c); }},
+    {"TBXItem109", nullptr, [](const Canvas& c, int) { drawList(c); }},
+    {"TBXItem108", nullptr, [](const Canvas& c, int) { drawTable(c); }},
+    {"TBXItem8", "web-browser", [](const Canvas& c, int) { drawBrowser(c); }},
+    {"TBXItem73", "document-print", [](const Canvas& c, int) { drawPrint(c); }},
+    {"TBXItem7", "help-about", [](const Canvas& c, int) { drawAbout(c); }},
+    {"TBXItem130", nullptr, [](const Canvas& c, int) { drawCheck(c); }},
+    {"TBXItem136", "edit-clear", [](const Canvas& c, int) { drawClear(c); }},
+    {"TBXOptions", nullptr, [](const Canvas& c, int) { drawOptions(c); }},
+    // The menu and popup twins: the theme's icon only.
+    {"TBXItem14", "document-new", nullptr},
+    {"TBXItem24", "document-open", nullptr},
+    {"TBXItem27", "document-save", nullptr},
+    {"TBXItem126", "document-save-as", nullptr},
+    {"TBXItem110", "document-print", nullptr},
+    {"TBXItem111", "document-print", nullptr},
+    {"TBXItem10", "web-browser", nullptr},
+    {"TBXItem25", "web-browser", nullptr},
+    {"TBXItem34", "application-exit", nullptr},
+    {"TBXItem19", "edit-undo", nullptr},
+    {"TBXItem13", "edit-undo", nullptr},
+    {"TBXItem20", "edit-redo", nullptr},
+    {"TBXItem15", "edit-redo", nullptr},
+    {"TBXItem23", "edit-cut", nullptr},
+    {"TBXItem18", "edit-cut", nullptr},
+    {"TBXItem22", "edit-copy", nullptr},
+    {"TBXItem17", "edit-copy", nullptr},
+    {"TBXItem21", "edit-paste", nullptr},
+    {"TBXItem16", "edit-paste", nullptr},
+    {"TBXItem115", "edit-find", nullptr},
+    {"TBXItem119", "edit-find", nullptr},
+    {"TBXItem112", "edit-find-replace", nullptr},
+    {"TBXItem116", "edit-find-replace", nullptr},
+    {"TBXItem72", "insert-image", nullptr},
+    {"TBXItem91", "help-contents", nullptr},
+    {"TBXItem1", "help-about", nullptr},
 };
 
-Painter painterFor(const QString& name)
+const Entry* entryFor(const QString& name)
 {
     for (const Entry& e : kEntries)
         if (name == QLatin1String(e.name))
-            return e.paint;
+            return &e;
     return nullptr;
 }
 
@@ -548,17 +578,21 @@ QPixmap render(Painter paint, int size)
 
 QIcon commandIcon(const QString& itemName)
 {
+    const Entry* entry = entryFor(itemName);
+    if (!entry)
+        return QIcon();
+    // Kept per icon theme: the theme's icon where it has one, else the drawing.
     static QHash<QString, QIcon> cache;
-    const auto found = cache.constFind(itemName);
+    const QString key = QIcon::themeName() + QLatin1Char('/') + itemName;
+    const auto found = cache.constFind(key);
     if (found != cache.constEnd())
         return *found;
-    const Painter paint = painterFor(itemName);
-    if (!paint)
-        return QIcon();
-    QIcon icon;
-    for (int size : {16, 24, 32})
-        icon.addPixmap(render(paint, size));
-    cache.insert(itemName, icon);
+    QIcon drawn;
+    if (entry->paint)
+        for (int size : {16, 24, 32})
+            drawn.addPixmap(render(entry->paint, size));
+    const QIcon icon = entry->themeName ? QIcon::fromTheme(QLatin1String(entry->themeName), drawn) : drawn;
+    cache.insert(key, icon);
     return icon;
 }
 

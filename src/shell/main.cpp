@@ -1,6 +1,7 @@
 // Start-up: application title, splash, the windows in their order, the loop.
 #include <QApplication>
 #include <QLoggingCategory>
+#include <cstdio>
 #include <exception>
 #include <unistd.h>
 
@@ -8,7 +9,9 @@
 #include "platform/core/PwError.h"
 #include "platform/services/QtServices.h"
 #include "preview/WebEngine.h"
+#include "shell/CommandLine.h"
 #include "shell/ConsoleFilter.h"
+#include "shell/FileCommands.h"
 #include "shell/Installs.h"
 #include "shell/QtIcons.h"
 #include "shell/QtLanguage.h"
@@ -38,10 +41,44 @@ public:
     }
 };
 
+bool hasDisplay()
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (!qEnvironmentVariableIsEmpty(name))
+            return true;
+    return false;
+}
+
+void print(std::FILE* to, const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), to);
+    std::fflush(to);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // The arguments are the program's own: Qt sees none of them, so that a
+    // page named "-platform" or "-reverse" is a page like any other.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const CommandLine commandLine = parseCommandLine(args);
+    if (commandLine.action == CommandLine::Action::Help) {
+        print(stdout, usageText());
+        return 0;
+    }
+    if (commandLine.action == CommandLine::Action::Version) {
+        print(stdout, versionText());
+        return 0;
+    }
+    if (!hasDisplay()) {
+        print(stderr, QStringLiteral("%1 needs a desktop session (an X11 or Wayland display): run it from a "
+                                     "terminal inside your desktop.\n").arg(kAppTitle));
+        return 1;
+    }
+
     // The web engine refuses to run as root with its sandbox on.
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -51,9 +88,12 @@ int main(int argc, char** argv)
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
 
     pw::installConsoleFilter();
-    PagewrightApplication app(argc, argv);
+    int qtArgc = 1;
+    PagewrightApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Pagewrite"));
-    QApplication::setApplicationDisplayName(pw::kAppTitle);
+    // The taskbar text is the main window's own title; Qt's display name
+    // stays unset, or Qt would append it to every other window's title.
+    setApplicationTitle(pw::kAppTitle);
     // The desktop entry's name, by which Wayland docks find the program's icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("pagewright"));
     QApplication::setWindowIcon(programIcon());
@@ -68,12 +108,14 @@ int main(int argc, char** argv)
         showErrorBox(nullptr, e.message());
     }
 
-    QStringList args = app.arguments();
-    args.removeFirst();
+    // Every further page in a window of its own, as Open starts one; once the
+    // per-user directory is complete, which they would otherwise race to fill.
+    for (const PageArgument& page : commandLine.furtherPages)
+        startPageWindow(*qtServices().launcher, page);
 
     {
         TForm6 splash;
-        if (args.value(1).isEmpty()) {
+        if (!commandLine.skipSplash) {
             splash.show();
             splash.repaint();
             while (!splash.timerFired())

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -23,9 +24,11 @@
 #include "platform/editor/TSynEdit.h"
 #include "platform/lexers/Highlighters.h"
 #include "platform/services/ErrorPath.h"
+#include "platform/services/QtServices.h"
 #include "preview/PreviewFile.h"
 #include "settings/EditorSettings.h"
 #include "shell/ActionRegistry.h"
+#include "shell/CommandLine.h"
 #include "shell/ControlScale.h"
 #include "shell/DisplayScale.h"
 #include "shell/DocumentModel.h"
@@ -109,6 +112,9 @@ TfrmMain::TfrmMain(const Services& services, const QStringList& args, QWidget* p
     connect(SynEdit1, &TSynEdit::statusChanged, this,
             [this](TSynEdit::StatusChanges c) { SynEdit1StatusChange(int(c)); });
     connect(SynEdit1, &TSynEdit::clicked, this, [this] { SynEdit1Click(); });
+    connect(SynEdit1, &TSynEdit::filesDropped, this,
+            [this](const QStringList& paths) { run([&] { fileCommands_->OpenDropped(paths); }); });
+    setAcceptDrops(true);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { run([this] { PageControl1Change(); }); });
 
     Timer1 = new QTimer(this);
@@ -191,7 +197,7 @@ void TfrmMain::run(const std::function<void()>& command)
 void TfrmMain::setTitleForFile()
 {
     const QString t = pw::windowTitle(document_->hasFile(), document_->path());
-    QGuiApplication::setApplicationDisplayName(t);
+    setApplicationTitle(t);
     setWindowTitle(t);
 }
 
@@ -287,11 +293,13 @@ void TfrmMain::showEvent(QShowEvent* e)
 
 void TfrmMain::FormShow()
 {
-    const QString arg1 = args_.value(0);
-    if (!arg1.isEmpty() && arg1 != QLatin1String("1")) {
-        SynEdit1->loadFromFile(arg1);
-        document_->setFile(arg1);
+    const PageArgument page = parseCommandLine(args_).page;
+    if (!page.path.isEmpty() && page.path != QLatin1String("1")) {
+        SynEdit1->loadFromFile(page.path);
+        document_->setFile(page.path);
         document_->setFormat(SynEdit1->encoding(), SynEdit1->lineBreak());
+        if (page.line > 0)
+            SynEdit1->setCaretY(page.line);
     }
     setTitleForFile();
     selectPage(TabSheet1);
@@ -366,6 +374,31 @@ void TfrmMain::closeEvent(QCloseEvent* e)
     // The preview file holds the last text also after the program ends.
     run([this] { previewFile_->flush(); });
     e->accept();
+}
+
+// ---- dropped files ---------------------------------------------------------------------
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* e)
+{
+    dragMoveEvent(e);
+}
+
+void TfrmMain::dragMoveEvent(QDragMoveEvent* e)
+{
+    if (TSynEdit::droppedFiles(e->mimeData()).isEmpty())
+        return QMainWindow::dragMoveEvent(e);
+    e->setDropAction(Qt::CopyAction);
+    e->accept();
+}
+
+void TfrmMain::dropEvent(QDropEvent* e)
+{
+    const QStringList files = TSynEdit::droppedFiles(e->mimeData());
+    if (files.isEmpty())
+        return QMainWindow::dropEvent(e);
+    e->setDropAction(Qt::CopyAction);
+    e->accept();
+    run([&] { fileCommands_->OpenDropped(files); });
 }
 
 // ---- display change -----------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "tools/AboutHTML.h"
 
+#include "platform/services/DialogButtons.h"
 #include "platform/services/Services.h"
 #include "platform/services/SystemInfo.h"
 #include "tools/AboutTexts.h"
@@ -116,6 +117,7 @@ TForm2::TForm2(const SystemInfo& info, Shell& shell, QWidget* parent)
       shell_(shell)
 {
     setObjectName(QStringLiteral("Form2"));
+    pw::enterPressesFocusedButton(*this);
     setWindowTitle(QStringLiteral("О Pagewright"));
     setModal(false);
     resize(kClientWidth, kClientHeight);
@@ -158,7 +160,6 @@ TForm2::TForm2(const SystemInfo& info, Shell& shell, QWidget* parent)
     Button2->setAccessibleName(QStringLiteral("OK"));
     Button2->setFont(fontOf("MS Sans Serif", 11, true));
     Button2->setGeometry(192, 376, 129, 33);
-    Button2->setDefault(true);
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 
     setTabOrder(Button2, Label7);

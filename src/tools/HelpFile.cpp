@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <chm_lib.h>
 
 #include <cerrno>
@@ -10,6 +12,8 @@
 #include <fcntl.h>
 #include <cstring>
 #include <poll.h>
+#include <set>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cstdlib>
@@ -40,14 +44,20 @@ bool internalObject(const char* path)
 
 // All the objects of a file, taken out at once, and at most this much.
 constexpr qint64 kMaxTotalSize = qint64(256) << 20;
-// A child that has not finished by then is taken to be stuck in the file.
-constexpr int kExtractTimeoutMs = 20000;
+// The names and headers of the objects on top of their bytes.
+constexpr qint64 kMaxSentSize = kMaxTotalSize + (qint64(64) << 20);
+
+// What the child says of an object's bytes.
+enum Readable : quint8 { Failed = 0, Sent = 1, TooLarge = 2 };
+
+void (*childHook)() = nullptr;
 
 // ---- in the child: chmlib, write(2) and nothing else --------------------------------
 
 // What the child sends, object by object: the path's length (4 bytes) and
-// the path, the enumerator's flags (1), whether the bytes follow (1), their
-// length (8) and the bytes. A path length of 0 ends the list.
+// the path, the enumerator's flags (1), whether the bytes follow (1, a
+// Readable), their length (8) and the bytes. A path length of 0 ends the
+// list.
 struct Sender {
     int fd;
     qint64 total = 0;
@@ -73,6 +83,9 @@ struct Sender {
 struct Extraction {
     chmFile* file;
     Sender* out;
+    // The names seen: a directory whose chunks run in a circle lists its
+    // objects again and again, for ever.
+    std::set<std::string> seen;
 };
 
 int sendObject(chmFile*, chmUnitInfo* ui, void* context)
@@ -82,21 +95,29 @@ int sendObject(chmFile*, chmUnitInfo* ui, void* context)
     const quint32 nameLength = quint32(::strnlen(ui->path, CHM_MAX_PATHLEN));
     if (nameLength == 0)
         return CHM_ENUMERATOR_CONTINUE;
+    if (!x->seen.insert(std::string(ui->path, nameLength)).second) {
+        out.failed = true;
+        return CHM_ENUMERATOR_FAILURE;
+    }
     const quint8 flags = quint8(ui->flags);
     const bool file = ui->flags & CHM_ENUMERATE_FILES;
     const quint64 length = ui->length;
-    quint8 readable = file && length <= quint64(HelpFile::kMaxObjectSize)
-                      && out.total + qint64(length) <= kMaxTotalSize;
+    quint8 readable = Failed;
+    if (file)
+        readable = length <= quint64(HelpFile::kMaxObjectSize) && out.total + qint64(length) <= kMaxTotalSize
+            ? Sent
+            : TooLarge;
     unsigned char* data = nullptr;
-    if (readable && length > 0) {
+    if (readable == Sent && length > 0) {
         data = static_cast<unsigned char*>(::malloc(length));
-        readable = data && chm_retrieve_object(x->file, ui, data, 0, LONGINT64(length)) == LONGINT64(length);
+        if (!data || chm_retrieve_object(x->file, ui, data, 0, LONGINT64(length)) != LONGINT64(length))
+            readable = Failed;
     }
     out.put(&nameLength, sizeof nameLength);
     out.put(ui->path, nameLength);
     out.put(&flags, sizeof flags);
     out.put(&readable, sizeof readable);
-    if (readable) {
+    if (readable == Sent) {
         out.put(&length, sizeof length);
         if (length > 0)
             out.put(data, length);
@@ -108,12 +129,15 @@ int sendObject(chmFile*, chmUnitInfo* ui, void* context)
 
 [[noreturn]] void extractInChild(const char* path, int fd)
 {
+    if (childHook)
+        childHook();
     chmFile* h = chm_open(path);
     if (!h)
         ::_exit(1);
     Sender out{fd};
-    Extraction x{h, &out};
-    chm_enumerate(h, CHM_ENUMERATE_ALL, sendObject, &x);
+    Extraction x{h, &out, {}};
+    if (chm_enumerate(h, CHM_ENUMERATE_ALL, sendObject, &x) == 0)
+        out.failed = true;
     const quint32 end = 0;
     out.put(&end, sizeof end);
     chm_close(h);
@@ -122,77 +146,161 @@ int sendObject(chmFile*, chmUnitInfo* ui, void* context)
 
 // ---- in the program ---------------------------------------------------------------
 
-// Everything the child sent, or nothing when it failed, died or hung.
-std::optional<QByteArray> extract(const QString& path)
+// The file is at least as long as its header says: a file cut short reads
+// as objects of wrong bytes, which chmlib does not notice. The header
+// ("ITSF") names its first section, which holds the file's size.
+bool wholeAsItsHeaderSays(const QString& path)
 {
-    const QByteArray name = QFile::encodeName(path);
-    int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0)
-        return std::nullopt;
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        ::close(pipeFds[0]);
-        ::close(pipeFds[1]);
-        return std::nullopt;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = f.read(0x60);
+    if (header.size() < 0x48 || !header.startsWith("ITSF"))
+        return false;   // chmlib would refuse it too
+    quint64 section0 = 0;
+    std::memcpy(&section0, header.constData() + 0x38, 8);
+    if (section0 > quint64(f.size()) || !f.seek(qint64(section0)))
+        return false;
+    const QByteArray sizes = f.read(0x10);
+    quint32 magic = 0;
+    quint64 recorded = 0;
+    if (sizes.size() == 0x10) {
+        std::memcpy(&magic, sizes.constData(), 4);
+        std::memcpy(&recorded, sizes.constData() + 8, 8);
     }
-    if (pid == 0) {
-        ::close(pipeFds[0]);
-        extractInChild(name.constData(), pipeFds[1]);
-    }
-    ::close(pipeFds[1]);
-
-    QByteArray bytes;
-    bool complete = false;
-    bool tooLarge = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kExtractTimeoutMs);
-    char chunk[1 << 16];
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now()).count();
-        if (left <= 0)
-            break;
-        pollfd p{pipeFds[0], POLLIN, 0};
-        const int ready = ::poll(&p, 1, int(left));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-            break;
-        const ssize_t n = ::read(pipeFds[0], chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            complete = n == 0;
-            break;
-        }
-        // The names and headers of the objects on top of their bytes.
-        if (bytes.size() + n > kMaxTotalSize + (qint64(64) << 20)) {
-            tooLarge = true;
-            break;
-        }
-        bytes.append(chunk, n);
-    }
-    ::close(pipeFds[0]);
-    if (!complete)
-        ::kill(pid, SIGKILL);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!complete || tooLarge || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return std::nullopt;
-    return bytes;
+    // Without the usual size record there is nothing to compare.
+    return magic != 0x01FE || recorded <= quint64(f.size());
 }
+
+// The child taking a file's objects out, and what it has sent.
+class ChildRead {
+public:
+    ChildRead() = default;
+    ChildRead(const ChildRead&) = delete;
+    ChildRead& operator=(const ChildRead&) = delete;
+    ~ChildRead() { stop(); }
+
+    // Forks the child; false when it could not be started.
+    bool start(const QString& path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        int pipeFds[2];
+        if (::pipe2(pipeFds, O_CLOEXEC) != 0)
+            return false;
+        pid_ = ::fork();
+        if (pid_ < 0) {
+            ::close(pipeFds[0]);
+            ::close(pipeFds[1]);
+            return false;
+        }
+        if (pid_ == 0) {
+            ::close(pipeFds[0]);
+            extractInChild(name.constData(), pipeFds[1]);
+        }
+        ::close(pipeFds[1]);
+        fd_ = pipeFds[0];
+        // Read as far as there is something to read, never waiting.
+        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
+        return true;
+    }
+
+    int fd() const { return fd_; }
+
+    enum class State { More, Done, Failed };
+    // Takes what the child has sent, up to about budget bytes; on a
+    // descriptor that does not block, only what is there.
+    State take(qint64 budget)
+    {
+        char chunk[1 << 16];
+        for (qint64 taken = 0; taken < budget;) {
+            const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return errno == EAGAIN ? State::More : State::Failed;
+            if (n == 0)
+                return finish() ? State::Done : State::Failed;
+            if (bytes_.size() + n > kMaxSentSize)
+                return State::Failed;
+            bytes_.append(chunk, n);
+            taken += n;
+        }
+        return State::More;
+    }
+
+    const QByteArray& bytes() const { return bytes_; }
+
+    // Ends the child, finished or not, and waits for it.
+    void stop()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            reap();
+        }
+    }
+
+private:
+    // The child has closed its end: it is exiting. True when it succeeded.
+    bool finish()
+    {
+        ::close(fd_);
+        fd_ = -1;
+        const int status = reap();
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    int reap()
+    {
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
+        return status;
+    }
+
+    pid_t pid_ = -1;
+    int fd_ = -1;
+    QByteArray bytes_;
+};
 
 } // namespace
 
 std::unique_ptr<HelpFile> HelpFile::open(const QString& path)
 {
-    if (!QFileInfo(path).isFile())
+    if (!QFileInfo(path).isFile() || !wholeAsItsHeaderSays(path))
         return nullptr;
-    const std::optional<QByteArray> sent = extract(path);
-    if (!sent)
+    ChildRead child;
+    if (!child.start(path))
         return nullptr;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadTimeoutMs);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0)
+            return nullptr;
+        pollfd p{child.fd(), POLLIN, 0};
+        const int ready = ::poll(&p, 1, int(left));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return nullptr;
+        switch (child.take(qint64(1) << 16)) {
+        case ChildRead::State::More:
+            continue;
+        case ChildRead::State::Done:
+            return fromSent(path, child.bytes());
+        case ChildRead::State::Failed:
+            return nullptr;
+        }
+    }
+}
+
+std::unique_ptr<HelpFile> HelpFile::fromSent(const QString& path, const QByteArray& b)
+{
     std::unique_ptr<HelpFile> file(new HelpFile(path));
-    const QByteArray& b = *sent;
     qsizetype at = 0;
     auto take = [&b, &at](void* out, qsizetype n) {
         if (at + n > b.size())
@@ -214,8 +322,12 @@ std::unique_ptr<HelpFile> HelpFile::open(const QString& path)
         quint8 flags = 0, readable = 0;
         if (!take(&flags, 1) || !take(&readable, 1))
             return nullptr;
+        const bool isFile = flags & CHM_ENUMERATE_FILES;
+        // An object the directory lists whose bytes cannot be had: damaged.
+        if (isFile && readable == Failed)
+            return nullptr;
         Object o;
-        if (readable) {
+        if (readable == Sent) {
             quint64 length = 0;
             if (!take(&length, sizeof length) || length > quint64(b.size() - at))
                 return nullptr;
@@ -223,12 +335,87 @@ std::unique_ptr<HelpFile> HelpFile::open(const QString& path)
             at += qsizetype(length);
         }
         const QString name = QString::fromUtf8(objectPath);
-        if ((flags & CHM_ENUMERATE_NORMAL) && (flags & CHM_ENUMERATE_FILES) && !internalObject(objectPath.constData()))
+        if ((flags & CHM_ENUMERATE_NORMAL) && isFile && !internalObject(objectPath.constData()))
             file->objects_ << name;
         file->byKey_.insert(keyOf(name), std::move(o));
     }
     file->readSystemInfo();
+    // Pages are what a help file is for: its start page must be there.
+    if (file->objects_.isEmpty() || !file->read(file->startTopic().section(QLatin1Char('#'), 0, 0)))
+        return nullptr;
     return file;
+}
+
+// ---- reading in the background --------------------------------------------------------
+
+void HelpFileReader::setChildHookForTests(void (*hook)())
+{
+    childHook = hook;
+}
+
+struct HelpFileReader::Work {
+    ChildRead child;
+    std::unique_ptr<QSocketNotifier> notifier;
+    QTimer timer;
+    QString path;
+    Done done;
+};
+
+HelpFileReader::HelpFileReader() = default;
+
+HelpFileReader::~HelpFileReader() = default;
+
+bool HelpFileReader::busy() const
+{
+    return work_ != nullptr;
+}
+
+void HelpFileReader::start(const QString& path, Done done)
+{
+    if (work_)
+        return;
+    if (!QFileInfo(path).isFile() || !wholeAsItsHeaderSays(path)) {
+        done(nullptr);
+        return;
+    }
+    auto work = std::make_unique<Work>();
+    if (!work->child.start(path)) {
+        done(nullptr);
+        return;
+    }
+    const int fd = work->child.fd();
+    work->path = path;
+    work->done = std::move(done);
+    work->notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(work->notifier.get(), &QSocketNotifier::activated, work->notifier.get(), [this] {
+        // A megabyte at a time at most, so that the window goes on between.
+        switch (work_->child.take(qint64(1) << 20)) {
+        case ChildRead::State::More:
+            return;
+        case ChildRead::State::Done:
+            finish(HelpFile::fromSent(work_->path, work_->child.bytes()));
+            return;
+        case ChildRead::State::Failed:
+            finish(nullptr);
+            return;
+        }
+    });
+    work->timer.setSingleShot(true);
+    work->timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&work->timer, &QTimer::timeout, &work->timer, [this] { finish(nullptr); });
+    work->timer.start(HelpFile::kReadTimeoutMs);
+    work_ = std::move(work);
+}
+
+void HelpFileReader::finish(std::unique_ptr<HelpFile> file)
+{
+    // The work goes first, its child stopped, so that done may start another.
+    std::unique_ptr<Work> work = std::move(work_);
+    work->notifier->setEnabled(false);
+    work->child.stop();
+    Done done = std::move(work->done);
+    work.reset();
+    done(std::move(file));
 }
 
 HelpFile::HelpFile(QString path) : path_(std::move(path))
@@ -285,6 +472,27 @@ void HelpFile::readSystemInfo()
         }
         at += length;
     }
+}
+
+QString HelpFile::startTopic() const
+{
+    if (!defaultTopic_.isEmpty())
+        return defaultTopic_;
+    const QList<HelpTopic> topics = contents();
+    // Depth first (as deep as the contents go, kMaxHelpDepth): the first
+    // topic that names a page.
+    std::function<QString(const QList<HelpTopic>&)> first = [&first](const QList<HelpTopic>& list) {
+        for (const HelpTopic& t : list) {
+            if (!t.local.isEmpty())
+                return asObjectPath(t.local);
+            const QString below = first(t.children);
+            if (!below.isEmpty())
+                return below;
+        }
+        return QString();
+    };
+    const QString found = first(topics);
+    return found.isEmpty() ? QStringLiteral("/index.htm") : found;
 }
 
 QList<HelpTopic> HelpFile::contents() const

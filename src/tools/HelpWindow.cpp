@@ -200,13 +200,37 @@ bool THelpWindow::openFile(const QString& path)
     std::shared_ptr<pw::HelpFile> file = pw::HelpFile::open(path);
     if (!file)
         return false;
+    take(std::move(file));
+    return true;
+}
+
+void THelpWindow::openFileInBackground(const QString& path, std::function<void(bool opened)> done)
+{
+    if (reading())
+        return;
+    if (!reader_)
+        reader_ = std::make_unique<pw::HelpFileReader>();
+    reader_->start(path, [this, done = std::move(done)](std::unique_ptr<pw::HelpFile> file) {
+        const bool opened = file != nullptr;
+        if (opened)
+            take(std::move(file));
+        done(opened);
+    });
+}
+
+bool THelpWindow::reading() const
+{
+    return reader_ && reader_->busy();
+}
+
+void THelpWindow::take(std::shared_ptr<pw::HelpFile> file)
+{
     file_ = std::move(file);
     *served_ = file_;
     topics_ = file_->contents();
     setWindowTitle(file_->title().isEmpty() ? QStringLiteral("Справка") : file_->title());
     fillTree();
     home();
-    return true;
 }
 
 QString THelpWindow::filePath() const
@@ -216,14 +240,8 @@ QString THelpWindow::filePath() const
 
 void THelpWindow::home()
 {
-    if (!file_)
-        return;
-    QString topic = file_->defaultTopic();
-    if (topic.isEmpty() && !topics_.isEmpty())
-        topic = topics_.first().local;
-    if (topic.isEmpty())
-        topic = QStringLiteral("/index.htm");
-    showTopic(topic);
+    if (file_)
+        showTopic(file_->startTopic());
 }
 
 void THelpWindow::fillTree()
@@ -314,15 +332,25 @@ void THelpWindow::updateActions()
     home_->setEnabled(file_ != nullptr);
 }
 
-void showHelp(THelpWindow& window, const QString& helpPath)
+QString damagedHelpMessage(const QString& helpPath)
 {
-    if (!QFileInfo::exists(helpPath))
+    return QStringLiteral("Не удается открыть файл справки \"%1\": файл поврежден.").arg(helpPath);
+}
+
+void showHelp(THelpWindow& window, const QString& helpPath, std::function<void(const QString& message)> failed)
+{
+    if (!QFileInfo::exists(helpPath) || window.reading())
         return;
-    if (!window.openFile(helpPath))
-        throw PwError(QStringLiteral("Не удается открыть файл справки \"%1\": файл поврежден.").arg(helpPath));
-    window.show();
-    window.raise();
-    window.activateWindow();
+    // The window owns the read: the outcome comes while it is there.
+    window.openFileInBackground(helpPath, [&window, helpPath, failed = std::move(failed)](bool opened) {
+        if (!opened) {
+            failed(damagedHelpMessage(helpPath));
+            return;
+        }
+        window.show();
+        window.raise();
+        window.activateWindow();
+    });
 }
 
 QString helpFilePath()
@@ -338,5 +366,7 @@ void pw::installHelp(FrameContext& ctx)
 {
     THelpWindow::registerScheme();
     auto* help = new THelpWindow(&ctx.window);
-    ctx.actions.on(items::TBXItem91, [help] { showHelp(*help, helpFilePath()); });
+    ctx.actions.on(items::TBXItem91, [help, &ctx] {
+        showHelp(*help, helpFilePath(), [&ctx](const QString& message) { ctx.run([&] { throw PwError(message); }); });
+    });
 }

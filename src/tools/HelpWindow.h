@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QList>
 #include <QUrl>
+#include <functional>
 #include <memory>
 
 #include "tools/HelpContents.h"
@@ -16,6 +17,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QVBoxLayout;
 namespace pw { class HelpFile; }
+namespace pw { class HelpFileReader; }
 namespace pw::web { class View; }
 
 class THelpWindow : public QMainWindow {
@@ -35,6 +37,10 @@ public:
     // Opens the help file at its default topic. False, changing nothing,
     // when it is no readable help file.
     bool openFile(const QString& path);
+    // The same with the file read in the background (HelpFileReader): done
+    // gets the outcome later. A call while a read is under way is ignored.
+    void openFileInBackground(const QString& path, std::function<void(bool opened)> done);
+    bool reading() const;
     QString filePath() const;
 
     // Shows a page of the file ("/print.htm", "print.htm#x").
@@ -60,6 +66,7 @@ signals:
     void loadFinished(bool ok);
 
 private:
+    void take(std::shared_ptr<pw::HelpFile> file);
     void ensureView();
     void showViewMenu(const QPoint& globalPos);
     void fillTree();
@@ -68,6 +75,7 @@ private:
     void selectTopicItem(const QString& local);
     void updateActions();
 
+    std::unique_ptr<pw::HelpFileReader> reader_;
     std::shared_ptr<pw::HelpFile> file_;
     QList<pw::HelpTopic> topics_;
     QString current_;
@@ -81,9 +89,15 @@ private:
     QAction* home_ = nullptr;
 };
 
-// The help command: opens `helpPath` in the window. A missing file shows
-// nothing; a file that is there but unreadable throws PwError.
-void showHelp(THelpWindow& window, const QString& helpPath);
+// The help command: reads `helpPath` in the background, the window going
+// on meanwhile, and then shows it in the window. A missing file shows
+// nothing; a file that is there but yields no contents (damaged, cut short,
+// or still being read after HelpFile::kReadTimeoutMs) calls `failed` with
+// the damaged-file message. A command while a read is under way does
+// nothing more.
+void showHelp(THelpWindow& window, const QString& helpPath, std::function<void(const QString& message)> failed);
+// "Не удается открыть файл справки "<path>": файл поврежден."
+QString damagedHelpMessage(const QString& helpPath);
 
 // Pagewright.chm in the program directory, or else beside the program file.
 QString helpFilePath();

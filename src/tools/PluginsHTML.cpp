@@ -1,6 +1,7 @@
 #include "tools/PluginsHTML.h"
 
 #include "platform/core/PwError.h"
+#include "platform/services/DialogButtons.h"
 #include "platform/services/ProgramStarter.h"
 #include "platform/services/Services.h"
 #include "tools/Utilities.h"
@@ -28,6 +29,7 @@ TForm13::TForm13(Dialogs& dialogs, ProgramStarter& starter, CommandRunner run, Q
       dialogs_(dialogs), starter_(starter), run_(std::move(run))
 {
     setObjectName(QStringLiteral("Form13"));
+    pw::enterPressesFocusedButton(*this);
     setWindowTitle(QStringLiteral("Утилиты"));
     setModal(false);
     setFixedSize(kClientWidth, kClientHeight);

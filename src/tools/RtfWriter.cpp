@@ -77,7 +77,11 @@ void appendText(QByteArray& out, const QString& text)
             continue;
         }
         const int b = QChar::isSurrogate(c) ? -1 : codepage::cp1251ByteFor(char32_t(c));
-        if (b >= 0) {
+        if (b >= 0x80) {
+            // The document's code page byte itself: one byte a letter, as
+            // RTF readers take 8-bit text in an \ansicpg1251 document.
+            out += char(b);
+        } else if (b >= 0) {
             appendHex(out, uchar(b));
         } else {
             // \u takes a signed 16-bit number; a surrogate pair is two of them.

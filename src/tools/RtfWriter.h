@@ -14,7 +14,8 @@ namespace pw {
 // defaultFont, a colour table of the colours used, then the runs. A run in
 // the default format is written as it stands, any other as a group carrying
 // its formatting words. "\n" becomes \par, U+2028 \line, a tab \tab; a
-// character that code page 1251 holds is written as \'hh, any other as
+// character that code page 1251 holds above ASCII (Cyrillic, typographic
+// signs) is written as its byte, 8-bit, one byte a character; any other as
 // \uN with "?" as its fallback. Lines end in CR LF.
 //
 // The runs are normalised first (normalizedRtfRuns), so writing, reading

@@ -2,6 +2,7 @@
 
 #include "platform/core/PwError.h"
 #include "platform/editor/TSynEdit.h"
+#include "platform/services/DialogButtons.h"
 #include "platform/services/ErrorPath.h"
 #include "shell/FrameContext.h"
 #include "tools/ScriptCollection.h"
@@ -49,6 +50,7 @@ TForm5::TForm5(TSynEdit& mainEditor, const Services& services, QWidget* parent)
       editor_(mainEditor), services_(services)
 {
     setObjectName(QStringLiteral("Form5"));
+    pw::enterPressesFocusedButton(*this);
     setWindowTitle(QStringLiteral("Коллекция скриптов"));
     setModal(false);
     setFixedSize(kClientWidth, kClientHeight);

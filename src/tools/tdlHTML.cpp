@@ -2,13 +2,17 @@
 
 #include "platform/core/PwError.h"
 #include "authoring/ClipboardPut.h"
+#include "platform/services/DialogButtons.h"
 #include "platform/services/Services.h"
 #include "tools/QtRichText.h"
 #include "tools/QtToolIcons.h"
+#include "tools/RtfWriter.h"
 #include "tools/ToDoList.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFont>
+#include <QMimeData>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -28,6 +32,44 @@ constexpr int kClientWidth = 688;
 constexpr int kClientHeight = 446;
 
 enum FormatToggle { Bold, Italic, Underline };
+
+// Inserts what a clipboard or a drop holds as the rich-text box does.
+class MimeInsert : public QTextEdit {
+public:
+    void take(const QMimeData* source) { insertFromMimeData(source); }
+};
+
+// The list's box. Pasted and dropped rich text comes in only in the formats
+// its file keeps (bold, italic, underline, strike-out, size, colour, font):
+// what the box shows is what it shows again after a save and a restart.
+class ToDoTextBox : public QTextEdit {
+public:
+    using QTextEdit::QTextEdit;
+
+protected:
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        const bool rich = source->hasHtml() || source->hasImage()
+            || source->hasFormat(QStringLiteral("application/x-qrichtext"))
+            || source->hasFormat(QStringLiteral("text/markdown"));
+        if (!rich) {
+            QTextEdit::insertFromMimeData(source);
+            return;
+        }
+        MimeInsert scratch;
+        scratch.setAcceptRichText(true);
+        scratch.take(source);
+        const QList<RtfRun> runs = normalizedRtfRuns(documentRuns(*scratch.document()), TForm12::fontFamily());
+        QTextCursor c = textCursor();
+        c.beginEditBlock();
+        c.removeSelectedText();
+        for (const RtfRun& r : runs)
+            c.insertText(r.text, charFormatOf(r.format));
+        c.endEditBlock();
+        setTextCursor(c);
+        ensureCursorVisible();
+    }
+};
 } // namespace
 
 TForm12::TForm12(Clipboard& clipboard, const Clock& clock, QString authorName, CommandRunner run,
@@ -37,6 +79,7 @@ TForm12::TForm12(Clipboard& clipboard, const Clock& clock, QString authorName, C
       clipboard_(clipboard), clock_(clock), author_(std::move(authorName)), run_(std::move(run))
 {
     setObjectName(QStringLiteral("Form12"));
+    pw::enterPressesFocusedButton(*this);
     setWindowTitle(QStringLiteral("To-Do лист"));
     setModal(false);
     setFixedSize(kClientWidth, kClientHeight);
@@ -109,7 +152,7 @@ TForm12::TForm12(Clipboard& clipboard, const Clock& clock, QString authorName, C
     connect(TBXItem2, &QAction::triggered, this, [this] { TBXItem2Click(); });
     connect(TBXItem12, &QAction::triggered, this, [this] { TBXItem12Click(); });
 
-    RichEdit1 = new QTextEdit(this);
+    RichEdit1 = new ToDoTextBox(this);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
     RichEdit1->setAccessibleName(QStringLiteral("To-Do лист"));
     RichEdit1->setAcceptRichText(true);
@@ -163,12 +206,13 @@ QAction* TForm12::addItem(const char* name, const QString& hint, int icon)
 
 void TForm12::FormCreate()
 {
-    run_([&] {
-        const QList<RtfRun> runs = readToDoFile(toDoFilePath());
-        setDocumentRuns(*RichEdit1->document(), runs);
-        RichEdit1->document()->clearUndoRedoStacks();
-        RichEdit1->moveCursor(QTextCursor::Start);
-    });
+    const ToDoContents contents = loadToDoFile(toDoFilePath());
+    setDocumentRuns(*RichEdit1->document(), contents.runs);
+    RichEdit1->document()->clearUndoRedoStacks();
+    RichEdit1->moveCursor(QTextCursor::Start);
+    setAsideAs_ = contents.setAsideAs;
+    if (!contents.notice.isEmpty())
+        run_([&] { throw PwError(contents.notice); });
 }
 
 void TForm12::RichEdit1Change()
@@ -179,8 +223,13 @@ void TForm12::RichEdit1Change()
 void TForm12::TBXItem11Click()
 {
     run_([&] {
-        writeToDoFile(toDoSavePath(), documentRuns(*RichEdit1->document()), fontFamily());
+        const QString keptAs =
+            writeToDoFile(toDoSavePath(), documentRuns(*RichEdit1->document()), fontFamily(), setAsideAs_);
+        const QString announced = std::exchange(setAsideAs_, QString());
         TBXItem11->setEnabled(false);
+        if (!keptAs.isEmpty() && keptAs != announced)
+            throw PwError(QStringLiteral("Прежний файл To-Do листа сохранён как \"%1\".")
+                              .arg(QDir::toNativeSeparators(keptAs)));
     });
 }
 

@@ -17,9 +17,10 @@ class QToolBar;
 class TForm12 : public QDialog {
     Q_OBJECT
 public:
-    // Loads editor.tdl; an error (missing, unreadable or damaged file) goes
-    // through run and the list starts empty. authorName is the [User] Name
-    // read at program start. clipboard and clock must outlive the window.
+    // Loads editor.tdl; what there is to tell about it (a missing or
+    // unreadable file, one shown only as plain text) goes through run.
+    // authorName is the [User] Name read at program start. clipboard and
+    // clock must outlive the window.
     TForm12(pw::Clipboard& clipboard, const pw::Clock& clock, QString authorName, pw::CommandRunner run,
             QWidget* parent = nullptr);
 
@@ -66,4 +67,7 @@ private:
     const pw::Clock& clock_;
     QString author_;
     pw::CommandRunner run_;
+    // The file on disk holds what the box does not show: the next save
+    // renames it to this name first.
+    QString setAsideAs_;
 };

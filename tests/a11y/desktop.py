@@ -1,13 +1,74 @@
 """A private desktop for the accessibility tests: an X server (Xvfb), a D-Bus
 session bus and the AT-SPI bus, all started here and ended on close, and the
 program started on them from a private copy of its folder."""
+import importlib.util
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
+import traceback
 
 SKIP = 77   # the exit code CTest takes for a skipped test
+
+
+def wait_for(predicate, timeout=10.0, step=0.1):
+    """The predicate's first true value within the time, else its last."""
+    deadline = time.time() + timeout
+    while True:
+        try:
+            value = predicate()
+        except Exception:
+            value = None
+        if value or time.time() > deadline:
+            return value
+        time.sleep(step)
+
+
+def walk(node, depth=0):
+    """Every AT-SPI object below node, as a screen reader's review would visit it."""
+    if node is None or depth > 40:
+        return
+    yield node
+    try:
+        count = node.childCount
+    except Exception:
+        return
+    for i in range(count):
+        try:
+            child = node.getChildAtIndex(i)
+        except Exception:
+            continue
+        yield from walk(child, depth + 1)
+
+
+def find(root, predicate):
+    for node in walk(root):
+        try:
+            if predicate(node):
+                return node
+        except Exception:
+            continue
+    return None
+
+
+def role(node):
+    return node.getRoleName()
+
+
+def action_names(node):
+    try:
+        a = node.queryAction()
+    except NotImplementedError:
+        return []
+    return [a.getName(i) for i in range(a.nActions)]
+
+
+def do(node, name):
+    names = action_names(node)
+    assert name in names, "%r offers %r, not %r" % (node.name, names, name)
+    node.queryAction().doAction(names.index(name))
 
 AT_SPI_LAUNCHERS = ("/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher")
 
@@ -20,6 +81,36 @@ def missing_programs():
     if launcher() is None:
         return "no at-spi-bus-launcher"
     return None
+
+
+def skip_reason(program_dir, programs=()):
+    """Why the desktop tests cannot run here (a program missing, pyatspi,
+    the built program), or None."""
+    reason = missing_programs()
+    for program in programs:
+        if reason is None and shutil.which(program) is None:
+            reason = "no " + program
+    if reason is None and importlib.util.find_spec("pyatspi") is None:
+        reason = "no pyatspi for " + sys.executable
+    if reason is None and not os.access(os.path.join(program_dir, "Pagewrite"), os.X_OK):
+        reason = "program not built"
+    return reason
+
+
+def run_checks(checks):
+    """Runs each (name, check), printing ok or FAIL with the traceback; the
+    numbers passed and failed."""
+    passed = failed = 0
+    for name, check in checks:
+        try:
+            check()
+            print("ok: " + name)
+            passed += 1
+        except Exception:
+            print("FAIL: " + name)
+            traceback.print_exc(file=sys.stdout)
+            failed += 1
+    return passed, failed
 
 
 def launcher():

@@ -8,79 +8,21 @@ buses (desktop.py).
 
 Exit code 0 when every check passed, 77 (skipped) when a program the test
 needs is missing, 1 otherwise."""
-import importlib.util
 import os
 import sys
 import time
-import traceback
 
 sys.dont_write_bytecode = True   # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
+from desktop import do, find, role, wait_for, walk  # noqa: E402
 
 TITLE = "Velmora Pagewright 2006 - Untitled"
 pyatspi = None
 
 
-def wait_for(predicate, timeout=10.0, step=0.1):
-    deadline = time.time() + timeout
-    while True:
-        try:
-            value = predicate()
-        except Exception:
-            value = None
-        if value or time.time() > deadline:
-            return value
-        time.sleep(step)
-
-
-def walk(node, depth=0):
-    """Every object below node, as a screen reader's review would visit it."""
-    if node is None or depth > 40:
-        return
-    yield node
-    try:
-        count = node.childCount
-    except Exception:
-        return
-    for i in range(count):
-        try:
-            child = node.getChildAtIndex(i)
-        except Exception:
-            continue
-        yield from walk(child, depth + 1)
-
-
-def find(root, predicate):
-    for node in walk(root):
-        try:
-            if predicate(node):
-                return node
-        except Exception:
-            continue
-    return None
-
-
-def role(node):
-    return node.getRoleName()
-
-
 def showing(node):
     return node.getState().contains(pyatspi.STATE_SHOWING)
-
-
-def action_names(node):
-    try:
-        a = node.queryAction()
-    except NotImplementedError:
-        return []
-    return [a.getName(i) for i in range(a.nActions)]
-
-
-def do(node, name):
-    names = action_names(node)
-    assert name in names, "%r offers %r, not %r" % (node.name, names, name)
-    node.queryAction().doAction(names.index(name))
 
 
 def text_of(node):
@@ -202,12 +144,8 @@ def check_save_dialog_is_quiet(p):
 
 
 def main():
-    reason = desktop.missing_programs()
-    if reason is None and importlib.util.find_spec("pyatspi") is None:
-        reason = "no pyatspi for " + sys.executable
     program_dir = os.environ.get("PW_PROGRAM_DIR", "")
-    if reason is None and not os.access(os.path.join(program_dir, "Pagewrite"), os.X_OK):
-        reason = "program not built"
+    reason = desktop.skip_reason(program_dir)
     if reason:
         print("SKIP: " + reason)
         return desktop.SKIP
@@ -233,15 +171,7 @@ def main():
              lambda: check_script_selection_loads_preview(p, os.path.dirname(program))),
             ("the save dialog walked by a screen reader", lambda: check_save_dialog_is_quiet(p)),
         ]
-        for name, check in checks:
-            try:
-                check()
-                print("ok: " + name)
-                passed += 1
-            except Exception:
-                print("FAIL: " + name)
-                traceback.print_exc(file=sys.stdout)
-                failed += 1
+        passed, failed = desktop.run_checks(checks)
         console = desk.console_text()
         if console.strip():
             print("FAIL: the program wrote on the console:\n" + console)

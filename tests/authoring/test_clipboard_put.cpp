@@ -13,7 +13,7 @@ namespace {
 // Records every session step; one step can be made to fail.
 class FakeClipboard : public Clipboard {
 public:
-    enum class Step { None, Open, Empty, Html, Plain, Close };
+    enum class Step { None, Open, Empty, Html, Markup, Plain, Close };
     Step failAt = Step::None;
     Step alsoFailAt = Step::None;
     int failCode = 5;
@@ -21,6 +21,7 @@ public:
     QStringList calls;
     bool isOpen = false;
     QByteArray html;
+    QString markup;
     QString plain;
     bool hasHtml = false, hasPlain = false;
 
@@ -31,6 +32,12 @@ public:
         calls << "html";
         if (fails(Step::Html)) return false;
         html = f; hasHtml = true; return true;
+    }
+    bool setHtmlMarkup(const QString& m) override
+    {
+        calls << "markup";
+        if (fails(Step::Markup)) return false;
+        markup = m; return true;
     }
     bool setPlainText(const QString& t) override
     {
@@ -44,6 +51,7 @@ public:
 
     QString text() const override { return plain; }
     void setText(const QString& t) override { plain = t; }
+    QString selectionText() const override { return {}; }
     QStringList formats() const override { return {}; }
     QByteArray data(const QString&) const override { return {}; }
 
@@ -73,9 +81,10 @@ TEST(ClipboardPut, PutsHtmlThenPlainAndCloses)
 {
     FakeClipboard cb;
     clipboardPut(cb, QStringLiteral("<b> </b>"), QStringLiteral("<b> </b>"), TextEncoding::Cp1251);
-    EXPECT_EQ(cb.calls, QStringList({"open", "empty", "html", "plain", "close"}));
+    EXPECT_EQ(cb.calls, QStringList({"open", "empty", "html", "markup", "plain", "close"}));
     EXPECT_FALSE(cb.isOpen);
     EXPECT_EQ(cb.html, htmlClipboardFragment("<b> </b>"));
+    EXPECT_EQ(cb.markup, QStringLiteral("<b> </b>"));
     EXPECT_EQ(cb.plain, QStringLiteral("<b> </b>"));
 }
 
@@ -85,10 +94,12 @@ TEST(ClipboardPut, EmptyHtmlStillPutsTheHeaderAndEmptyPlainIsSkipped)
     clipboardPut(cb, QStringLiteral("<meta>"), QString(), TextEncoding::Cp1251);
     EXPECT_EQ(cb.html.size(), 83);
     EXPECT_TRUE(cb.hasPlain);
+    // No empty text/html, which a program that prefers HTML would paste.
+    EXPECT_EQ(cb.calls, QStringList({"open", "empty", "html", "plain", "close"}));
 
     FakeClipboard cb2;
     clipboardPut(cb2, QString(), QStringLiteral("<br>"), TextEncoding::Cp1251);
-    EXPECT_EQ(cb2.calls, QStringList({"open", "empty", "html", "close"}));
+    EXPECT_EQ(cb2.calls, QStringList({"open", "empty", "html", "markup", "close"}));
     EXPECT_FALSE(cb2.hasPlain);
 }
 
@@ -105,6 +116,7 @@ TEST(ClipboardPut, HtmlIsEncodedInTheDocumentsEncoding)
         FakeClipboard cb;
         clipboardPut(cb, text, text, c.enc);
         EXPECT_EQ(cb.html, htmlClipboardFragment(c.bytes));
+        EXPECT_EQ(cb.markup, text);   // whatever the page's encoding
         EXPECT_EQ(cb.plain, text);
     }
     EXPECT_EQ(codepage::toCp1251(text).size(), text.size());
@@ -118,8 +130,9 @@ TEST(ClipboardPut, EachFailingStepRaisesAndClosesTheClipboard)
         {Step::Open, {"open"}},
         {Step::Empty, {"open", "empty", "close"}},
         {Step::Html, {"open", "empty", "html", "close"}},
-        {Step::Plain, {"open", "empty", "html", "plain", "close"}},
-        {Step::Close, {"open", "empty", "html", "plain", "close"}},
+        {Step::Markup, {"open", "empty", "html", "markup", "close"}},
+        {Step::Plain, {"open", "empty", "html", "markup", "plain", "close"}},
+        {Step::Close, {"open", "empty", "html", "markup", "plain", "close"}},
     };
     for (const Case& c : cases) {
         FakeClipboard cb;
@@ -169,6 +182,11 @@ TEST(InsertIntoLine, InsertsBeforeTheColumn)
         {"abc", -3, "X", "Xabc"},
         {"Привет", 3, "<b>", "Пр<b>ивет"},
         {"abc", 2, "", "abc"},
+        // A character outside the Basic Multilingual Plane is one column.
+        {"a😀b", 3, "X", "a😀Xb"},
+        {"😀😀", 2, "X", "😀X😀"},
+        {"😀", 5, "X", "😀X"},
+        {"𠀋б", 2, "<i>", "𠀋<i>б"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(insertIntoLine(QString::fromUtf8(c.line), c.column, QString::fromUtf8(c.text)),

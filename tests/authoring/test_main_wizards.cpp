@@ -96,11 +96,44 @@ TEST_F(MainWizardTest, ImageWizardWritesAtTheCaretWithTheStatusUpdate)
     EXPECT_TRUE(w.document().modified());
     EXPECT_EQ(w.statusPanel(1), QStringLiteral("Modified"));
     EXPECT_EQ(w.statusPanel(0), QString::fromUtf8("Столбец: 3, Строка:  2"));
-    EXPECT_FALSE(ed()->canUndo());
+    EXPECT_TRUE(act(items::TBXItem19)->isEnabled());   // the insert is there to undo
 
     // Reopened, it shows the same fields.
     act(items::TBXItem72)->trigger();
     EXPECT_EQ(image.Edit1->text(), QStringLiteral("pic.gif"));
+}
+
+// The author types, then a wizard writes: Undo first takes the wizard's
+// markup back, then the typing, keystroke by keystroke, and the Undo and
+// Redo items follow what there is to undo and redo.
+TEST_F(MainWizardTest, TypingThenAWizardInsertThenUndoTwice)
+{
+    TfrmMain& w = openPage("abc\r\n");
+    caret(1, 4);
+    type("xy");
+    act(items::TBXItem77)->trigger();
+    TForm3& line = part<TForm3>();
+    line.ListBox1->setCurrentRow(0);
+    line.Button1->click();
+    const QString withRule = ed()->getLine(0);
+    ASSERT_TRUE(withRule.startsWith("abcxy<hr")) << withRule.toStdString();
+    act(items::TBXItem108)->trigger();   // and a table after the last line
+    part<TForm10>().Button3->click();
+    ASSERT_GT(ed()->lineCount(), 1);
+    EXPECT_TRUE(act(items::TBXItem19)->isEnabled());
+    EXPECT_FALSE(act(items::TBXItem20)->isEnabled());
+
+    act(items::TBXItem19)->trigger();
+    EXPECT_EQ(ed()->lines(), QStringList({withRule}));
+    act(items::TBXItem19)->trigger();
+    EXPECT_EQ(ed()->lines(), QStringList({"abcxy"}));
+    act(items::TBXItem19)->trigger();
+    EXPECT_EQ(ed()->lines(), QStringList({"abcx"}));
+    EXPECT_TRUE(act(items::TBXItem20)->isEnabled());
+    act(items::TBXItem20)->trigger();
+    act(items::TBXItem20)->trigger();
+    EXPECT_EQ(ed()->lines(), QStringList({withRule}));
+    EXPECT_TRUE(w.document().modified());
 }
 
 TEST_F(MainWizardTest, LineWizardWritesAtTheCaret)
@@ -169,7 +202,7 @@ TEST_F(MainWizardTest, ColourInsertFromEveryOpener)
     EXPECT_EQ(ed()->getLine(0), QStringLiteral(R"(<font color="#00FF00">)"));
     EXPECT_EQ(w.statusPanel(1), QStringLiteral("Modified"));
     EXPECT_EQ(w.statusPanel(0), QString::fromUtf8("Столбец:14, Строка:  1"));
-    EXPECT_FALSE(ed()->canUndo());
+    EXPECT_TRUE(act(items::TBXItem12)->isEnabled());   // the insert is there to undo
 
     act(items::TBXItem79)->trigger();   // toolbar "Color", cancelled
     EXPECT_EQ(ed()->getLine(0), QStringLiteral(R"(<font color="#00FF00">)"));

@@ -65,9 +65,23 @@ protected:
     void document(const QStringList& lines, int caretLine = 1, int caretColumn = 1)
     {
         editor.setLines(lines);
+        editor.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
         editor.setCaretY(caretLine);
         editor.setCaretX(caretColumn);
+        before_ = lines;
     }
+    // The write was one undo step: undone, the document is as it was.
+    void expectOneUndoStep()
+    {
+        ASSERT_TRUE(editor.canUndo());
+        const QStringList written = editor.lines();
+        editor.undoStep();
+        EXPECT_EQ(editor.lines(), before_);
+        EXPECT_FALSE(editor.canUndo());
+        editor.redoStep();
+        EXPECT_EQ(editor.lines(), written);
+    }
+    QStringList before_;
 };
 
 template <typename T> T* child(QWidget* w, const char* name)
@@ -274,7 +288,7 @@ TEST_F(Wizards, ImageWizardLoadsTheTagAtTheCaret)
     EXPECT_EQ(editor.lines(), QStringList({"abc", R"(d<img src = "pic.gif" height = 50  width = 100  border = 1 alt = "Logo">ef)"}));
     EXPECT_EQ(editor.caretY(), 2);
     EXPECT_EQ(editor.caretX(), 2);
-    EXPECT_FALSE(editor.canUndo());
+    expectOneUndoStep();
     EXPECT_EQ(statusUpdates, 1);
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(errors.isEmpty());
@@ -608,7 +622,7 @@ TEST_F(Wizards, TableWizardBuildsTenThousandRowsInOnePass)
     ASSERT_EQ(editor.lineCount(), 1 + 2 + 10000 * 12);
     EXPECT_EQ(editor.getLine(editor.lineCount() - 3), QStringLiteral("<td>Ячейка 10</td>"));
     EXPECT_EQ(changes, 0);
-    EXPECT_FALSE(editor.canUndo());
+    expectOneUndoStep();
     EXPECT_EQ(statusUpdates, 1);
 }
 
@@ -622,7 +636,7 @@ TEST_F(Wizards, ColourInsertWritesAtTheCaret)
     insert.run();
     EXPECT_EQ(editor.lines(), QStringList({R"(<font color="#00FF00">)"}));
     EXPECT_EQ(editor.caretX(), 14);
-    EXPECT_FALSE(editor.canUndo());
+    expectOneUndoStep();
     EXPECT_EQ(statusUpdates, 1);
 
     // Cancelled: nothing happens; the dialog opened on the colour chosen last.

@@ -21,17 +21,21 @@ public:
     bool open() override { return true; }
     bool empty() override { return true; }
     bool setHtmlFormat(const QByteArray&) override { return true; }
+    bool setHtmlMarkup(const QString&) override { return true; }
     bool setPlainText(const QString& t) override { content = t; return true; }
     bool close() override { return true; }
     int lastError() const override { return 0; }
     QString errorText(int) const override { return QString(); }
     QString text() const override { ++reads; return content; }
     void setText(const QString& t) override { content = t; ++writes; }
+    QString selectionText() const override { ++selectionReads; return selection; }
     QStringList formats() const override { return {QStringLiteral("text/plain")}; }
     QByteArray data(const QString&) const override { return content.toUtf8(); }
 
     QString content;
+    QString selection;   // the primary selection
     mutable int reads = 0;
+    mutable int selectionReads = 0;
     int writes = 0;
 };
 
@@ -118,6 +122,14 @@ inline void mouseClick(TSynEdit* ed, Qt::MouseButton button, QPoint at)
 }
 
 // Counts change events; records status-change sets.
+// A text to start from, with nothing to undo (a line-list write is an undo
+// step of its own).
+inline void startText(TSynEdit& e, const QStringList& lines)
+{
+    e.setLines(lines);
+    e.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+}
+
 struct EventLog {
     explicit EventLog(TSynEdit* ed)
     {

@@ -439,3 +439,67 @@ TEST(SynLexerAdapter, PhpHighlighterColoursTheWholePage)
     EXPECT_EQ(styleAt(ed, 1, 21), a->styleFor(lex::LexerId::Php, lex::PhpHighlighter::KeyAttri));    // echo
     EXPECT_EQ(styleAt(ed, 1, 26), a->styleFor(lex::LexerId::Php, lex::PhpHighlighter::VariableAttri)); // $name
 }
+
+namespace {
+
+// A dark desktop palette, as a dark theme gives it.
+QPalette darkPalette()
+{
+    QPalette p(QColor(0xE0, 0xE0, 0xE0), QColor(0x30, 0x30, 0x30));
+    p.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x1E));
+    p.setColor(QPalette::Text, QColor(0xF0, 0xF0, 0xF0));
+    p.setColor(QPalette::Highlight, QColor(0x20, 0x60, 0xA0));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    return p;
+}
+
+// The application palette for the life of a test.
+struct PaletteGuard {
+    PaletteGuard() : saved(QApplication::palette()) {}
+    ~PaletteGuard() { QApplication::setPalette(saved); }
+    QPalette saved;
+};
+
+QColor colourOnScreen(QWidget* w, QPoint at)
+{
+    return w->grab(QRect(at, QSize(1, 1))).toImage().pixelColor(0, 0);
+}
+
+} // namespace
+
+// System colours and the default ink and paper follow the desktop's palette,
+// at creation and whenever it changes; explicit colours stay as they are.
+TEST(SynLexerAdapter, SystemColoursFollowThePaletteExplicitOnesStay)
+{
+    PaletteGuard guard;
+    CommentHighlighter h;
+    ShownEditor ed;
+    ed->setHighlighter(&h);
+    ed->setAttributeStyle(lex::LexerId::Html, CommentHighlighter::KeyAttri, {lex::colors::Red, lex::kColorNone});
+    ed->setAttributeStyle(lex::LexerId::Html, CommentHighlighter::CommentAttri,
+                          {static_cast<lex::Color>(0xFF00000D), lex::kColorNone});   // clHighlight
+    ed->setLines({"a key /* c */"});
+    colourAll(*ed);
+    SynLexerAdapter* a = adapterOf(*ed);
+    const int text = a->styleFor(lex::LexerId::Html, CommentHighlighter::SpaceAttri);
+    const int key = a->styleFor(lex::LexerId::Html, CommentHighlighter::KeyAttri);
+    const int comment = a->styleFor(lex::LexerId::Html, CommentHighlighter::CommentAttri);
+    const auto fore = [&](int style) {
+        return QColor::fromRgb(QRgb(ed->SendScintilla(Sci::SCI_STYLEGETFORE, static_cast<unsigned long>(style))))
+            .name();   // Scintilla keeps 0x00BBGGRR
+    };
+    const auto bgr = [](const QColor& c) { return QColor(c.blue(), c.green(), c.red()).name(); };
+    const QPoint below(300, 300);   // under the last line
+
+    for (const QPalette& pal : {darkPalette(), guard.saved, darkPalette()}) {
+        QApplication::setPalette(pal);
+        settle();
+        SCOPED_TRACE(pal.color(QPalette::Base).name().toStdString());
+        EXPECT_EQ(fore(text), bgr(pal.color(QPalette::Text)));
+        EXPECT_EQ(fore(comment), bgr(pal.color(QPalette::Highlight)));
+        EXPECT_EQ(fore(key), bgr(QColor(Qt::red)));
+        EXPECT_EQ(colourOnScreen(ed.ed.get(), below), pal.color(QPalette::Base));
+        EXPECT_EQ(a->paper(), pal.color(QPalette::Base));
+        EXPECT_EQ(QColor::fromRgb(QRgb(ed->SendScintilla(Sci::SCI_GETCARETFORE))).name(), bgr(pal.color(QPalette::Text)));
+    }
+}

@@ -4,6 +4,7 @@
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QUrl>
 #include <functional>
 #include <vector>
 
@@ -97,7 +98,7 @@ TEST(TSynEditEvents, OneChangeEventPerEdit)
     for (const EditCase& c : cases) {
         SCOPED_TRACE(c.name);
         ShownEditor ed;
-        ed->setLines(c.before);
+        startText(*ed, c.before);
         ed->setCaretY(c.caretY);
         ed->setCaretX(c.caretX);
         c.prepare(*ed, ed.clip);
@@ -155,7 +156,7 @@ TEST(TSynEditEvents, PasteSplitsEveryKindOfLineBreakAndIsOneUndoStep)
     for (const char* text : {"x\ry\rz", "x\ny\nz", "x\r\ny\r\nz", "x\ry\nz"}) {
         SCOPED_TRACE(text);
         ShownEditor ed;
-        ed->setLines({"[]"});
+        startText(*ed, {"[]"});
         ed->setCaretX(2);
         ed.clip.content = QString::fromLatin1(text);
         ed->pasteFromClipboard();
@@ -225,15 +226,67 @@ TEST(TSynEditEvents, RemovedKeysDoNothing)
     EXPECT_EQ(log.changes, 0);
 }
 
-TEST(TSynEditEvents, MiddleClickPastesNothing)
+namespace {
+// The point of the character at a position, a little inside it.
+QPoint pointAt(TSynEdit& ed, long pos)
+{
+    const int x = static_cast<int>(ed.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, pos));
+    const int y = static_cast<int>(ed.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, pos));
+    return QPoint(x + 1, y + 2);
+}
+} // namespace
+
+// The middle button pastes the primary selection where it is pressed (not
+// the clipboard, not at the caret): one undo step, one change event.
+TEST(TSynEditEvents, MiddleClickPastesThePrimarySelectionAtThePointer)
 {
     ShownEditor ed;
     ed.clip.content = "CLIP";
-    ed->setLines({"abc"});
-    mouseClick(ed.ed.get(), Qt::MiddleButton, QPoint(60, 5));
+    ed.clip.selection = "one\ntwo";
+    ed->setLines({"abcdef", "ghi"});
+    selectChars(*ed, 8, 10);   // a selection elsewhere stays in the text
+    ed->setCaretXY({1, 2});
     settle();
-    EXPECT_EQ(ed->lines(), QStringList({"abc"}));
+    EventLog log(ed.ed.get());
+    mouseClick(ed.ed.get(), Qt::MiddleButton, pointAt(*ed, 3));
+    settle();
+    EXPECT_EQ(ed->lines(), QStringList({"abcone", "twodef", "ghi"}));
+    EXPECT_EQ(ed->caretY(), 2);
+    EXPECT_EQ(ed->caretX(), 4);   // after the pasted text
+    EXPECT_FALSE(ed->hasSelectedText());
+    EXPECT_EQ(log.changes, 1);
     EXPECT_EQ(ed.clip.reads, 0);
+    EXPECT_TRUE(ed->hasFocus());
+    ed->undo();   // the paste, as one step
+    EXPECT_EQ(ed->lines(), QStringList({"abcdef", "ghi"}));
+
+    // A quick second click pastes again (Qt reports it as a double click).
+    const QPoint at = pointAt(*ed, 0);
+    const QPointF global = ed->viewport()->mapToGlobal(QPointF(at));
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(at), global, Qt::MiddleButton, Qt::MiddleButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(ed->viewport(), &twice);
+    settle();
+    EXPECT_EQ(ed->lines(), QStringList({"one", "twoabcdef", "ghi"}));
+}
+
+TEST(TSynEditEvents, MiddleClickWithoutAPrimarySelectionOrOnAReadOnlyTextChangesNothing)
+{
+    for (bool readOnly : {false, true}) {
+        ShownEditor ed;
+        ed.clip.selection = readOnly ? "text" : "";
+        ed->setLines({"abc"});
+        ed->setReadOnly(readOnly);
+        settle();
+        EventLog log(ed.ed.get());
+        mouseClick(ed.ed.get(), Qt::MiddleButton, pointAt(*ed, 1));
+        settle();
+        EXPECT_EQ(ed->lines(), QStringList({"abc"}));
+        EXPECT_EQ(log.changes, 0);
+        ed->setReadOnly(false);
+        ed->undo();   // no step of its own: the one undone is the line-list write's
+        EXPECT_TRUE(ed->lines().isEmpty());
+    }
 }
 
 TEST(TSynEditEvents, StatusFlagsForCaretSelectionAndWholeText)
@@ -274,20 +327,79 @@ TEST(TSynEditEvents, StatusFlagsForCaretSelectionAndWholeText)
     EXPECT_TRUE(log.allStatus().testFlag(TSynEdit::scAll));
 }
 
-TEST(TSynEditEvents, DroppedTextIsRefused)
+namespace {
+// A drag over the editor that ends in a drop at `at`; whether the editor
+// took the drag.
+bool dropOn(TSynEdit& ed, const QMimeData& mime, QPoint at)
+{
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ed.viewport(), &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ed.viewport(), &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ed.viewport(), &drop);
+    settle();
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+    return drop.isAccepted();
+}
+} // namespace
+
+TEST(TSynEditEvents, DroppedTextGoesInAtTheDropPointAsOneEdit)
 {
     ShownEditor ed;
-    ed->setLines({"abc"});
-    QMimeData mime;
-    mime.setText(QStringLiteral("dropped"));
-    const QPointF at(40, 5);
-    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(ed->viewport(), &enter);
-    EXPECT_FALSE(enter.isAccepted());
-    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(ed->viewport(), &drop);
+    ed->setLines({"abcdef"});
     settle();
-    EXPECT_EQ(ed->lines(), QStringList({"abc"}));
+    EventLog log(ed.ed.get());
+    QStringList dropped;
+    QObject::connect(ed.ed.get(), &TSynEdit::filesDropped, [&](const QStringList& f) { dropped << f; });
+    QMimeData mime;
+    mime.setText(QStringLiteral("<b>\r\n</b>"));
+    ASSERT_TRUE(dropOn(*ed, mime, pointAt(*ed, 2)));
+    EXPECT_EQ(ed->lines(), QStringList({"ab<b>", "</b>cdef"}));
+    EXPECT_EQ(log.changes, 1);
+    EXPECT_TRUE(dropped.isEmpty());
+    ed->undo();
+    EXPECT_EQ(ed->lines(), QStringList({"abcdef"}));
+
+    // An address that is no local file is text too.
+    QMimeData link;
+    link.setUrls({QUrl(QStringLiteral("http://example.org/"))});
+    link.setText(QStringLiteral("http://example.org/"));
+    ASSERT_TRUE(dropOn(*ed, link, pointAt(*ed, 0)));
+    EXPECT_EQ(ed->getLine(0), "http://example.org/abcdef");
+
+    // A read-only text takes no text.
+    ed->setReadOnly(true);
+    EXPECT_FALSE(dropOn(*ed, mime, pointAt(*ed, 0)));
+    EXPECT_EQ(ed->getLine(0), "http://example.org/abcdef");
+}
+
+TEST(TSynEditEvents, DroppedFilesAreHandedOnAndLeaveTheTextAlone)
+{
+    for (bool readOnly : {false, true}) {
+        ShownEditor ed;
+        ed->setLines({"abc"});
+        ed->setReadOnly(readOnly);
+        settle();
+        EventLog log(ed.ed.get());
+        QStringList dropped;
+        QObject::connect(ed.ed.get(), &TSynEdit::filesDropped, [&](const QStringList& f) { dropped << f; });
+        // A file manager offers the paths as text too.
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a b.htm")), QUrl::fromLocalFile(QStringLiteral("/tmp/-x.htm"))});
+        mime.setText(QStringLiteral("/tmp/a b.htm\n/tmp/-x.htm"));
+        ASSERT_TRUE(dropOn(*ed, mime, pointAt(*ed, 1)));
+        EXPECT_EQ(dropped, QStringList({"/tmp/a b.htm", "/tmp/-x.htm"}));
+        EXPECT_EQ(ed->lines(), QStringList({"abc"}));
+        EXPECT_EQ(log.changes, 0);
+    }
+    // Nothing to take: refused.
+    ShownEditor ed;
+    QMimeData nothing;
+    nothing.setData(QStringLiteral("application/octet-stream"), "x");
+    EXPECT_FALSE(dropOn(*ed, nothing, QPoint(5, 5)));
 }
 
 TEST(TSynEditEvents, ScrollingAloneReportsOnlyScrolling)

@@ -103,11 +103,13 @@ TEST(TSynEditLines, CaretCountsFromOneAndClamps)
     EXPECT_EQ(ed->caretY(), 1);
 }
 
-TEST(TSynEditLines, LineWritesKeepCaretCollapseSelectionAndRecordNothing)
+TEST(TSynEditLines, LineWritesKeepCaretCollapseSelectionAndRaiseNoChange)
 {
     ShownEditor ed;
     ed->setLines({"hello world", "second"});
     EventLog log(ed.ed.get());
+    int historyNotices = 0;
+    QObject::connect(ed.ed.get(), &TSynEdit::historyChanged, [&] { ++historyNotices; });
     ed->SendScintilla(QsciScintillaBase::SCI_SETSEL, 2UL, 6L);   // selection, caret at column 7
     ASSERT_TRUE(ed->hasSelectedText());
 
@@ -120,27 +122,50 @@ TEST(TSynEditLines, LineWritesKeepCaretCollapseSelectionAndRecordNothing)
     EXPECT_EQ(ed->caretX(), 7);
     settle();
     EXPECT_EQ(log.changes, 0);
-    EXPECT_FALSE(ed->canUndo());
+    EXPECT_EQ(historyNotices, 2);
     EXPECT_FALSE(ed->canRedo());
 }
 
-TEST(TSynEditLines, UndoAfterLineWriteCannotCorruptText)
+// Each line-list write is one undo step of its own: Undo takes the writes
+// back, newest first, and then the typing before them, every step at its
+// own place; the redo list is emptied by a write.
+TEST(TSynEditLines, UndoTakesBackLineWritesAndThenTheEditsBeforeThem)
 {
     ShownEditor ed;
     ed->setLines({"abc", "def"});
     ed->setCaretY(2);
     keyClicks(ed.ed.get(), "XY");
     ASSERT_EQ(ed->getLine(1), "XYdef");
-    ASSERT_TRUE(ed->canUndo());
     ed->putLine(0, "a much longer first line");   // shifts every later position
+    ed->addLine("last");
+    ASSERT_EQ(ed->lines(), QStringList({"a much longer first line", "XYdef", "last"}));
+
+    EventLog log(ed.ed.get());
+    const QStringList steps[] = {
+        {"a much longer first line", "XYdef"},
+        {"abc", "XYdef"},
+        {"abc", "Xdef"},
+        {"abc", "def"},
+    };
+    for (const QStringList& after : steps) {
+        ASSERT_TRUE(ed->canUndo());
+        ed->undoStep();
+        EXPECT_EQ(ed->lines(), after);
+    }
+    settle();
+    EXPECT_EQ(log.changes, 4);   // undoing is an edit like any other
+    ed->undoStep();              // the setLines above
+    EXPECT_TRUE(ed->lines().isEmpty());
     EXPECT_FALSE(ed->canUndo());
-    ed->undoStep();
-    ed->undo();
-    EXPECT_EQ(ed->lines(), QStringList({"a much longer first line", "XYdef"}));
-    // The redo list is emptied too.
-    keyClick(ed.ed.get(), Qt::Key_Z, Qt::ControlModifier);
+
+    ed->redoStep();
+    ed->redoStep();
+    EXPECT_EQ(ed->lines(), QStringList({"abc", "Xdef"}));
+    ASSERT_TRUE(ed->canRedo());
     ed->addLine("x");
     EXPECT_FALSE(ed->canRedo());
+    ed->undoStep();
+    EXPECT_EQ(ed->lines(), QStringList({"abc", "Xdef"}));
 }
 
 TEST(TSynEditLines, LoadReplacesTextEmptiesUndoAndMovesCaretHome)
@@ -165,6 +190,38 @@ TEST(TSynEditLines, LoadReplacesTextEmptiesUndoAndMovesCaretHome)
     EXPECT_EQ(log.changes, 0);
     ASSERT_GE(log.status.size(), 1u);
     EXPECT_TRUE(log.status.front().testFlag(TSynEdit::scAll));
+}
+
+// A text loaded in place of the old one as an undo step: Undo brings the old
+// text back; a file that cannot be read records nothing.
+TEST(TSynEditLines, LoadAsAStepIsUndoneLikeAnEdit)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("template.jsl");
+    writeAll(path, "<html>\n</html>\n");
+    for (const QStringList& before : {QStringList(), QStringList({"mine", "typed"})}) {
+        SCOPED_TRACE(before.join('|').toStdString());
+        ShownEditor ed;
+        EventLog log(ed.ed.get());
+        if (!before.isEmpty()) {
+            ed->setLines(before);
+            ed->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+        }
+        EXPECT_THROW(ed->loadFromFile(dir.filePath("missing.jsl"), TSynEdit::LoadUndo::Step), PwError);
+        EXPECT_FALSE(ed->canUndo());
+        ed->loadFromFile(path, TSynEdit::LoadUndo::Step);
+        EXPECT_EQ(ed->lines(), QStringList({"<html>", "</html>"}));
+        EXPECT_EQ(ed->caretX(), 1);
+        EXPECT_EQ(ed->caretY(), 1);
+        settle();
+        EXPECT_EQ(log.changes, 0);
+        ASSERT_TRUE(ed->canUndo());
+        ed->undoStep();
+        EXPECT_EQ(ed->lines(), before);
+        EXPECT_FALSE(ed->canUndo());
+        // The template is not the document's file.
+        EXPECT_FALSE(ed->knownStamp(path).exists);
+    }
 }
 
 struct RoundTrip {
@@ -321,7 +378,7 @@ TEST(TSynEditLines, SetUpOfTheControl)
     EXPECT_FALSE(ed.indentationsUseTabs());
     EXPECT_TRUE(ed.marginLineNumbers(0));
     EXPECT_EQ(ed.accessibleName(), QStringLiteral("Редактор"));
-    EXPECT_FALSE(ed.viewport()->acceptDrops());
+    EXPECT_TRUE(ed.viewport()->acceptDrops());   // dropped text and files; no text is dragged out
 
     const int narrow = ed.marginWidth(0);
     EXPECT_GT(narrow, 0);

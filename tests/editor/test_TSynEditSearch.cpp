@@ -129,7 +129,7 @@ TEST(TSynEditSearch, FindSelectsTheOccurrence)
     for (const FindCase& c : cases) {
         SCOPED_TRACE(c.name);
         TSynEdit ed;
-        ed.setLines(c.lines);
+        startText(ed, c.lines);
         ed.setCaretXY(c.caret);
         if (c.selection)
             select(ed, c.selection->start, c.selection->end);
@@ -241,7 +241,7 @@ TEST(TSynEditSearch, ReplaceAllIsOneStepAndOneChange)
         SCOPED_TRACE(c.name);
         TSynEdit ed;
         EventLog log(&ed);
-        ed.setLines(c.lines);
+        startText(ed, c.lines);
         ed.setCaretXY(c.caret);
         if (c.selection)
             select(ed, c.selection->start, c.selection->end);

@@ -14,6 +14,11 @@ namespace {
 
 const QString kPrefix = QStringLiteral("/opt/Velmora Pagewright");
 
+struct UserRun {
+    ProcessResult result;
+    QByteArray log;
+};
+
 class InstalledCopy : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -35,6 +40,39 @@ protected:
     void SetUp() override { ASSERT_TRUE(installed_) << installLog_.toStdString(); }
 
     static QString root() { return staging_->path() + kPrefix; }
+    // A user with a fresh home and no display but Qt's offscreen one, whose
+    // program the driver plays the script in.
+    static QProcessEnvironment drivenUser(const QString& home, const QString& script, const QString& log)
+    {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "PW_PROGRAM_DIR"})
+            e.remove(QLatin1String(v));
+        e.insert(QStringLiteral("HOME"), home);
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        e.insert(QStringLiteral("LD_PRELOAD"), env("PW_DRIVE"));
+        e.insert(QStringLiteral("PW_DRIVE_SCRIPT"), script);
+        e.insert(QStringLiteral("PW_DRIVE_LOG"), log);
+        return e;
+    }
+    // One start of an installed copy through its launcher as such a user
+    // with the home `home`, driven by the steps from the working folder
+    // `work`; `extra` adds to the environment.
+    static UserRun runAsUser(const QString& launcher, const QString& home, const QString& work,
+                             const QStringList& args, const QString& steps,
+                             const QProcessEnvironment& extra = QProcessEnvironment())
+    {
+        QTemporaryDir side;
+        const QString scriptPath = side.filePath(QStringLiteral("script"));
+        const QString logPath = side.filePath(QStringLiteral("log"));
+        writeBytes(scriptPath, steps.toUtf8());
+        QProcessEnvironment e = drivenUser(home, scriptPath, logPath);
+        for (const QString& k : extra.keys())
+            e.insert(k, extra.value(k));
+        UserRun run;
+        run.result = runProgram(launcher, args, e, work, 90000);
+        run.log = readBytes(logPath);
+        return run;
+    }
     static QString at(const QString& rel) { return root() + QLatin1Char('/') + rel; }
 
     static QTemporaryDir* staging_;
@@ -158,6 +196,43 @@ TEST_F(InstalledCopy, LauncherWithoutADisplaySaysSoAndStartsNothing)
                                           "display): run it from a terminal inside your desktop."));
 }
 
+TEST_F(InstalledCopy, LauncherLeavesHelpAndVersionToTheProgramWithoutADisplay)
+{
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        e.remove(QLatin1String(v));
+    for (const char* option : {"--help", "-h", "--version", "-v"}) {
+        const ProcessResult r = runProgram(at(QStringLiteral("bin/pagewright")), {QLatin1String(option)}, e,
+                                           QString(), 30000);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 0) << option;
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+        EXPECT_TRUE(r.out.startsWith(option[1] == 'v' || option[2] == 'v' ? "Velmora Pagewright 2006, version "
+                                                                          : "Usage: pagewright "))
+            << r.out.toStdString();
+    }
+}
+
+// Through the launcher a page may have a name Qt would take for one of its
+// options ("-platform 1" would abort the program).
+TEST_F(InstalledCopy, LauncherOpensAPageNamedLikeAnOption)
+{
+    if (!QFile::exists(env("PW_DRIVE")))
+        GTEST_SKIP() << "the program driver is not built";
+    QTemporaryDir home, work, side;
+    writeBytes(QDir(work.path()).filePath(QStringLiteral("-platform")), "<p>x</p>\r\n");
+    const QString scriptPath = side.filePath(QStringLiteral("script"));
+    const QString logPath = side.filePath(QStringLiteral("log"));
+    writeBytes(scriptPath, "title Velmora Pagewright 2006 - -platform\nclose\n");
+    const QProcessEnvironment e = drivenUser(home.path(), scriptPath, logPath);
+    const ProcessResult r = runProgram(at(QStringLiteral("bin/pagewright")),
+                                       {QStringLiteral("-platform"), QStringLiteral("1")}, e, work.path(), 90000);
+    const std::string log = readBytes(logPath).toStdString();
+    ASSERT_TRUE(r.finished) << log;
+    EXPECT_EQ(r.exitCode, 0) << log << r.err.toStdString();
+    EXPECT_EQ(readBytes(logPath).count("done: "), 2) << log;
+}
+
 // An installed tree made read-only for everyone while it lives; root, who
 // may write anyway, gets a read-only bind mount where it may make one.
 class ReadOnlyTree {
@@ -196,37 +271,6 @@ private:
     bool mounted_ = false;
     bool readOnly_ = false;
 };
-
-// One start of an installed copy through its launcher, as a user whose home
-// is `home`, driven by the steps (ProgramDriver.cpp) from the working folder
-// `work`; `extra` adds to the environment.
-struct UserRun {
-    ProcessResult result;
-    QByteArray log;
-};
-
-UserRun runAsUser(const QString& launcher, const QString& home, const QString& work, const QStringList& args,
-                  const QString& steps, const QProcessEnvironment& extra = QProcessEnvironment())
-{
-    QTemporaryDir side;
-    const QString scriptPath = side.filePath(QStringLiteral("script"));
-    const QString logPath = side.filePath(QStringLiteral("log"));
-    writeBytes(scriptPath, steps.toUtf8());
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "PW_PROGRAM_DIR"})
-        e.remove(QLatin1String(v));
-    e.insert(QStringLiteral("HOME"), home);
-    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    e.insert(QStringLiteral("LD_PRELOAD"), env("PW_DRIVE"));
-    e.insert(QStringLiteral("PW_DRIVE_SCRIPT"), scriptPath);
-    e.insert(QStringLiteral("PW_DRIVE_LOG"), logPath);
-    for (const QString& k : extra.keys())
-        e.insert(k, extra.value(k));
-    UserRun run;
-    run.result = runProgram(launcher, args, e, work, 90000);
-    run.log = readBytes(logPath);
-    return run;
-}
 
 // What the program keeps in a per-user directory, its lock files aside.
 QStringList keptIn(const QString& dir)

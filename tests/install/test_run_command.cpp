@@ -109,15 +109,56 @@ TEST_F(RunCommand, BuildsOnlyTheProgramItsCheckerAndDataThenStartsItWithTheArgum
         EXPECT_TRUE(log().contains(QStringLiteral("Reading package lists")));
 
         const QStringList calls = recorded();
-        ASSERT_EQ(calls.size(), 5) << calls.join(QLatin1Char('|')).toStdString();
+        ASSERT_EQ(calls.size(), 6) << calls.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(calls[0], QStringLiteral("deps --program"));
         EXPECT_TRUE(calls[1].startsWith(QStringLiteral("cmake -S ")));
         EXPECT_TRUE(calls[1].contains(QStringLiteral("-DPW_BUILD_TESTS=OFF")));
         EXPECT_TRUE(calls[1].contains(QStringLiteral("-DPW_BUILD_BENCH=OFF")));
         EXPECT_TRUE(calls[2].startsWith(QStringLiteral("cmake --build ")));
         EXPECT_TRUE(calls[2].endsWith(QStringLiteral(" --target program"))) << calls[2].toStdString();
-        EXPECT_EQ(calls[3], QStringLiteral("arg page with blank.htm"));
-        EXPECT_EQ(calls[4], QStringLiteral("arg 1"));
+        // The pages after "--": none is taken for an option.
+        EXPECT_EQ(calls[3], QStringLiteral("arg --"));
+        EXPECT_EQ(calls[4], QStringLiteral("arg page with blank.htm"));
+        EXPECT_EQ(calls[5], QStringLiteral("arg 1"));
+    }
+}
+
+TEST_F(RunCommand, PagesNamedLikeOptionsGoAfterOneEndOfOptions)
+{
+    struct Case {
+        QStringList given, passed;
+    };
+    const Case cases[] = {
+        {{"-reverse", "1"}, {"--", "-reverse", "1"}},
+        {{"--", "-h", "1"}, {"--", "-h", "1"}},
+        {{"+3", "--x.htm"}, {"--", "+3", "--x.htm"}},
+        {{}, {"--"}},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(record);
+        const ProcessResult r = run(c.given, {{QStringLiteral("DISPLAY"), QStringLiteral(":99")}});
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        QStringList expected;
+        for (const QString& a : c.passed)
+            expected << QStringLiteral("arg ") + a;
+        EXPECT_EQ(recorded().mid(3), expected);
+    }
+}
+
+TEST_F(RunCommand, HelpAndVersionNeedNoDisplayAndLeaveStandardOutputToTheProgram)
+{
+    for (const char* option : {"--help", "-h", "--version", "-v"}) {
+        QFile::remove(record);
+        const ProcessResult r = run({QLatin1String(option), QStringLiteral("page.htm")}, {});
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains("[3/3] Building the program, its checker and its data... done"))
+            << r.err.toStdString();
+        const QStringList calls = recorded();
+        ASSERT_EQ(calls.size(), 4) << calls.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(calls[3], QStringLiteral("arg ") + QLatin1String(option));
     }
 }
 

@@ -131,7 +131,8 @@ TEST(HighlighterSet, FixedStylesAndBlackDefaults)
         EXPECT_EQ(a, lex::StyleTable::defaultStyle(f.h->id(), i));
         fixedKeys.insert({f.h, f.attr});
     }
-    // every other attribute of the seven language highlighters is plain black
+    // every other attribute of the seven language highlighters is plain, in
+    // the window's text colour (black on a light desktop, light on a dark one)
     for (lex::Highlighter* h : set.all()) {
         if (h == &set.multi)
             continue;
@@ -140,7 +141,7 @@ TEST(HighlighterSet, FixedStylesAndBlackDefaults)
                 continue;
             SCOPED_TRACE(std::string(h->name()) + " " + info.name);
             const lex::Style& a = styles.style(h->id(), info.id);
-            EXPECT_EQ(a.foreground, lex::colors::Black);
+            EXPECT_EQ(a.foreground, lex::colors::WindowText);
             EXPECT_EQ(a.background, lex::kColorNone);
             EXPECT_FALSE(a.bold);
             EXPECT_FALSE(a.italic);
@@ -157,7 +158,7 @@ TEST(HighlighterSet, ForegroundsSetOneByOne)
     EXPECT_TRUE(styles.setForeground(set.vbscript, "KeyAttri", lex::colors::Blue));
     EXPECT_EQ(styles.foreground(set.jscript, "KeyAttri"), lex::colors::Red);
     EXPECT_EQ(styles.foreground(set.vbscript, "KeyAttri"), lex::colors::Blue);
-    EXPECT_EQ(styles.foreground(set.php, "KeyAttri"), lex::colors::Black);
+    EXPECT_EQ(styles.foreground(set.php, "KeyAttri"), lex::colors::WindowText);
     EXPECT_EQ(styles.foreground(set.jscript, "IdentifierAttri"), lex::colors::Black);
     EXPECT_TRUE(styles.style(lex::LexerId::JScript, lex::JScriptHighlighter::IdentifierAttri).bold);
     // a foreground keeps the rest of the style

@@ -2,7 +2,7 @@
 // from the preview file's text but finds its own images and style sheets in
 // its folder; an untitled page finds them in the program's folder; a page
 // without changes is shown from its file.
-#include "../shell/MainWindowFixture.h"
+#include "PreviewEngineTest.h"
 
 #include <QImage>
 #include <QJsonDocument>
@@ -29,20 +29,8 @@ struct Shown {
     QString text;
 };
 
-class PreviewPageEngine : public MainWindowTest {
+class PreviewPageEngine : public PreviewEngineTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        // The engine's sandbox refuses to run as root.
-        if (geteuid() == 0)
-            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        PreviewScheme::registerScheme();
-    }
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        TWebBrowser::setEngineEnabled(true);
-    }
 
     // A site folder: the style sheet makes the body green, the image is 7 x 5.
     static void writeSite(const QString& folder)

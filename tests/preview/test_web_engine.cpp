@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDragEnterEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -133,4 +135,14 @@ TEST(WebEngine, LoadedAtTheFirstPreviewAndServesTheDeclaredSchemes)
         EXPECT_EQ(waitLoaded(*view), std::optional<bool>(false));
     }
     EXPECT_FALSE(view->canGoForward());
+
+    // Files dragged from a file manager go past the view, to the window
+    // that holds it (the main window opens them); the view stays where it is.
+    QWidget* engineView = view->widget()->findChild<QWidget*>(QStringLiteral("WebEngineView"));
+    ASSERT_NE(engineView, nullptr);
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(dir.filePath("page.htm"))});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::LinkAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(engineView, &enter);
+    EXPECT_FALSE(enter.isAccepted());
 }

@@ -148,6 +148,7 @@ TEST_F(MainSearchTest, AFailingExpressionGoesToTheErrorBox)
 {
     open();
     ed()->setLines({"abc", QString(20000, QLatin1Char('a')) + "!"});
+    ed()->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     ed()->setCaretXY({2, 1});
     std::vector<Seen> seen;
     fakes.beep.expect(3);

@@ -290,6 +290,7 @@ TEST_F(SearchUiTest, ReplaceAllIsOneUndoStep)
 {
     SearchUi ui(*editor, beep, window);
     editor->setLines({"a a", "a a"});
+    editor->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     int changes = 0;
     QObject::connect(editor, &TSynEdit::changed, &window, [&] { ++changes; });
     std::vector<Seen> seen;

@@ -13,7 +13,10 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 
+#include "platform/core/WriteLock.h"
 #include "platform/lexers/Highlighters.h"
+#include "platform/services/FileRegistry.h"
+#include "platform/services/RegistryTree.h"
 #include "settings/ColourList.h"
 #include "settings/DesktopEntry.h"
 #include "settings/EditorSettings.h"
@@ -398,6 +401,53 @@ TEST_F(OptionsTest, EscPressesNothingAndEnterOnlyTheFocusedButton)
     EXPECT_FALSE(QFile::exists(prog("editor.ini")));
 }
 
+// No button is the window's default: Enter on a check box of either page
+// writes nothing anywhere (no shell verbs, no desktop entry, no settings)
+// and leaves the window open; on a focused button it presses that button.
+TEST_F(OptionsTest, EnterOnEveryCheckBoxPressesNoButton)
+{
+    open();
+    TForm7& f = showOptions();
+    const QString entry = home.filePath(".local/share/applications/pagewright-user.desktop");
+    for (QCheckBox* box : {f.CheckBox2, f.CheckBox3, f.CheckBox4, f.CheckBox7, f.CheckBox1}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        f.PageControl1->setCurrentWidget(box == f.CheckBox1 ? f.TabSheet2 : f.TabSheet3);
+        f.activateWindow();
+        box->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        const bool checked = box->isChecked();
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+            QTest::keyClick(box, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QApplication::processEvents();
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(box->isChecked(), checked);
+        EXPECT_TRUE(fakes.registry.changes.isEmpty()) << fakes.registry.changes.join(" | ").toStdString();
+        EXPECT_FALSE(QFile::exists(entry));
+        EXPECT_TRUE(fakes.launcher.detached.isEmpty());
+        EXPECT_FALSE(QFile::exists(prog("editor.ini")));
+        EXPECT_TRUE(fakes.dialogs.errors.isEmpty());
+    }
+    for (QPushButton* b : {f.Button1, f.Button2, f.Button3, f.Button4})
+        EXPECT_FALSE(b->isDefault()) << b->objectName().toStdString();
+
+    // The focused button, and only it.
+    f.PageControl1->setCurrentWidget(f.TabSheet3);
+    f.Button4->setFocus();
+    QTest::keyClick(f.Button4, Qt::Key_Return);
+    EXPECT_FALSE(fakes.registry.changes.isEmpty());
+    EXPECT_FALSE(QFile::exists(entry));
+    f.Button3->setFocus();
+    QTest::keyClick(f.Button3, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(QFile::exists(entry));
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_FALSE(QFile::exists(prog("editor.ini")));
+    f.Button1->setFocus();
+    QTest::keyClick(f.Button1, Qt::Key_Return);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(QFile::exists(prog("editor.ini")));
+}
+
 TEST_F(OptionsTest, ARefusedEditorIniStopsOkAfterTheColoursAreApplied)
 {
     ASSERT_TRUE(QDir().mkpath(prog("editor.ini")));   // no file can be written there
@@ -504,4 +554,66 @@ TEST_F(OptionsTest, TheTwoButtonsWriteAtOnceWithoutAWord)
         refreshed = refreshed || (c.program.endsWith("/update-desktop-database")
                                   && c.args == QStringList{home.filePath(".local/share/applications")});
     EXPECT_EQ(refreshed, !QStandardPaths::findExecutable("update-desktop-database").isEmpty());
+}
+
+// The program's own store under the integration page: a damaged store shows
+// the registrations it still holds, and the user is told once, at start,
+// before any OK replaces it.
+TEST_F(OptionsTest, ADamagedStoreShowsItsIntactRegistrationsAndIsTold)
+{
+    const QString store = home.filePath(QStringLiteral("config/pagewright/registry"));
+    pw::FileRegistry registry(store, prog(QStringLiteral("machine-registry")));
+    registry.onDamagedStore([this](const QString& text) { fakes.dialogs.error(text); });
+    pw::Services services = fakes.services();
+    services.registry = &registry;
+
+    const QString program = prog(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    const QByteArray damaged = "Velmora Pagewright registry 1\n"
+                               "\n[HKEY_CURRENT_USER\\Software\\Microsoft\\Internet Explorer\\Default HTML Editor\\shell\\edit\\command]\n"
+                               "@=\"\\\"" + program.toUtf8() + "\\\"\"\n"
+                               "\xff\xfe damaged line\n";
+    writeBytes(store, damaged);
+    open({QStringLiteral("1"), QStringLiteral("1")}, services);
+    EXPECT_TRUE(options().CheckBox3->isChecked());
+    ASSERT_EQ(fakes.dialogs.errors.size(), 1);
+    EXPECT_TRUE(fakes.dialogs.errors[0].contains('"' + store + '"')) << fakes.dialogs.errors[0].toStdString();
+    EXPECT_TRUE(fakes.dialogs.errors[0].contains('"' + store + ".damaged\"")) << fakes.dialogs.errors[0].toStdString();
+    EXPECT_EQ(readBytes(store), damaged);
+    EXPECT_EQ(readBytes(store + ".damaged"), damaged);
+
+    // OK keeps the registration and writes the store whole again.
+    TForm7& f = showOptions();
+    f.Button1->click();
+    EXPECT_EQ(fakes.dialogs.errors.size(), 1);
+    EXPECT_EQ(registry.readString(pw::Registry::Root::CurrentUser,
+                                  "Software\\Microsoft\\Internet Explorer\\Default HTML Editor\\shell\\edit\\command", ""),
+              '"' + program + '"');
+    EXPECT_TRUE(pw::RegistryTree::fromText(readBytes(store)));
+    EXPECT_EQ(readBytes(store + ".damaged"), damaged);
+}
+
+// Another copy of the program holds the store's lock: the button says it
+// could not write, at once, and writes nothing.
+TEST_F(OptionsTest, AButtonOnALockedStoreSaysItCouldNotWrite)
+{
+    const QString store = home.filePath(QStringLiteral("config/pagewright/registry"));
+    pw::FileRegistry registry(store, prog(QStringLiteral("machine-registry")));
+    pw::Services services = fakes.services();
+    services.registry = &registry;
+    open({QStringLiteral("1"), QStringLiteral("1")}, services);
+    TForm7& f = showOptions();
+    ASSERT_TRUE(registry.openKey(pw::Registry::Root::CurrentUser, "Software", true));
+    const QByteArray before = readBytes(store);
+    {
+        const pw::WriteLock other(store);
+        f.Button4->click();
+    }
+    EXPECT_EQ(fakes.dialogs.errors, QStringList({"Unable to write to " + store}));
+    EXPECT_EQ(readBytes(store), before);
+    EXPECT_TRUE(f.isVisible());
+    // Free again, the same button writes.
+    f.Button4->click();
+    EXPECT_EQ(fakes.dialogs.errors.size(), 1);
+    EXPECT_EQ(registry.readString(pw::Registry::Root::ClassesRoot, "htmlfile\\shell\\edit\\command", ""),
+              pw::programCommand(f.programPath()));
 }

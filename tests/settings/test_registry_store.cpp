@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -17,6 +18,8 @@
 #include "TestFiles.h"
 
 #include "platform/core/ProgramDir.h"
+#include "platform/core/PwError.h"
+#include "platform/core/WriteLock.h"
 #include "platform/services/FileRegistry.h"
 #include "platform/services/RegistryTree.h"
 
@@ -183,6 +186,38 @@ TEST(RegistryTree, ATextThatIsNoStoreIsDamaged)
     EXPECT_TRUE(RegistryTree::fromText(header + "\n\n[HKEY_CURRENT_USER\\a]\n\n\"n\"=\"v\"\n"));
 }
 
+// Read leniently, a damaged text gives every key and value that is whole;
+// the damaged lines are counted.
+TEST(RegistryTree, ADamagedTextStillGivesItsIntactKeys)
+{
+    const QByteArray header = "Velmora Pagewright registry 1\n";
+    struct Case {
+        const char* name;
+        QByteArray text;
+        QByteArray intact;   // the keys read, as text
+        int damaged;
+    } cases[] = {
+        {"whole", header + "[HKEY_CURRENT_USER\\a]\n\"n\"=\"v\"\n", header + "\n[HKEY_CURRENT_USER\\a]\n\"n\"=\"v\"\n", 0},
+        {"a bad value", header + "[HKEY_CURRENT_USER\\a]\n\"n\"=\"bad \\q\"\n\"m\"=\"w\"\n",
+         header + "\n[HKEY_CURRENT_USER\\a]\n\"m\"=\"w\"\n", 1},
+        {"a bad key takes its values", header + "[HKEY_USERS\\x]\n\"n\"=\"v\"\n\"o\"=\"v\"\n[HKEY_CURRENT_USER\\b]\n",
+         header + "\n[HKEY_CURRENT_USER\\b]\n", 1},
+        {"a value before any key", header + "@=\"v\"\n[HKEY_CURRENT_USER\\b]\n", header + "\n[HKEY_CURRENT_USER\\b]\n", 1},
+        {"cut short", header + "[HKEY_CURRENT_USER\\a]\n\"n\"=\"v\"\n[HKEY_CURR", header + "\n[HKEY_CURRENT_USER\\a]\n\"n\"=\"v\"\n", 1},
+        {"no header", "[HKEY_CURRENT_USER\\a]\n", header + "\n[HKEY_CURRENT_USER\\a]\n", 1},
+        {"a damaged header", "Velmora Pagewr\xff\n[HKEY_CURRENT_USER\\a]\n", header + "\n[HKEY_CURRENT_USER\\a]\n", 1},
+        {"another program's file", "garbage\n\x01\x02\n", header, 2},
+        {"empty", "", header, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int damaged = -1;
+        EXPECT_EQ(RegistryTree::intactKeys(c.text, &damaged).toText(), c.intact);
+        EXPECT_EQ(damaged, c.damaged);
+        EXPECT_EQ(RegistryTree::fromText(c.text).has_value(), c.damaged == 0);
+    }
+}
+
 // ---- the store files ---------------------------------------------------------------
 
 TEST_F(RegistryStore, TheRootsLiveInTheirFiles)
@@ -276,27 +311,61 @@ TEST_F(RegistryStore, ReadsAndUnchangedWritesLeaveTheFilesAlone)
     EXPECT_EQ(filetest::entries(QFileInfo(user()).absolutePath()), QStringList({".registry.lock", "registry"}));
 }
 
-TEST_F(RegistryStore, ADamagedStoreReadsEmptyAndIsKeptBeforeItIsReplaced)
+// A store with a damaged line reads as every key and value it still holds;
+// the user is told once, naming the file and its copy, which is there before
+// anything replaces the store.
+TEST_F(RegistryStore, ADamagedStoreReadsItsIntactKeysAndIsKeptBeforeItIsReplaced)
 {
-    const QByteArray garbage = "[HKEY_CURRENT_USER\\Software]\n@=\"no header\"\n";
-    writeBytes(user(), garbage);
+    const QByteArray damaged = "Velmora Pagewright registry 1\n"
+                               "\n[HKEY_CLASSES_ROOT\\htmlfile\\shell\\edit\\command]\n"
+                               "@=\"\\\"/opt/Pagewrite\\\" \\\"%1\\\"\"\n"
+                               "\"Broken\"=\"no end\n"
+                               "\n[HKEY_CURRENT_USER\\Software\\Kept]\n"
+                               "\"a\"=\"1\"\n"
+                               "\n[HKEY_NOWHERE\\Software]\n"
+                               "\"lost\"=\"with its key\"\n"
+                               "\n[HKEY_CURRENT_USER\\Software\\Also kept]\n"
+                               "\"b\"=\"\xd0\xb4\xd0\xb0\"\n"
+                               "\"cut sh";
+    writeBytes(user(), damaged);
     FileRegistry r = registry();
-    EXPECT_FALSE(r.openKey(Root::CurrentUser, "Software", false));
-    EXPECT_EQ(r.readString(Root::CurrentUser, "Software", ""), std::nullopt);
-    EXPECT_FALSE(r.deleteKey(Root::CurrentUser, "Software"));
-    EXPECT_EQ(readBytes(user()), garbage);   // reading and failed changes touch nothing
+    QStringList told;
+    r.onDamagedStore([&](const QString& text) { told << text; });
+    EXPECT_EQ(r.readString(Root::ClassesRoot, "htmlfile\\shell\\edit\\command", ""), QStringLiteral("\"/opt/Pagewrite\" \"%1\""));
+    EXPECT_EQ(r.readString(Root::CurrentUser, "Software\\Kept", "a"), QStringLiteral("1"));
+    EXPECT_EQ(r.readString(Root::CurrentUser, "Software\\Also kept", "b"), QString::fromUtf8("да"));
+    EXPECT_EQ(r.readString(Root::ClassesRoot, "htmlfile\\shell\\edit\\command", "Broken"), std::nullopt);
+    EXPECT_TRUE(r.openKey(Root::CurrentUser, "Software", false));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0], QString("Хранилище реестра \"%1\" повреждено: прочитаны только его уцелевшие ключи. "
+                               "Прежде чем файл будет заменён, его копия сохранена как \"%1.damaged\".").arg(user()));
+    EXPECT_EQ(readBytes(user() + ".damaged"), damaged);
+    EXPECT_EQ(readBytes(user()), damaged);   // reading touches nothing
 
+    // The first change writes the intact keys with it; the copy stays.
     ASSERT_TRUE(r.openKey(Root::CurrentUser, "Software\\New", true));
-    EXPECT_EQ(readBytes(user() + ".damaged"), garbage);
     EXPECT_EQ(readBytes(user()), QByteArray("Velmora Pagewright registry 1\n"
+                                            "\n[HKEY_CLASSES_ROOT\\htmlfile]\n"
+                                            "\n[HKEY_CLASSES_ROOT\\htmlfile\\shell]\n"
+                                            "\n[HKEY_CLASSES_ROOT\\htmlfile\\shell\\edit]\n"
+                                            "\n[HKEY_CLASSES_ROOT\\htmlfile\\shell\\edit\\command]\n"
+                                            "@=\"\\\"/opt/Pagewrite\\\" \\\"%1\\\"\"\n"
                                             "\n[HKEY_CURRENT_USER\\Software]\n"
+                                            "\n[HKEY_CURRENT_USER\\Software\\Kept]\n"
+                                            "\"a\"=\"1\"\n"
+                                            "\n[HKEY_CURRENT_USER\\Software\\Also kept]\n"
+                                            "\"b\"=\"\xd0\xb4\xd0\xb0\"\n"
                                             "\n[HKEY_CURRENT_USER\\Software\\New]\n"));
+    EXPECT_EQ(readBytes(user() + ".damaged"), damaged);
+    EXPECT_EQ(told.size(), 1);
 
-    // A second damage keeps the first backup too.
+    // A second damage keeps the first copy too, and is told anew.
     writeBytes(user(), "cut sho");
     ASSERT_TRUE(r.openKey(Root::CurrentUser, "Software", true));
-    EXPECT_EQ(readBytes(user() + ".damaged"), garbage);
+    EXPECT_EQ(readBytes(user() + ".damaged"), damaged);
     EXPECT_EQ(readBytes(user() + ".damaged.1"), QByteArray("cut sho"));
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_TRUE(told[1].contains(user() + ".damaged.1")) << told[1].toStdString();
 
     // A store too large to be one reads as empty and is kept the same way.
     {
@@ -307,6 +376,67 @@ TEST_F(RegistryStore, ADamagedStoreReadsEmptyAndIsKeptBeforeItIsReplaced)
     EXPECT_FALSE(r.openKey(Root::CurrentUser, "Software", false));
     ASSERT_TRUE(r.openKey(Root::CurrentUser, "Software", true));
     EXPECT_EQ(QFileInfo(user() + ".damaged.2").size(), FileRegistry::kMaxStoreSize + 1);
+}
+
+// Another copy of the program starting on the same damaged store: the copy
+// kept by the first serves, none is made twice.
+TEST_F(RegistryStore, ADamagedStoreIsCopiedOnce)
+{
+    const QByteArray damaged = "Velmora Pagewright registry 1\n[HKEY_CURRENT_USER\\a]\nbroken\n";
+    writeBytes(user(), damaged);
+    for (int start = 0; start < 3; ++start) {
+        FileRegistry r = registry();
+        QStringList told;
+        r.onDamagedStore([&](const QString& text) { told << text; });
+        EXPECT_TRUE(r.openKey(Root::CurrentUser, "a", false));
+        EXPECT_EQ(told.size(), 1);
+    }
+    EXPECT_EQ(filetest::entries(QFileInfo(user()).absolutePath()), QStringList({"registry", "registry.damaged"}));
+}
+
+// A damaged store whose copy cannot be made is read, never replaced.
+TEST_F(RegistryStore, ADamagedStoreWithoutACopyIsNotReplaced)
+{
+    const QByteArray damaged = "Velmora Pagewright registry 1\n[HKEY_CURRENT_USER\\a]\nbroken\n";
+    writeBytes(user(), damaged);
+    ASSERT_TRUE(QDir().mkpath(user() + ".damaged"));
+    for (int i = 1; i < 1000; ++i)
+        ASSERT_TRUE(QDir().mkpath(user() + ".damaged." + QString::number(i)));
+    FileRegistry r = registry();
+    QStringList told;
+    r.onDamagedStore([&](const QString& text) { told << text; });
+    EXPECT_TRUE(r.openKey(Root::CurrentUser, "a", false));
+    EXPECT_FALSE(r.openKey(Root::CurrentUser, "b", true));
+    EXPECT_EQ(readBytes(user()), damaged);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QString::fromUtf8("Копию файла сделать не удалось"))) << told[0].toStdString();
+}
+
+// While another process holds the store's lock, a change waits only briefly
+// and then says it could not write, changing nothing.
+TEST_F(RegistryStore, AHeldLockIsWaitedForBrieflyAndThenReported)
+{
+    FileRegistry r = registry();
+    ASSERT_TRUE(r.openKey(Root::CurrentUser, "Software", true));
+    const QByteArray before = readBytes(user());
+    {
+        const WriteLock other(user());   // a lock of its own, as another process has
+        ASSERT_FALSE(other.timedOut());
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            r.openKey(Root::CurrentUser, "Software\\New", true);
+            ADD_FAILURE() << "no error";
+        } catch (const PwError& e) {
+            EXPECT_EQ(e.message(), "Unable to write to " + user());
+        }
+        // Not the long wait of the settings files.
+        EXPECT_LT(clock.elapsed(), WriteLock::kTimeoutMs);
+        EXPECT_EQ(readBytes(user()), before);
+        // Reads need no lock.
+        EXPECT_TRUE(r.openKey(Root::CurrentUser, "Software", false));
+    }
+    EXPECT_TRUE(r.openKey(Root::CurrentUser, "Software\\New", true));
 }
 
 TEST_F(RegistryStore, AStoreThatCannotBeReadIsNeverReplaced)

@@ -12,7 +12,7 @@ using namespace pw;
 
 TEST(ErrorBox, StopIconOkButtonAndApplicationTitle)
 {
-    QGuiApplication::setApplicationDisplayName("Velmora Pagewright 2006 - Untitled");
+    setApplicationTitle("Velmora Pagewright 2006 - Untitled");
     QString caption, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;

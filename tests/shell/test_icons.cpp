@@ -3,6 +3,8 @@
 #include "shell/MenuLayout.h"
 #include "shell/QtIcons.h"
 
+#include "IconTheme.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPainter>
@@ -165,4 +167,50 @@ TEST(ProgramIcon, BuiltInAtTheWindowSizes)
         EXPECT_NE(img, previous.scaled(size, size)) << size;
         previous = img;
     }
+}
+
+// Where a standard name fits, the user's icon theme draws the command; the
+// program's own drawing stays where the theme has no such icon or no name
+// fits; a menu item has the theme's icon or none.
+TEST(CommandIcons, TheUsersIconThemeWhereAStandardNameFits)
+{
+    const QImage drawnSave = image(commandIcon("TBXItem9"), 16);
+    const QImage drawnNext = image(commandIcon("TBXItem84"), 16);
+    const UserIconTheme theme({"document-new", "edit-undo", "edit-find", "help-contents", "document-print"});
+    struct Case {
+        const char* item;
+        const char* themeName;   // nullptr: not from the theme
+    };
+    const Case cases[] = {
+        {"New", "document-new"},       {"TBXItem12", "edit-undo"},    {"TBXItem82", "edit-find"},
+        {"TBXItem73", "document-print"}, {"TBXItem14", "document-new"}, {"TBXItem13", "edit-undo"},
+        {"TBXItem91", "help-contents"}, {"TBXItem111", "document-print"},
+        {"TBXItem9", nullptr},   // the theme lacks document-save
+        {"TBXItem84", nullptr},  // no standard name for "Искать вперед"
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        const QIcon icon = commandIcon(QLatin1String(c.item));
+        ASSERT_FALSE(icon.isNull());
+        if (c.themeName) {
+            EXPECT_EQ(icon.name(), QLatin1String(c.themeName));
+            EXPECT_EQ(image(icon, 16).pixel(8, 8), UserIconTheme::kColour);
+        } else {
+            EXPECT_TRUE(icon.name().isEmpty());
+        }
+    }
+    EXPECT_EQ(image(commandIcon("TBXItem9"), 16), drawnSave);
+    EXPECT_EQ(image(commandIcon("TBXItem84"), 16), drawnNext);
+    // A menu item the theme has no icon for, or without a standard name.
+    EXPECT_TRUE(commandIcon("TBXItem24").isNull());
+    EXPECT_TRUE(commandIcon("TBXItem88").isNull());
+}
+
+TEST(CommandIcons, WithoutAnIconThemeTheDrawingsAndNoMenuIcons)
+{
+    const UserIconTheme none({});
+    for (const QString& name : iconNames())
+        EXPECT_TRUE(commandIcon(name).name().isEmpty()) << name.toStdString();
+    for (const char* menuItem : {"TBXItem14", "TBXItem19", "TBXItem91", "TBXItem1"})
+        EXPECT_TRUE(commandIcon(QLatin1String(menuItem)).isNull()) << menuItem;
 }

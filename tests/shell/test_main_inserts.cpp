@@ -35,7 +35,8 @@ TEST_F(MainInsertTest, ClipboardBothPastesAndLeavesBothFormats)
     EXPECT_EQ(ed()->caretX(), 10);
     EXPECT_EQ(fakes.clipboard.text(), "<b> </b>");
     EXPECT_EQ(fakes.clipboard.data("HTML Format"), htmlClipboardFragment("<b> </b>"));
-    EXPECT_EQ(fakes.clipboard.formats().size(), 2);
+    EXPECT_EQ(fakes.clipboard.data("text/html"), "<b> </b>");   // for Linux programs, without the header
+    EXPECT_EQ(fakes.clipboard.formats(), (QStringList{"HTML Format", "text/html", "text/plain"}));
     EXPECT_TRUE(w.document().modified());
     EXPECT_EQ(readBytes(prog("temp.htm")), "x<b> </b>y");   // through the change event
     act(items::TBXItem13)->trigger();   // one undo removes the whole snippet
@@ -61,9 +62,10 @@ TEST_F(MainInsertTest, ClipboardPlainLeavesEmptyHtmlFragment)
     const QByteArray frag = fakes.clipboard.data("HTML Format");
     EXPECT_EQ(frag.size(), 83);
     EXPECT_TRUE(frag.contains("EndFragment:000083"));
+    EXPECT_EQ(fakes.clipboard.formats(), (QStringList{"HTML Format", "text/plain"}));
 }
 
-TEST_F(MainInsertTest, CaretLineInsertsWithoutUndoStepOrPreviewWrite)
+TEST_F(MainInsertTest, CaretLineInsertsAsOneUndoStepWithoutPreviewWrite)
 {
     TfrmMain& w = open();
     ed()->setLines({"abc", "def"});
@@ -79,9 +81,48 @@ TEST_F(MainInsertTest, CaretLineInsertsWithoutUndoStepOrPreviewWrite)
     EXPECT_FALSE(ed()->hasSelectedText());
     EXPECT_TRUE(w.document().modified());
     EXPECT_EQ(w.statusPanel(0), QString::fromUtf8("Столбец: 2, Строка:  2"));
-    EXPECT_FALSE(ed()->canUndo());
     EXPECT_FALSE(QFile::exists(prog("temp.htm")));
     EXPECT_FALSE(act(items::TBXItem27)->isEnabled());
+    // The insert is an undo step of its own, and the Undo items say so.
+    for (ItemId undo : {items::TBXItem19, items::TBXItem12})
+        EXPECT_TRUE(act(undo)->isEnabled()) << undo;
+    for (ItemId redo : {items::TBXItem20, items::TBXItem11})
+        EXPECT_FALSE(act(redo)->isEnabled()) << redo;
+    act(items::TBXItem19)->trigger();
+    EXPECT_EQ(ed()->lines(), QStringList({"abc", "def"}));
+}
+
+// The caret column counts a character outside the Basic Multilingual Plane
+// as one, and the insert cuts the line by the same count: nothing is split,
+// and the saved bytes hold every character whole.
+TEST_F(MainInsertTest, CaretLineInsertBesideAnyCharacterKeepsItWhole)
+{
+    struct Case {
+        const char* name;
+        QByteArray file;
+        int column;
+        QByteArray saved;
+    } cases[] = {
+        {"after an emoji", "a\xF0\x9F\x98\x80" "b\r\n", 3,
+         "a\xF0\x9F\x98\x80<ul type=\" \"> <li> </ul>b\r\n"},
+        {"after a rare CJK character", "\xF0\xA0\x80\x8B\xD0\xB1\n", 2,
+         "\xF0\xA0\x80\x8B<ul type=\" \"> <li> </ul>\xD0\xB1\n"},
+        {"after a Cyrillic letter (1251)", cp1251("ая\r\n"), 2, cp1251("а<ul type=\" \"> <li> </ul>я\r\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(doc("page.htm"), c.file);
+        TfrmMain& w = open({doc("page.htm"), "1"});
+        ed()->setCaretX(c.column);
+        ASSERT_EQ(ed()->caretX(), c.column);
+        act(items::TBXItem69)->trigger();
+        EXPECT_EQ(ed()->caretX(), c.column);
+        ASSERT_EQ(w.fileCommands().save(false), FileCommands::SaveOutcome::SavedToFile);
+        EXPECT_EQ(readBytes(doc("page.htm")), c.saved);
+        EXPECT_TRUE(fakes.dialogs.errors.isEmpty());
+        w.close();
+        win.reset();
+    }
 }
 
 TEST_F(MainInsertTest, CaretLineIntoEmptyDocumentCreatesFirstLine)
@@ -165,7 +206,7 @@ TEST_F(MainInsertTest, CommandsWorkWhileThePreviewPageShows)
 
 // ---- templates ----------------------------------------------------------------------
 
-TEST_F(MainInsertTest, TemplateReplacesTextKeepsTitleAndEmptiesUndo)
+TEST_F(MainInsertTest, TemplateReplacesTextKeepsTitleAndIsOneUndoStep)
 {
     writeBytes(prog("styles/gray.jsl"), cp1251("<html>\n<body>Серый</body>\n</html>\n"));
     writeBytes(doc("mine.htm"), "mine\r\n");
@@ -179,9 +220,15 @@ TEST_F(MainInsertTest, TemplateReplacesTextKeepsTitleAndEmptiesUndo)
     EXPECT_EQ(ed()->lineBreak(), LineBreak::Lf);
     EXPECT_TRUE(w.document().modified());
     EXPECT_EQ(w.statusPanel(0), QString::fromUtf8("Столбец: 1, Строка:  1"));
-    EXPECT_FALSE(ed()->canUndo());
     EXPECT_EQ(w.windowTitle(), "Velmora Pagewright 2006 - mine.htm");
     EXPECT_EQ(w.document().path(), doc("mine.htm"));
+    // The page the author had is one Undo away, and the typing before it
+    // undoes after it.
+    EXPECT_TRUE(act(items::TBXItem19)->isEnabled());
+    act(items::TBXItem19)->trigger();
+    EXPECT_EQ(ed()->lines(), QStringList({"editmine"}));
+    act(items::TBXItem19)->trigger();
+    EXPECT_EQ(ed()->lines(), QStringList({"edimine"}));
 }
 
 TEST_F(MainInsertTest, MissingTemplateShowsOpenErrorAndChangesNothing)

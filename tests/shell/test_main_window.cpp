@@ -8,6 +8,8 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/lexers/Highlighters.h"
+#include "platform/services/QtServices.h"
+#include "shell/StatusTexts.h"
 
 using namespace pw;
 
@@ -19,7 +21,7 @@ TEST_F(MainWindowTest, UntitledStartShowsTitleClockAndCaret)
 {
     TfrmMain& w = open({"1", "1"});
     EXPECT_EQ(w.windowTitle(), "Velmora Pagewright 2006 - Untitled");
-    EXPECT_EQ(QApplication::applicationDisplayName(), w.windowTitle());
+    EXPECT_EQ(pw::applicationTitle(), w.windowTitle());
     EXPECT_EQ(w.statusPanel(2), "09:05:03");
     EXPECT_EQ(w.statusPanel(3), "05.03.2006 ");
     EXPECT_EQ(w.statusPanel(0), QString::fromUtf8("Столбец: 1, Строка:  1"));
@@ -48,6 +50,31 @@ TEST_F(MainWindowTest, DocumentFromArgumentIsLoadedUnmodified)
     EXPECT_FALSE(w.document().modified());
     EXPECT_EQ(ed()->getLine(1), "<body>x</body>");
     EXPECT_FALSE(act(items::TBXItem27)->isEnabled());
+}
+
+TEST_F(MainWindowTest, LineBeforeThePageTakesTheCaretThere)
+{
+    writeBytes(doc("-lines.htm"), "one\r\ntwo\r\nthree\r\nfour\r\n");
+    struct Case {
+        QStringList args;
+        int line;
+    };
+    const Case cases[] = {
+        {{"+3", doc("-lines.htm"), "1"}, 3},
+        {{"--", "+2", doc("-lines.htm")}, 2},
+        {{"+400", doc("-lines.htm"), "1"}, 5},   // the empty line after the last break
+        {{doc("-lines.htm"), "1"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        TfrmMain& w = open(c.args);
+        EXPECT_EQ(w.document().path(), doc("-lines.htm"));
+        EXPECT_EQ(ed()->caretY(), c.line);
+        EXPECT_EQ(ed()->caretX(), 1);
+        EXPECT_EQ(w.statusPanel(0), pw::caretText(1, c.line));
+        EXPECT_FALSE(w.document().modified());
+        win.reset();
+    }
 }
 
 TEST_F(MainWindowTest, UnreadableArgumentReportsAndStaysUntitled)

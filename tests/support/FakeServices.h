@@ -30,18 +30,20 @@
 // setText() is a change.
 class FakeClipboard : public pw::Clipboard, public pw::ClipboardWatch {
 public:
-    // Name of the step that fails next ("open", "empty", "html", "plain", "close"), or empty.
+    // Name of the step that fails next ("open", "empty", "html", "markup", "plain", "close"), or empty.
     QString failAt;
+    QString selection;   // the primary selection
     int failCode = 5;
     QStringList steps;           // steps performed in this session
     bool isOpen = false;
 
-    QMap<QString, QByteArray> items;   // committed items: "HTML Format", "text/plain" (UTF-8)
+    QMap<QString, QByteArray> items;   // committed items: "HTML Format", "text/html", "text/plain" (UTF-8)
     QMap<QString, QByteArray> pending;
 
     bool open() override { return step("open", [&] { isOpen = true; pending = items; }); }
     bool empty() override { return step("empty", [&] { pending.clear(); }); }
     bool setHtmlFormat(const QByteArray& f) override { return step("html", [&] { pending["HTML Format"] = f; }); }
+    bool setHtmlMarkup(const QString& m) override { return step("markup", [&] { pending["text/html"] = m.toUtf8(); }); }
     bool setPlainText(const QString& t) override { return step("plain", [&] { pending["text/plain"] = t.toUtf8(); }); }
     bool close() override
     {
@@ -61,6 +63,7 @@ public:
         items["text/plain"] = t.toUtf8();
         changed();
     }
+    QString selectionText() const override { return selection; }
     QStringList formats() const override { return items.keys(); }
     QByteArray data(const QString& f) const override { return items.value(f); }
 

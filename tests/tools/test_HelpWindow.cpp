@@ -6,17 +6,21 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <cstring>
 #include <ostream>
 #include <unistd.h>
 
 #include "platform/core/PwError.h"
 #include "preview/WebEngine.h"
+#include "tools/HelpFile.h"
 #include "tools/HelpWindow.h"
 
 using namespace pw;
@@ -156,43 +160,133 @@ TEST_F(HelpWindowTest, ContentsLinksAndHistoryFollowEachOther)
     EXPECT_EQ(window.currentTopic(), QStringLiteral("/missing.htm"));
 }
 
+// The help command on a file, waited for: the messages it gave.
+QStringList runHelpCommand(THelpWindow& window, const QString& path)
+{
+    QStringList messages;
+    showHelp(window, path, [&messages](const QString& m) { messages << m; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.reading(); }, 30000));
+    return messages;
+}
+
 TEST_F(HelpWindowTest, HelpCommandOnMissingAndDamagedFiles)
 {
     THelpWindow::setEngineEnabled(false);
     QTemporaryDir dir;
 
     // No help file: nothing is shown, nothing reported.
-    showHelp(window, dir.filePath(QStringLiteral("Pagewright.chm")));
+    EXPECT_TRUE(runHelpCommand(window, dir.filePath(QStringLiteral("Pagewright.chm"))).isEmpty());
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(window.filePath().isEmpty());
 
-    // A file that is no help file: a clear error, the window stays hidden.
+    // A file that is no help file: the damaged-file message, the window
+    // stays hidden.
     const QString damaged = dir.filePath(QStringLiteral("damaged.chm"));
     QFile f(damaged);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(4096, '\x01'));
     f.close();
-    try {
-        showHelp(window, damaged);
-        ADD_FAILURE() << "no error for a damaged help file";
-    } catch (const PwError& e) {
-        EXPECT_TRUE(e.message().contains(damaged));
-    }
+    EXPECT_EQ(runHelpCommand(window, damaged), QStringList({damagedHelpMessage(damaged)}));
+    EXPECT_TRUE(damagedHelpMessage(damaged).contains(damaged));
     EXPECT_FALSE(window.isVisible());
 
     // The shipped file: shown at its default topic, again at every command.
     QSignalSpy shown(&window, &THelpWindow::topicShown);
-    showHelp(window, shippedHelp());
+    EXPECT_TRUE(runHelpCommand(window, shippedHelp()).isEmpty());
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.filePath(), shippedHelp());
     window.showTopic(QStringLiteral("print.htm"));
-    showHelp(window, shippedHelp());
+    EXPECT_TRUE(runHelpCommand(window, shippedHelp()).isEmpty());
     EXPECT_EQ(window.currentTopic(), QStringLiteral("/index.htm"));
     ASSERT_EQ(shown.size(), 3);
     EXPECT_EQ(shown.at(1).at(0).toString(), QStringLiteral("/print.htm"));
     // A damaged file later keeps the open one.
-    EXPECT_THROW(showHelp(window, damaged), PwError);
+    EXPECT_EQ(runHelpCommand(window, damaged).size(), 1);
     EXPECT_EQ(window.filePath(), shippedHelp());
+}
+
+QByteArray shippedBytes()
+{
+    QFile f(shippedHelp());
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
+QString written(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    QFile f(dir.filePath(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return f.fileName();
+}
+
+// A help file cut short anywhere, or whose directory runs in a circle, gives
+// the damaged-file message, not an empty window.
+TEST_F(HelpWindowTest, EveryHelpFileThatYieldsNoContentsGivesTheMessage)
+{
+    THelpWindow::setEngineEnabled(false);
+    QTemporaryDir dir;
+    const QByteArray whole = shippedBytes();
+    for (int i = 1; i < 40; ++i) {
+        const qsizetype cut = whole.size() * i / 40;
+        SCOPED_TRACE(cut);
+        const QString path = written(dir, QStringLiteral("cut%1.chm").arg(cut), whole.left(cut));
+        EXPECT_EQ(HelpFile::open(path), nullptr);
+        EXPECT_EQ(runHelpCommand(window, path), QStringList({damagedHelpMessage(path)}));
+        EXPECT_FALSE(window.isVisible());
+    }
+    // Bytes added at the end take nothing away.
+    EXPECT_TRUE(runHelpCommand(window, written(dir, QStringLiteral("longer.chm"), whole + QByteArray(100, '\0'))).isEmpty());
+    window.hide();
+
+    // The directory's last chunk names itself as the next one: chmlib would
+    // list the same objects for ever.
+    QByteArray circle = whole;
+    const qsizetype pmgl = circle.indexOf("PMGL");
+    ASSERT_GT(pmgl, 0);
+    const qint32 self = 0;   // the first (and only) listing chunk
+    std::memcpy(circle.data() + pmgl + 16, &self, 4);
+    const QString path = written(dir, QStringLiteral("circle.chm"), circle);
+    EXPECT_EQ(runHelpCommand(window, path), QStringList({damagedHelpMessage(path)}));
+}
+
+void stallForAMinute()
+{
+    ::sleep(60);
+}
+
+// A reader that takes long: the window goes on (its timers fire) while the
+// file is read, and after a few seconds the reader is stopped with the
+// damaged-file message.
+TEST_F(HelpWindowTest, ASlowHelpFileNeitherFreezesTheWindowNorLastsLong)
+{
+    THelpWindow::setEngineEnabled(false);
+    HelpFileReader::setChildHookForTests(&stallForAMinute);
+    QStringList messages;
+    int ticks = 0;
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&] { ++ticks; });
+    clock.start(50);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    showHelp(window, shippedHelp(), [&messages](const QString& m) { messages << m; });
+    HelpFileReader::setChildHookForTests(nullptr);
+    EXPECT_TRUE(window.reading());
+    // A second command meanwhile starts nothing more.
+    showHelp(window, shippedHelp(), [&messages](const QString& m) { messages << m; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty(); }, 30000));
+    EXPECT_EQ(messages, QStringList({damagedHelpMessage(shippedHelp())}));
+    EXPECT_FALSE(window.reading());
+    EXPECT_FALSE(window.isVisible());
+    // Stopped by the reader's own time limit, the window's clock going on.
+    EXPECT_GE(elapsed.elapsed(), HelpFile::kReadTimeoutMs);
+    EXPECT_GE(ticks, 10);
+    QTest::qWait(200);
+    EXPECT_EQ(messages.size(), 1);
+
+    // The next command reads the file as usual.
+    EXPECT_TRUE(runHelpCommand(window, shippedHelp()).isEmpty());
+    EXPECT_TRUE(window.isVisible());
 }
 
 TEST(HelpTopicUrl, PagesAndAnchors)

@@ -115,7 +115,7 @@ TEST_F(PrintHelpMain, HelpOpensTheShippedFileInTheHelpWindow)
     EXPECT_FALSE(help.isVisible());   // created hidden at start
 
     act(items::TBXItem91)->trigger();
-    EXPECT_TRUE(help.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return help.isVisible(); }, 30000));   // read in the background
     EXPECT_EQ(help.parentWidget(), win.get());
     EXPECT_EQ(help.filePath(), prog("Pagewright.chm"));
     EXPECT_EQ(help.currentTopic(), QStringLiteral("/index.htm"));
@@ -128,7 +128,7 @@ TEST_F(PrintHelpMain, HelpOpensTheShippedFileInTheHelpWindow)
     help.close();
     EXPECT_FALSE(help.isVisible());
     act(items::TBXItem91)->trigger();
-    EXPECT_TRUE(help.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return help.isVisible(); }, 30000));
     EXPECT_EQ(help.currentTopic(), QStringLiteral("/index.htm"));
 }
 
@@ -145,6 +145,15 @@ TEST_F(PrintHelpMain, MissingHelpFileShowsNothingDamagedOneAnError)
     EXPECT_FALSE(help.isVisible());
     ASSERT_EQ(fakes.dialogs.errors.size(), 1);
     EXPECT_TRUE(fakes.dialogs.errors[0].contains(prog("Pagewright.chm")));
+
+    // Cut short: read in the background, then the same message.
+    QFile shipped(shippedHelp());
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    writeBytes(prog("Pagewright.chm"), shipped.readAll().chopped(1000));
+    act(items::TBXItem91)->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fakes.dialogs.errors.size() == 2; }, 30000));
+    EXPECT_EQ(fakes.dialogs.errors.value(1), damagedHelpMessage(prog("Pagewright.chm")));
+    EXPECT_FALSE(help.isVisible());
 }
 
 } // namespace

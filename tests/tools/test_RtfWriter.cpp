@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -84,12 +86,12 @@ TEST(RtfWriter, TextIsEscaped)
     const QString smile = QString::fromUcs4(U"\U0001F600", 1);
     const QList<RtfRun> runs{RtfRun{QString::fromUtf8("Привет ё {x} \\ a\tb\nc\u2028d €\u00A0ĉ") + smile, {}}};
     const QByteArray rtf = runsToRtf(runs, kFont);
-    EXPECT_TRUE(rtf.contains("\\'cf\\'f0\\'e8\\'e2\\'e5\\'f2 \\'b8 \\{x\\} \\\\ a\\tab b\\par\r\nc\\line d \\'88\\'a0\\u265?"
+    // Code page 1251 characters as their bytes, one each; the others as \\uN.
+    EXPECT_TRUE(rtf.contains("\xcf\xf0\xe8\xe2\xe5\xf2 \xb8 \\{x\\} \\\\ a\\tab b\\par\r\nc\\line d \x88\xa0\\u265?"
                              "\\u-10179?\\u-8704?}"))
         << rtf.constData();
-    // Only ASCII in the file.
-    for (const char c : rtf)
-        EXPECT_LT(uchar(c), 0x80);
+    EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1251"));
+    EXPECT_EQ(std::count_if(rtf.cbegin(), rtf.cend(), [](char c) { return uchar(c) >= 0x80; }), 9);
     EXPECT_EQ(rtfToRuns(rtf), runs);
 }
 

@@ -39,12 +39,14 @@ public:
     bool open() override { return true; }
     bool empty() override { return true; }
     bool setHtmlFormat(const QByteArray&) override { return true; }
+    bool setHtmlMarkup(const QString&) override { return true; }
     bool setPlainText(const QString& t) override { return puts << t, plain = t, true; }
     bool close() override { return true; }
     int lastError() const override { return 0; }
     QString errorText(int) const override { return {}; }
     QString text() const override { return plain; }
     void setText(const QString& t) override { puts << t, plain = t; }
+    QString selectionText() const override { return {}; }
     QStringList formats() const override { return plain.isEmpty() ? QStringList() : QStringList{"text/plain"}; }
     QByteArray data(const QString&) const override { return plain.toUtf8(); }
 };

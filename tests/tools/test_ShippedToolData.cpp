@@ -18,7 +18,9 @@ QString shipped(const QString& name)
 TEST(ShippedToolData, EmptyToDoListInRichTextFormat)
 {
     EXPECT_EQ(readBytes(shipped("editor.tdl")), runsToRtf({}, "Courier New"));
-    EXPECT_TRUE(readToDoFile(shipped("editor.tdl")).isEmpty());
+    const ToDoContents read = loadToDoFile(shipped("editor.tdl"));
+    EXPECT_TRUE(read.runs.isEmpty());
+    EXPECT_TRUE(read.notice.isEmpty());
 }
 
 TEST(ShippedToolData, EmptyUtilitiesList)

@@ -5,10 +5,18 @@
 #include "platform/core/SystemError.h"
 #include "tools/RtfWriter.h"
 #include "tools/tdlHTML.h"
+#include "tools/QtRichText.h"
+#include "tools/ToDoList.h"
+#include "RtfRunText.h"
 #include "platform/core/SystemError.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QXmlStreamReader>
+#include <QClipboard>
+#include <QMimeData>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTest>
@@ -18,6 +26,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 #include <cerrno>
 #include <utility>
@@ -134,20 +143,68 @@ TEST_F(ToDoWindow, PlainTextFileLoadsAsTextAndIsSavedAsRichText)
     EXPECT_EQ(rtfToPlainText(saved), QString::fromUtf8("купить хлеб\nпозвонить\n\nx"));
 }
 
-TEST_F(ToDoWindow, MissingOrDamagedFileGivesTheErrorAndAnEmptyList)
+TEST_F(ToDoWindow, MissingFileGivesTheErrorAndAnEmptyList)
 {
     EXPECT_TRUE(text().isEmpty());
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors[0], QString("Cannot open file \"%1\". " + pw::systemErrorText(ENOENT)).arg(prog("editor.tdl")));
+    form().RichEdit1->setPlainText("new");
+    form().TBXItem11->trigger();
+    EXPECT_EQ(rtfToPlainText(readBytes(prog("editor.tdl"))), "new");
+    EXPECT_EQ(errors.size(), 1);
+}
+
+// A list that does not read as RTF shows as its text, with the user told and
+// a copy kept; the save keeps every bit of that text.
+TEST_F(ToDoWindow, DamagedFileShowsAsTextAndTheSaveKeepsIt)
+{
+    const QByteArray damaged = codepage::toCp1251(QString::fromUtf8("{\\rtf1\\ansi{\\b купить хлеб")) + QByteArray("\0!", 2);
+    writeList(damaged);
+    const QString shownText = text();
+    EXPECT_TRUE(shownText.contains(QString::fromUtf8("купить хлеб"))) << shownText.toStdString();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QString("\"%1.damaged\"").arg(prog("editor.tdl")))) << errors[0].toStdString();
+    EXPECT_EQ(readBytes(prog("editor.tdl")), damaged);
+    EXPECT_EQ(readBytes(prog("editor.tdl.damaged")), damaged);
+    EXPECT_FALSE(form().TBXItem11->isEnabled());
+
+    form().RichEdit1->moveCursor(QTextCursor::End);
+    form().RichEdit1->insertPlainText(QString::fromUtf8("\nпозвонить"));
+    form().TBXItem11->trigger();
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(rtfToPlainText(readBytes(prog("editor.tdl"))), shownText + QString::fromUtf8("\nпозвонить"));
+    EXPECT_EQ(readBytes(prog("editor.tdl.damaged")), damaged);
+
+    // The next start reads the saved list as RTF, with nothing to tell.
     form_.reset();
     errors.clear();
+    EXPECT_EQ(text(), shownText + QString::fromUtf8("\nпозвонить"));
+    EXPECT_TRUE(errors.isEmpty());
+}
 
-    writeList("{\\rtf1\\ansi{\\b list cut short");
+// A list that cannot be read (here a folder in its place): the box starts
+// empty, the user is told, and the first save renames what is there instead
+// of replacing it.
+TEST_F(ToDoWindow, AFileThatCannotBeShownIsKeptByTheSave)
+{
+    ASSERT_TRUE(QDir().mkpath(prog("editor.tdl/notes")));
     EXPECT_TRUE(text().isEmpty());
     ASSERT_EQ(errors.size(), 1);
+    const QString kept = prog("editor.tdl.old");
     EXPECT_TRUE(errors[0].startsWith(QString("Cannot open file \"%1\". ").arg(prog("editor.tdl")))) << errors[0].toStdString();
-    // The damaged file stays as it was until the list is saved.
-    EXPECT_EQ(readBytes(prog("editor.tdl")), "{\\rtf1\\ansi{\\b list cut short");
+    EXPECT_TRUE(errors[0].contains('"' + kept + '"')) << errors[0].toStdString();
+
+    form().RichEdit1->setPlainText("fresh");
+    form().TBXItem11->trigger();
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_TRUE(QFileInfo(kept + "/notes").isDir());
+    EXPECT_EQ(rtfToPlainText(readBytes(prog("editor.tdl"))), "fresh");
+    // Only the first save sets the file aside.
+    form().RichEdit1->append("again");
+    form().TBXItem11->trigger();
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(rtfToPlainText(readBytes(prog("editor.tdl"))), "fresh\nagain");
+    EXPECT_FALSE(QFileInfo::exists(kept + ".1"));
 }
 
 TEST_F(ToDoWindow, EveryChangeEnablesSaveAndSavingDisablesIt)
@@ -218,6 +275,150 @@ TEST_F(ToDoWindow, FormatsSurviveSaveAndReload)
     form().TBXItem11->setEnabled(true);
     form().TBXItem11->trigger();
     EXPECT_EQ(readBytes(prog("editor.tdl")), first);
+}
+
+namespace {
+// What the box shows, beyond the runs: every block's alignment, indents and
+// list, every fragment's highlight and raised or lowered position.
+QStringList layoutOf(const QTextDocument& doc)
+{
+    QStringList out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QTextBlockFormat f = b.blockFormat();
+        out << QString("block align=%1 indent=%2 left=%3 first=%4 list=%5")
+                   .arg(int(f.alignment() & Qt::AlignHorizontal_Mask))
+                   .arg(f.indent())
+                   .arg(f.leftMargin())
+                   .arg(f.textIndent())
+                   .arg(b.textList() != nullptr);
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat c = it.fragment().charFormat();
+            out << QString("  [%1] background=%2 valign=%3")
+                       .arg(it.fragment().text())
+                       .arg(c.background().style() != Qt::NoBrush)
+                       .arg(int(c.verticalAlignment()));
+        }
+    }
+    return out;
+}
+} // namespace
+
+// Pasted rich text comes in with only the formats the file keeps: what the
+// box shows after the paste it shows again after a save and a restart.
+TEST_F(ToDoWindow, PastedFormattingIsWhatASaveAndARestartKeep)
+{
+    writeList("");
+    auto* mime = new QMimeData;
+    mime->setHtml(QString::fromUtf8(
+        "<p align=center><b>Центр</b> <span style='background:yellow'>жёлтый</span> E=mc<sup>2</sup> H<sub>2</sub>O</p>"
+        "<p style='margin-left:40px; text-indent:20px'>отступ <font color=#c01020>красный</font></p>"
+        "<ul><li>пункт один</li><li><i>пункт</i> два</li></ul>"
+        "<table><tr><td>ячейка</td><td>вторая</td></tr></table><p>конец <img src='x.png'></p>"));
+    mime->setText("plain");
+    QGuiApplication::clipboard()->setMimeData(mime);
+    form().RichEdit1->paste();
+    QTextDocument* doc = form().RichEdit1->document();
+    const QStringList pasted = layoutOf(*doc);
+    const QList<RtfRun> runs = documentRuns(*doc);
+    for (const QString& line : pasted) {
+        if (line.startsWith("block"))
+            EXPECT_TRUE(line.endsWith("align=0 indent=0 left=0 first=0 list=0") || line.contains("align=1 ")) << line.toStdString();
+        else
+            EXPECT_TRUE(line.endsWith("background=0 valign=0")) << line.toStdString();
+    }
+    const QString shownText = doc->toPlainText();
+    for (const char* word : {"Центр", "жёлтый", "mc2", "H2O", "красный", "пункт один", "ячейка", "вторая", "конец"})
+        EXPECT_TRUE(shownText.contains(QString::fromUtf8(word))) << word;
+    EXPECT_FALSE(shownText.contains(QChar(0xFFFC))) << "no picture";
+    // Bold, italic and colour stay.
+    const std::string described = describe(runs);
+    EXPECT_NE(described.find("[Центр|b "), std::string::npos) << described;
+    EXPECT_NE(described.find("[пункт|i "), std::string::npos) << described;
+    EXPECT_NE(described.find("[красный\n| fs0 cf12587040"), std::string::npos) << described;
+
+    form().TBXItem11->trigger();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    form_.reset();
+    EXPECT_EQ(layoutOf(*form().RichEdit1->document()), pasted);
+    EXPECT_EQ(describe(documentRuns(*form().RichEdit1->document())), described);
+}
+
+// The saved list as another program shows it: AbiWord reads the file and
+// writes its own document, whose runs carry the text and the formats.
+TEST_F(ToDoWindow, AnIndependentReaderShowsTheSavedListAndItsFormats)
+{
+    const QString abiword = QStandardPaths::findExecutable(QStringLiteral("abiword"));
+    if (abiword.isEmpty())
+        GTEST_SKIP() << "abiword is not installed (scripts/deps.sh installs it)";
+    writeList("");
+    QTextCursor c(form().RichEdit1->document());
+    const auto put = [&c](const char* text, const std::function<void(QTextCharFormat&)>& set) {
+        QTextCharFormat f;
+        set(f);
+        c.insertText(QString::fromUtf8(text), f);
+    };
+    put("Купить ёлку № 5 — «срочно» ", [](QTextCharFormat&) {});
+    put("жирный", [](QTextCharFormat& f) { f.setFontWeight(QFont::Bold); });
+    put(" курсив", [](QTextCharFormat& f) { f.setFontItalic(true); f.setFontUnderline(true); });
+    put(" красный", [](QTextCharFormat& f) { f.setForeground(QColor(0xC0, 0x10, 0x20)); f.setFontPointSize(14); });
+    put(" зачёркнутый", [](QTextCharFormat& f) { f.setFontStrikeOut(true); });
+    put(" Ариал", [](QTextCharFormat& f) { f.setFontFamilies({QStringLiteral("Arial")}); });
+    c.insertBlock();
+    put("中文 😀\u2028строка\tтаб", [](QTextCharFormat&) {});
+    form().TBXItem11->trigger();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+
+    QProcess reader;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), dir.path());
+    env.remove(QStringLiteral("DISPLAY"));
+    reader.setProcessEnvironment(env);
+    const QString out = prog("list.abw");
+    reader.start(abiword, {QStringLiteral("--to=abw"), QStringLiteral("--to-name=") + out, prog("editor.tdl")});
+    ASSERT_TRUE(reader.waitForFinished(60000));
+    QFile abw(out);
+    ASSERT_TRUE(abw.open(QIODevice::ReadOnly)) << reader.readAllStandardError().toStdString();
+
+    // Its paragraphs, and for each run its text and properties.
+    QStringList paragraphs;
+    QList<std::pair<QString, QString>> runs;
+    QXmlStreamReader xml(&abw);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("p")) {
+            paragraphs << QString();
+        } else if (xml.isStartElement() && xml.name() == QLatin1String("c")) {
+            const QString props = xml.attributes().value(QLatin1String("props")).toString();
+            QString text;
+            while (!(xml.isEndElement() && xml.name() == QLatin1String("c")) && !xml.atEnd()) {
+                xml.readNext();
+                if (xml.isCharacters())
+                    text += xml.text();
+                else if (xml.isStartElement() && xml.name() == QLatin1String("br"))
+                    text += QLatin1Char('\n');
+            }
+            runs.append({text, props});
+            if (!paragraphs.isEmpty())
+                paragraphs.last() += text;
+        }
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(paragraphs, QStringList({QString::fromUtf8("Купить ёлку № 5 — «срочно» жирный курсив красный зачёркнутый Ариал"),
+                                       QString::fromUtf8("中文 😀\nстрока\tтаб")}));
+    const auto propsOf = [&runs](const char* text) {
+        for (const auto& [t, props] : runs)
+            if (t == QString::fromUtf8(text))
+                return props;
+        return QStringLiteral("<no such run>");
+    };
+    EXPECT_TRUE(propsOf("жирный").contains("font-weight:bold")) << propsOf("жирный").toStdString();
+    EXPECT_TRUE(propsOf(" курсив").contains("font-style:italic")) << propsOf(" курсив").toStdString();
+    EXPECT_TRUE(propsOf(" курсив").contains("underline")) << propsOf(" курсив").toStdString();
+    EXPECT_TRUE(propsOf(" красный").contains("color:c01020")) << propsOf(" красный").toStdString();
+    EXPECT_TRUE(propsOf(" красный").contains("font-size:14pt")) << propsOf(" красный").toStdString();
+    EXPECT_TRUE(propsOf(" зачёркнутый").contains("line-through")) << propsOf(" зачёркнутый").toStdString();
+    EXPECT_TRUE(propsOf(" Ариал").contains("font-family:Arial")) << propsOf(" Ариал").toStdString();
+    EXPECT_TRUE(propsOf("Купить ёлку № 5 — «срочно» ").contains("font-weight:normal"));
 }
 
 TEST_F(ToDoWindow, HeadingIsAppendedBelowTheLastLine)

@@ -12,7 +12,7 @@
 
 namespace pw {
 
-WriteLock::WriteLock(const QString& path)
+WriteLock::WriteLock(const QString& path, int timeoutMs)
 {
     const QString target = resolveSymbolicLinks(QFileInfo(path).absoluteFilePath());
     if (target.isEmpty())
@@ -24,7 +24,7 @@ WriteLock::WriteLock(const QString& path)
         return;
     // A copy that hangs while holding the lock must not hang this one.
     for (int waited = 0; ::flock(fd_, LOCK_EX | LOCK_NB) != 0; waited += kPollMs) {
-        if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= kTimeoutMs) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= timeoutMs) {
             timedOut_ = errno == EWOULDBLOCK;
             break;
         }

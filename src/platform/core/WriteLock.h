@@ -11,8 +11,8 @@ namespace pw {
 
 class WriteLock {
 public:
-    // Waits for the lock, at most kTimeoutMs.
-    explicit WriteLock(const QString& path);
+    // Waits for the lock, at most timeoutMs.
+    explicit WriteLock(const QString& path, int timeoutMs = kTimeoutMs);
     ~WriteLock();
     WriteLock(const WriteLock&) = delete;
     WriteLock& operator=(const WriteLock&) = delete;

@@ -32,9 +32,8 @@ bool reservedStyle(int s)
     return s >= 32 && s <= 39;
 }
 
-QColor systemColor(int index)
+QColor systemColor(int index, const QPalette& pal)
 {
-    const QPalette pal = QApplication::palette();
     switch (index) {
     case 0: return pal.color(QPalette::Button);                          // scroll bar
     case 1: return pal.color(QPalette::Dark);                            // desktop
@@ -62,25 +61,27 @@ QColor systemColor(int index)
     }
 }
 
-const QColor kPaper(Qt::white);
-const QColor kInk(Qt::black);
-
 } // namespace
 
 QColor colorFromSetting(lex::Color c, const QColor& none)
+{
+    return colorFromSetting(c, none, QApplication::palette());
+}
+
+QColor colorFromSetting(lex::Color c, const QColor& none, const QPalette& palette)
 {
     if (c == lex::kColorNone)
         return none;
     const auto u = static_cast<std::uint32_t>(c);
     if ((u & 0xFF000000u) == 0xFF000000u)
-        return systemColor(static_cast<int>(u & 0xFFu));
+        return systemColor(static_cast<int>(u & 0xFFu), palette);
     if ((u & 0xFF000000u) != 0)
         return none;   // clDefault and other special values
     return QColor(static_cast<int>(u & 0xFF), static_cast<int>((u >> 8) & 0xFF),
                   static_cast<int>((u >> 16) & 0xFF));
 }
 
-SynLexerAdapter::SynLexerAdapter(QObject* parent) : QsciLexerCustom(parent)
+SynLexerAdapter::SynLexerAdapter(QObject* parent) : QsciLexerCustom(parent), palette_(QApplication::palette())
 {
     rebuildStyles();
     passTimer_ = new QTimer(this);
@@ -103,6 +104,30 @@ void SynLexerAdapter::setHighlighter(const lex::Highlighter* h)
     rebuildStyles();
     applyStyles();
     restart();
+}
+
+void SynLexerAdapter::setSystemPalette(const QPalette& palette)
+{
+    palette_ = palette;
+    setDefaultColor(ink());
+    setDefaultPaper(paper());
+    rebuildStyles();
+    applyStyles();
+    // The text area beyond the lines' ends and below the last line.
+    setColor(ink(), QsciScintillaBase::STYLE_DEFAULT);
+    setPaper(paper(), QsciScintillaBase::STYLE_DEFAULT);
+    if (QsciScintilla* ed = editor())
+        ed->viewport()->update();
+}
+
+QColor SynLexerAdapter::ink() const
+{
+    return palette_.color(QPalette::Active, QPalette::Text);
+}
+
+QColor SynLexerAdapter::paper() const
+{
+    return palette_.color(QPalette::Active, QPalette::Base);
 }
 
 void SynLexerAdapter::setBaseFont(const QFont& font)
@@ -145,11 +170,11 @@ void SynLexerAdapter::setEnabled(lex::LexerId lexer, bool on)
         restyle();
 }
 
-SynLexerAdapter::StyleDef SynLexerAdapter::styleDef(const lex::Style& a)
+SynLexerAdapter::StyleDef SynLexerAdapter::styleDef(const lex::Style& a) const
 {
     StyleDef d;
-    d.fore = colorFromSetting(a.foreground, kInk);
-    d.back = colorFromSetting(a.background, kPaper);
+    d.fore = colorFromSetting(a.foreground, ink(), palette_);
+    d.back = colorFromSetting(a.background, paper(), palette_);
     d.bold = a.bold;
     d.italic = a.italic;
     d.underline = a.underline;
@@ -169,7 +194,7 @@ void SynLexerAdapter::rebuildStyles()
     for (auto& row : styleOf_)
         row.fill(0);
     for (auto& s : styleDefs_)
-        s = StyleDef{kInk, kPaper, false, false, false};
+        s = StyleDef{ink(), paper(), false, false, false};
     if (!usable())
         return;
     int next = 1;
@@ -261,14 +286,14 @@ QString SynLexerAdapter::description(int style) const
 QColor SynLexerAdapter::defaultColor(int style) const
 {
     if (style < 0 || style > 255)
-        return kInk;
+        return ink();
     return styleDefs_[static_cast<std::size_t>(style)].fore;
 }
 
 QColor SynLexerAdapter::defaultPaper(int style) const
 {
     if (style < 0 || style > 255)
-        return kPaper;
+        return paper();
     return styleDefs_[static_cast<std::size_t>(style)].back;
 }
 

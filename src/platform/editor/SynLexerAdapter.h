@@ -26,6 +26,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <Qsci/qscilexercustom.h>
 #include <array>
 #include <cstdint>
@@ -41,8 +42,10 @@
 class QTimer;
 
 // Colour of the settings (0x00BBGGRR, or 0xFF0000nn for system colour nn)
-// as a QColor; kColorNone gives `none`.
+// as a QColor; kColorNone gives `none`. System colours are the palette's
+// (the application's by default).
 QColor colorFromSetting(lex::Color c, const QColor& none);
+QColor colorFromSetting(lex::Color c, const QColor& none, const QPalette& palette);
 
 class SynLexerAdapter : public QsciLexerCustom {
     Q_OBJECT
@@ -54,6 +57,13 @@ public:
     // Not owned; see Highlighter::retire() for its lifetime.
     void setHighlighter(const lex::Highlighter* h);
     const lex::Highlighter* highlighter() const { return highlighter_; }
+
+    // The palette the system colours (clWindow, clWindowText, ...) and the
+    // default ink (its text colour) and paper (its base colour) come from:
+    // the application's at creation. Setting it shows its colours at once.
+    void setSystemPalette(const QPalette& palette);
+    QColor ink() const;
+    QColor paper() const;
 
     // Base font of every style (bold, italic and underline come from the
     // style table).
@@ -114,7 +124,7 @@ private:
     void rebuildStyles();
     void applyStyles();
     void applyStyle(int style);
-    static StyleDef styleDef(const lex::Style& s);
+    StyleDef styleDef(const lex::Style& s) const;
     bool painting() const;
     void restyle();
     void applyPendingEdit();
@@ -158,6 +168,7 @@ private:
     std::shared_ptr<lex::UseGuard> guard_;
     bool usable() const { return highlighter_ && !guard_->retired; }
     lex::StyleTable styles_;
+    QPalette palette_;
     QFont baseFont_;
     std::array<std::array<std::uint8_t, kMaxAttrs>, static_cast<int>(lex::LexerId::Count)> styleOf_{};
     std::array<StyleDef, 256> styleDefs_{};

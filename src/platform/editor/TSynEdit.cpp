@@ -13,6 +13,8 @@
 #include <QCursor>
 #include <QScrollBar>
 #include <QListWidget>
+#include <QMimeData>
+#include <QUrl>
 #include <QPalette>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -165,8 +167,6 @@ TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla(installAccessibleFirst(paren
     QsciScintilla::setFont(font);
 
     adapter_ = new SynLexerAdapter(this);
-    adapter_->setDefaultColor(Qt::black);
-    adapter_->setDefaultPaper(Qt::white);
     adapter_->setBaseFont(font);
     setLexer(adapter_);
 
@@ -178,6 +178,7 @@ TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla(installAccessibleFirst(paren
     setMarginWidth(1, 0);
     setMarginWidth(2, 0);
     updateGutterWidth();
+    applyPalette();
 
     setAutoIndent(false);   // Enter is handled here (indent and trimming in one step)
     setIndentationsUseTabs(false);
@@ -204,8 +205,10 @@ TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla(installAccessibleFirst(paren
     // window's own shortcuts win.
     setUpEditorKeys(*standardCommands());
 
-    setAcceptDrops(false);
-    viewport()->setAcceptDrops(false);
+    // Dropped text goes in at the drop point; dropped files are handed on
+    // (filesDropped). Text is not dragged out of the editor.
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     setAccessibleName(QStringLiteral("Редактор"));
 
     // Should an interface have been made while the base was being built, it
@@ -227,6 +230,25 @@ TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla(installAccessibleFirst(paren
 TSynEdit::~TSynEdit()
 {
     setLexer(nullptr);
+}
+
+void TSynEdit::applyPalette()
+{
+    const QPalette pal = palette();
+    adapter_->setSystemPalette(pal);
+    setCaretForegroundColor(pal.color(QPalette::Active, QPalette::Text));
+    setSelectionBackgroundColor(pal.color(QPalette::Active, QPalette::Highlight));
+    setSelectionForegroundColor(pal.color(QPalette::Active, QPalette::HighlightedText));
+    // The gutter a shade darker than a button face, as the default grey is.
+    setMarginsBackgroundColor(pal.color(QPalette::Active, QPalette::Button).darker(107));
+    setMarginsForegroundColor(pal.color(QPalette::Active, QPalette::ButtonText));
+}
+
+void TSynEdit::changeEvent(QEvent* e)
+{
+    QsciScintilla::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange)
+        applyPalette();
 }
 
 void TSynEdit::setClipboard(Clipboard* clipboard)
@@ -289,24 +311,35 @@ QByteArray TSynEdit::toDocumentBreaks(const QString& text) const
     return withBreaks(text.toUtf8(), lineBreak_);
 }
 
-void TSynEdit::writeLinesDirect(const std::function<void()>& write, bool wholeText, bool caretHome)
+void TSynEdit::writeLinesDirect(const std::function<void()>& write, bool wholeText, bool caretHome,
+                                bool keepHistory)
 {
     const int y = caretY();
     const int x = caretX();
     directWrite_ = true;
-    SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
+    // Kept in the history, the write lets every earlier step apply at its
+    // own positions; left out of it, it would shift them, so they go.
+    const auto end = [this, keepHistory] {
+        if (keepHistory) {
+            SendScintilla(SCI_ENDUNDOACTION);
+        } else {
+            SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
+            SendScintilla(SCI_EMPTYUNDOBUFFER);
+        }
+        directWrite_ = false;
+    };
+    if (keepHistory)
+        SendScintilla(SCI_BEGINUNDOACTION);
+    else
+        SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
     try {
         write();
     } catch (...) {
-        SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
-        SendScintilla(SCI_EMPTYUNDOBUFFER);
-        directWrite_ = false;
+        end();
+        emit historyChanged();
         throw;
     }
-    SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
-    // A step recorded before the write would apply at shifted positions.
-    SendScintilla(SCI_EMPTYUNDOBUFFER);
-    directWrite_ = false;
+    end();
 
     long pos = 0;
     if (!caretHome) {
@@ -328,6 +361,7 @@ void TSynEdit::writeLinesDirect(const std::function<void()>& write, bool wholeTe
         SendScintilla(SCI_CHOOSECARETX);
     updateGutterWidth();
     checkStatus(wholeText ? StatusChanges(scAll) : StatusChanges());
+    emit historyChanged();
 }
 
 void TSynEdit::putLine(int index, const QString& text)
@@ -384,7 +418,7 @@ void TSynEdit::setLines(const QStringList& list)
 
 // --- files -----------------------------------------------------------------
 
-void TSynEdit::loadFromFile(const QString& path)
+void TSynEdit::loadFromFile(const QString& path, LoadUndo undo)
 {
     // Taken before the read: a change while reading shows as a change later.
     const FileStamp stamp = FileStamp::of(path);
@@ -395,7 +429,8 @@ void TSynEdit::loadFromFile(const QString& path)
     const auto append = [this](QByteArrayView piece) {
         SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(piece.size()), piece.data());
     };
-    if (SendScintilla(SCI_GETLENGTH) == 0) {
+    const bool asStep = undo == LoadUndo::Step;
+    if (!asStep && SendScintilla(SCI_GETLENGTH) == 0) {
         // Into an empty editor the text goes straight into its buffer, piece
         // by piece: no copy of the page is held beside it.
         writeLinesDirect(
@@ -410,10 +445,10 @@ void TSynEdit::loadFromFile(const QString& path)
                 SendScintilla(SCI_SETEOLMODE, static_cast<unsigned long>(sciEolMode(scan.lineBreak)));
                 adapter_->restart();
             },
-            true, true);
+            true, true, false);
     } else {
-        // Over a text the new one is read whole first, so that a failure
-        // leaves the old one.
+        // Over a text (or as an undo step) the new one is read whole first,
+        // so that a failure leaves the old one and records nothing.
         QByteArray text;
         text.reserve(static_cast<qsizetype>(scan.textSize));
         readDocumentFile(path, scan, [&text](QByteArrayView piece) { text.append(piece); });
@@ -425,10 +460,12 @@ void TSynEdit::loadFromFile(const QString& path)
                 append(text);
                 adapter_->restart();
             },
-            true, true);
+            true, true, asStep);
     }
     encoding_ = scan.encoding;
     lineBreak_ = scan.lineBreak;
+    if (asStep)
+        return;
     SendScintilla(SCI_SETSAVEPOINT);
     stamps_[stampKey(path)] = stamp;
 }
@@ -706,6 +743,36 @@ void TSynEdit::pasteFromClipboard()
     });
 }
 
+void TSynEdit::pastePrimarySelection(const QPoint& at)
+{
+    setFocus(Qt::MouseFocusReason);
+    if (isListActive())
+        cancelList();
+    QString t;
+    if (Clipboard* c = activeClipboard())
+        t = c->selectionText();
+    else if (QClipboard* cb = QGuiApplication::clipboard(); cb->supportsSelection())
+        t = cb->text(QClipboard::Selection);
+    insertAtPoint(at, t);
+}
+
+void TSynEdit::insertAtPoint(const QPoint& at, const QString& text)
+{
+    if (isReadOnly() || text.isEmpty())
+        return;
+    const QByteArray bytes = toDocumentBreaks(text);
+    // At the character nearest the point. A selection is left in the text
+    // (it is what the primary selection usually holds) but no longer shown.
+    const long pos = SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(std::max(0, at.x())),
+                                   static_cast<long>(std::max(0, at.y())));
+    runEdit([&] {
+        UndoStep step(this);
+        SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(pos));
+        SendScintilla(SCI_INSERTTEXT, static_cast<unsigned long>(pos), bytes.constData());
+        SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(pos + bytes.size()));
+    });
+}
+
 void TSynEdit::replaceRange(long from, long to, const QString& text)
 {
     const long len = SendScintilla(SCI_GETLENGTH);
@@ -798,8 +865,11 @@ void TSynEdit::setActiveLineColor(std::optional<QColor> color)
 
 void TSynEdit::setHighlighter(const lex::Highlighter* h)
 {
+    const bool other = h != highlighter_;
     highlighter_ = h;
     adapter_->setHighlighter(h);
+    if (other)
+        emit highlighterChanged();
 }
 
 void TSynEdit::enableHighlighter(bool on)
@@ -1092,7 +1162,8 @@ void TSynEdit::inputMethodEvent(QInputMethodEvent* e)
 void TSynEdit::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::MiddleButton) {
-        e->accept();   // no paste of the selection
+        e->accept();
+        pastePrimarySelection(e->position().toPoint());
         return;
     }
     if (e->button() == Qt::LeftButton && !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
@@ -1107,7 +1178,9 @@ void TSynEdit::mousePressEvent(QMouseEvent* e)
 void TSynEdit::mouseDoubleClickEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::MiddleButton) {
+        // The second press of a quick double click pastes again.
         e->accept();
+        pastePrimarySelection(e->position().toPoint());
         return;
     }
     QsciScintilla::mouseDoubleClickEvent(e);
@@ -1133,17 +1206,60 @@ void TSynEdit::mouseReleaseEvent(QMouseEvent* e)
         emit clicked();
 }
 
+QStringList TSynEdit::droppedFiles(const QMimeData* mime)
+{
+    QStringList files;
+    if (!mime || !mime->hasUrls())
+        return files;
+    for (const QUrl& url : mime->urls()) {
+        if (!url.isLocalFile())
+            return QStringList();
+        files << url.toLocalFile();
+    }
+    return files;
+}
+
+namespace {
+bool acceptsDrop(const QMimeData* mime, bool readOnly)
+{
+    return !TSynEdit::droppedFiles(mime).isEmpty() || (!readOnly && mime && mime->hasText() && !mime->text().isEmpty());
+}
+} // namespace
+
 void TSynEdit::dragEnterEvent(QDragEnterEvent* e)
 {
-    e->ignore();
+    dragMoveEvent(e);
 }
 
 void TSynEdit::dragMoveEvent(QDragMoveEvent* e)
 {
-    e->ignore();
+    if (!acceptsDrop(e->mimeData(), isReadOnly())) {
+        e->ignore();
+        return;
+    }
+    e->setDropAction(Qt::CopyAction);
+    e->accept();
+}
+
+void TSynEdit::dragLeaveEvent(QDragLeaveEvent* e)
+{
+    e->accept();
 }
 
 void TSynEdit::dropEvent(QDropEvent* e)
 {
-    e->ignore();
+    const QMimeData* mime = e->mimeData();
+    if (!acceptsDrop(mime, isReadOnly())) {
+        e->ignore();
+        return;
+    }
+    e->setDropAction(Qt::CopyAction);
+    e->accept();
+    const QStringList files = droppedFiles(mime);
+    if (!files.isEmpty()) {
+        emit filesDropped(files);
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    insertAtPoint(e->position().toPoint(), mime->text());
 }

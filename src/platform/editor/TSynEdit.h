@@ -3,10 +3,13 @@
 // QScintilla. Lines are counted from 0 in the line list and from 1 for the
 // caret; caret column 1 stands before the first character of a line.
 //
-// Line-list writes (putLine, addLine, setLines, loadFromFile) record no undo
-// step, raise no change event, keep the caret (load: 1, 1) and collapse the
-// selection. They also empty the undo and redo lists, so that no recorded
-// step can later apply at shifted positions.
+// Line-list writes (putLine, addLine, setLines) raise no change event, keep
+// the caret and collapse the selection. Each is kept in the undo history as
+// one step of its own (and empties the redo list), so that Undo takes it back
+// first and then the user's earlier edits, each at its right place. Loading
+// a file (loadFromFile) puts the caret at 1, 1 and empties the undo and redo
+// lists, or, loading a text in place of the old one, is one such step too.
+// After every line-list write or load, historyChanged() is raised.
 //
 // The change event (changed) is raised exactly once after every edit that
 // the editor records for undo: typing, deleting, cut, paste, undo, redo,
@@ -15,6 +18,9 @@
 // raise one change event when control returns to the event loop.
 // QsciScintilla's textChanged() comes with changed(); SCN_MODIFIED carries
 // only the notices sent before an edit (SC_MOD_BEFOREINSERT/BEFOREDELETE).
+//
+// The middle button pastes the primary selection at the pointer; dropped
+// text goes in at the drop point, dropped files are handed on.
 //
 // Ctrl+X, Ctrl+C, Ctrl+V, Shift+Del, Ctrl+Ins, Shift+Ins, Ctrl+Z and Ctrl+Y
 // are left to the window's shortcuts; without one the editor runs them
@@ -38,6 +44,7 @@
 #include <QHash>
 
 namespace pw { class Clipboard; }
+class QMimeData;
 class QPrinter;
 class QTimer;
 class SynLexerAdapter;
@@ -80,9 +87,16 @@ public:
     using QsciScintilla::text;                      // text(line), text(start, end)
 
     // --- files -----------------------------------------------------------
-    // The whole text replaced by the file's lines; undo and redo emptied;
-    // caret to 1, 1. Throws PwError naming the file when it cannot be read.
-    void loadFromFile(const QString& path);
+    // How a load meets the undo history.
+    enum class LoadUndo {
+        Empty,   // a document opened: undo and redo emptied
+        Step,    // a text in place of the old one: one undo step brings the old one back
+    };
+    // The whole text replaced by the file's lines; caret to 1, 1. Throws
+    // PwError naming the file when it cannot be read, changing nothing.
+    // With LoadUndo::Empty the file becomes the one this editor last loaded
+    // (its stamp below).
+    void loadFromFile(const QString& path, LoadUndo undo = LoadUndo::Empty);
     // All lines written with the encoding and line-break style of the last
     // load (code page 1251 and CR LF for a new text), through the one
     // atomic write (FileWrite.h): the file keeps its owner, group, mode and
@@ -118,6 +132,15 @@ public:
     void cutToClipboard();
     void copyToClipboard();
     void pasteFromClipboard();  // plain text at the caret, replacing the selection; one undo step
+    // The middle button: the primary selection's text inserted at the
+    // character nearest the point (viewport coordinates), as one undo step
+    // and one change event; the caret ends after it. Text dropped on the
+    // editor goes in the same way at the drop point. The editor's own
+    // selection goes to the primary selection as the user selects.
+    void pastePrimarySelection(const QPoint& at);
+    // The files a drop carries (from a file manager): its addresses when
+    // every one is a local file, else none.
+    static QStringList droppedFiles(const QMimeData* mime);
     // The text between two positions (UTF-8 byte offsets, as textBytes
     // counts them) replaced as one undo step; raises the change event.
     void replaceRange(long from, long to, const QString& text);
@@ -212,8 +235,15 @@ public:
 
 signals:
     void changed();                          // OnChange
+    // After a line-list write or a load, which raise no change event: the
+    // undo and redo lists may have changed.
+    void historyChanged();
     void statusChanged(TSynEdit::StatusChanges changes);   // OnStatusChange
     void clicked();                          // OnClick
+    void highlighterChanged();               // setHighlighter gave another one
+    // Files dropped on the editor (from a file manager), to be opened; the
+    // text is not changed.
+    void filesDropped(const QStringList& paths);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -223,7 +253,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
+    void dragLeaveEvent(QDragLeaveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
+    // A new palette (a dark desktop theme) recolours the text, the gutter,
+    // the caret and the selection.
+    void changeEvent(QEvent* e) override;
     // The wheel scrolls, with or without Ctrl: the text is not zoomed by it.
     void wheelEvent(QWheelEvent* e) override;
 
@@ -236,11 +270,19 @@ private:
     void onUserListChosen(int id, const QString& item);
     void styleCompletionList();
     void emitChangeIfPending();
-    void writeLinesDirect(const std::function<void()>& write, bool wholeText = false, bool caretHome = false);
+    // The text at the character nearest the point, as one edit.
+    void insertAtPoint(const QPoint& at, const QString& text);
+    // A line-list write: one undo step of its own, or, with keepHistory
+    // false, no step and the undo and redo lists emptied.
+    void writeLinesDirect(const std::function<void()>& write, bool wholeText = false, bool caretHome = false,
+                          bool keepHistory = true);
     // Runs one edit action: modifications made inside raise one change event at its end.
     void runEdit(const std::function<void()>& action);
     void checkStatus(StatusChanges extra = {});
     void updateGutterWidth();
+    // The system colours, the default ink and paper, the gutter, caret and
+    // selection from the editor's palette.
+    void applyPalette();
     void insertNewLine();
     bool smartTab();
     long tokenStart() const;

@@ -47,8 +47,9 @@ TSynEditPrint::TSynEditPrint() : doc_(std::make_unique<QsciScintilla>())
     doc_->setObjectName(QStringLiteral("SynEditPrint1"));
     doc_->setUtf8(true);
     adapter_ = new SynLexerAdapter(doc_.get());
-    adapter_->setDefaultColor(Qt::black);
-    adapter_->setDefaultPaper(Qt::white);
+    // Paper is white whatever the desktop's theme: black ink, and the system
+    // colours of a light palette.
+    adapter_->setSystemPalette(QPalette(Qt::black, QColor(0xF0, 0xF0, 0xF0)));
     doc_->setLexer(adapter_);
     for (int m = 0; m < 5; ++m)
         doc_->setMarginWidth(m, 0);

@@ -34,6 +34,9 @@ constexpr Color Black = 0x000000, Maroon = 0x000080, Green = 0x008000, Olive = 0
                 Navy = 0x800000, Purple = 0x800080, Teal = 0x808000, Gray = 0x808080,
                 Silver = 0xC0C0C0, Red = 0x0000FF, Lime = 0x00FF00, Yellow = 0x00FFFF,
                 Blue = 0xFF0000, Fuchsia = 0xFF00FF, Aqua = 0xFFFF00, White = 0xFFFFFF;
+// The system colour of a window's text (clWindowText), as the desktop's
+// palette has it: black in a light theme, light in a dark one.
+constexpr Color WindowText = static_cast<Color>(0xFF000008u);
 }
 
 // A token class of a highlighter: its index and the name the settings use.

@@ -7,7 +7,8 @@ namespace lex {
 namespace {
 
 // The styles that no setting changes; every other attribute of the language
-// highlighters starts plain black.
+// highlighters starts plain, in the window's text colour (black on a light
+// desktop), until editor.ini gives it a colour.
 struct FixedStyle {
     LexerId lexer;
     int attr;

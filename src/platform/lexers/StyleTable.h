@@ -13,7 +13,7 @@
 namespace lex {
 
 struct Style {
-    Color foreground = colors::Black;
+    Color foreground = colors::WindowText;
     Color background = kColorNone; // kColorNone: the editor's paper
     bool bold = false;
     bool italic = false;
@@ -33,11 +33,11 @@ public:
     StyleTable();
 
     // The default style of an attribute of the program's highlighters
-    // (plain black for anything else).
+    // (plain, in the window's text colour, for anything else).
     static Style defaultStyle(LexerId lexer, int attr);
 
     // Style of attribute `attr` of the highlighter with id `lexer`; plain
-    // black for attributes never set.
+    // (the window's text colour) for attributes never set.
     const Style& style(LexerId lexer, int attr) const;
     void setStyle(LexerId lexer, int attr, const Style& style);
 

@@ -9,7 +9,9 @@
 #include <utility>
 
 #include "platform/core/FileWrite.h"
+#include "platform/core/KeptCopy.h"
 #include "platform/core/ProgramDir.h"
+#include "platform/core/PwError.h"
 #include "platform/core/WriteLock.h"
 #include "platform/services/RegistryTree.h"
 
@@ -38,11 +40,9 @@ Loaded load(const QString& file, RegistryTree* tree)
         return Loaded::Unreadable;
     if (bytes.size() > FileRegistry::kMaxStoreSize)
         return Loaded::Damaged;
-    std::optional<RegistryTree> parsed = RegistryTree::fromText(bytes);
-    if (!parsed)
-        return Loaded::Damaged;
-    *tree = std::move(*parsed);
-    return Loaded::Ok;
+    int damaged = 0;
+    *tree = RegistryTree::intactKeys(bytes, &damaged);
+    return damaged ? Loaded::Damaged : Loaded::Ok;
 }
 
 // The user may change the store: write the file, or create it in the
@@ -60,19 +60,6 @@ bool mayChange(const QString& file)
         dir = up;
     }
     return ::access(QFile::encodeName(dir).constData(), W_OK | X_OK) == 0;
-}
-
-// Keeps a damaged store's bytes before it is replaced.
-bool backUpDamaged(const QString& file)
-{
-    for (int i = 0; i < 1000; ++i) {
-        const QString name = file + QStringLiteral(".damaged") + (i ? QStringLiteral(".%1").arg(i) : QString());
-        const QFileInfo info(name);
-        if (info.exists() || info.isSymLink())
-            continue;
-        return QFile::copy(file, name);
-    }
-    return false;
 }
 
 } // namespace
@@ -102,13 +89,37 @@ QString FileRegistry::storeFile(Root root) const
     return userFile_.isEmpty() ? userStoreFile() : userFile_;
 }
 
+void FileRegistry::onDamagedStore(std::function<void(const QString&)> tell)
+{
+    tell_ = std::move(tell);
+}
+
+QString FileRegistry::keepDamaged(const QString& file) const
+{
+    const QString copy = keepCopyBeside(file, QStringLiteral(".damaged"));
+    if (tell_ && !told_.contains(file)) {
+        told_.insert(file);
+        const QString shown = QDir::toNativeSeparators(file);
+        tell_(copy.isEmpty()
+                  ? QStringLiteral("Хранилище реестра \"%1\" повреждено: прочитаны только его уцелевшие ключи. "
+                                   "Копию файла сделать не удалось, поэтому он не будет изменён.")
+                        .arg(shown)
+                  : QStringLiteral("Хранилище реестра \"%1\" повреждено: прочитаны только его уцелевшие ключи. "
+                                   "Прежде чем файл будет заменён, его копия сохранена как \"%2\".")
+                        .arg(shown, QDir::toNativeSeparators(copy)));
+    }
+    return copy;
+}
+
 bool FileRegistry::read(Root root, const std::function<bool(const RegistryTree&)>& look) const
 {
     const QString file = storeFile(root);
     if (!mayChange(file))
         return false;
     RegistryTree tree;
-    load(file, &tree);   // a missing or damaged store reads as empty
+    // A missing store reads as empty, a damaged one as its intact keys.
+    if (load(file, &tree) == Loaded::Damaged)
+        keepDamaged(file);
     return look(tree);
 }
 
@@ -130,9 +141,9 @@ bool FileRegistry::modify(Root root, const std::function<bool(RegistryTree&)>& c
         if (makePrivateDirs(folder) != 0)
             return false;
     }
-    const WriteLock lock(file);
+    const WriteLock lock(file, kLockWaitMs);
     if (lock.timedOut())
-        return false;
+        throw PwError(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(file)));
     RegistryTree tree;
     const Loaded state = load(file, &tree);
     if (state == Loaded::Unreadable)
@@ -143,13 +154,15 @@ bool FileRegistry::modify(Root root, const std::function<bool(RegistryTree&)>& c
     const QByteArray after = tree.toText();
     if (after == before)
         return true;
-    if (state == Loaded::Damaged && !backUpDamaged(file))
+    if (state == Loaded::Damaged && keepDamaged(file).isEmpty())
         return false;
     try {
         writeFileAtomic(file, after);
     } catch (const FileWriteError&) {
         return false;
     }
+    // Whole again: a later damage is told anew.
+    told_.remove(file);
     return true;
 }
 

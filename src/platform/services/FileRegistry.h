@@ -11,9 +11,17 @@
 //
 // Every call reads the file afresh. A change is a read-modify-write under a
 // lock shared by all processes, and the file is replaced atomically, so two
-// copies writing at once lose nothing. A file that is not a store (damaged,
-// cut short, of another program) reads as empty; before the first change
-// replaces it, it is copied to "<file>.damaged" (or "<file>.damaged.N").
+// copies writing at once lose nothing. A lock that another process holds is
+// waited for briefly (kLockWaitMs); then the change throws
+// PwError("Unable to write to <file>").
+//
+// A damaged store (a damaged line, cut short, of another program) reads as
+// the keys and values it still holds intact. As soon as the damage is seen
+// it is copied to "<file>.damaged" (or "<file>.damaged.N"; an earlier copy of
+// the same bytes serves) and the user is told once, through the function
+// given to onDamagedStore, naming the file and the copy; a damaged store
+// whose copy cannot be made is never replaced.
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -44,6 +52,12 @@ public:
     static QString machineStoreFile();
     // Store files larger than this are not read (they count as damaged).
     static constexpr qint64 kMaxStoreSize = 16 * 1024 * 1024;
+    // The longest wait for another process's lock on a store.
+    static constexpr int kLockWaitMs = 250;
+
+    // Tells the user of a damaged store (the text names the file and its
+    // copy), once for each damage seen.
+    void onDamagedStore(std::function<void(const QString& text)> tell);
 
 private:
     // Runs `look` over the root's keys; false when the root is absent.
@@ -52,8 +66,14 @@ private:
     // keys changed; false when `change` does or the store refuses.
     bool modify(Root root, const std::function<bool(RegistryTree&)>& change);
 
+    // Copies a damaged store and tells the user, the first time; the copy's
+    // path, empty when none could be made.
+    QString keepDamaged(const QString& file) const;
+
     QString userFile_;
     QString machineFile_;
+    std::function<void(const QString&)> tell_;
+    mutable QSet<QString> told_;   // damaged stores the user has been told of
 };
 
 } // namespace pw

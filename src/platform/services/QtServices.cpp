@@ -61,6 +61,14 @@ bool QtClipboard::setHtmlFormat(const QByteArray& fragment)
     return true;
 }
 
+bool QtClipboard::setHtmlMarkup(const QString& markup)
+{
+    if (!pending_)
+        return false;
+    pending_->setHtml(markup);
+    return true;
+}
+
 bool QtClipboard::setPlainText(const QString& text)
 {
     if (!pending_)
@@ -95,6 +103,12 @@ void QtClipboard::setText(const QString& text)
 {
     if (QClipboard* cb = QGuiApplication::clipboard())
         cb->setText(text);
+}
+
+QString QtClipboard::selectionText() const
+{
+    QClipboard* cb = QGuiApplication::clipboard();
+    return cb && cb->supportsSelection() ? cb->text(QClipboard::Selection) : QString();
 }
 
 QStringList QtClipboard::formats() const
@@ -187,7 +201,7 @@ Dialogs::Answer QtDialogs::question(const QString& caption, const QString& text,
     QPushButton* cancel = nullptr;
     if (buttons == Buttons::YesNoCancel)
         cancel = box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(yes);
+    box.setDefaultButton(buttons == Buttons::YesNoDefaultNo ? no : yes);
     box.setEscapeButton(cancel ? static_cast<QAbstractButton*>(cancel) : no);
     box.exec();
     if (box.clickedButton() == yes)
@@ -209,12 +223,28 @@ QString QtDialogs::inputBox(const QString& caption, const QString& prompt, const
     return ok ? s : initial;
 }
 
+namespace {
+QString& storedApplicationTitle()
+{
+    static QString title;
+    return title;
+}
+} // namespace
+
+void setApplicationTitle(const QString& title)
+{
+    storedApplicationTitle() = title;
+}
+
+QString applicationTitle()
+{
+    const QString& t = storedApplicationTitle();
+    return t.isEmpty() ? QCoreApplication::applicationName() : t;
+}
+
 void showErrorBox(QWidget* owner, const QString& text)
 {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName().isEmpty()
-                                               ? QApplication::applicationName()
-                                               : QApplication::applicationDisplayName(),
-                    text, QMessageBox::Ok, owner);
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok, owner);
     box.exec();
 }
 
@@ -248,6 +278,7 @@ Services& qtServices()
         r.programStarter = &programStarter;
         r.clipboardWatch = &clipboardWatch;
         r.registry = &registry;
+        registry.onDamagedStore([](const QString& text) { dialogs.error(text); });
         return r;
     }();
     return s;

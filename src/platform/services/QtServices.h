@@ -15,12 +15,14 @@ public:
     bool open() override;
     bool empty() override;
     bool setHtmlFormat(const QByteArray& fragment) override;
+    bool setHtmlMarkup(const QString& markup) override;
     bool setPlainText(const QString& text) override;
     bool close() override;
     int lastError() const override { return lastError_; }
     QString errorText(int code) const override;
     QString text() const override;
     void setText(const QString& text) override;
+    QString selectionText() const override;
     QStringList formats() const override;
     QByteArray data(const QString& format) const override;
 
@@ -70,5 +72,12 @@ Services& qtServices();
 
 // The application's error box: stop icon, OK, the application title.
 void showErrorBox(QWidget* owner, const QString& text);
+
+// The application title: the taskbar text, which on Linux the main window's
+// own title carries, and the caption of the error box. It is kept apart
+// from Qt's application display name, which Qt would append to the title of
+// every other window. Empty until set: the application name stands in.
+void setApplicationTitle(const QString& title);
+QString applicationTitle();
 
 } // namespace pw

@@ -6,7 +6,8 @@
 // backslashes ("Software\Microsoft\Internet Explorer"); backslashes at its
 // ends are ignored. Every call stands alone: nothing stays open between
 // calls. A key the user may not open for reading and writing counts as
-// absent and cannot be written.
+// absent and cannot be written. A change that cannot be made because another
+// process keeps the store busy throws PwError("Unable to write to <file>").
 #include <QString>
 #include <optional>
 

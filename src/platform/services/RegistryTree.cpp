@@ -269,69 +269,120 @@ QByteArray RegistryTree::toText() const
     return out;
 }
 
-std::optional<RegistryTree> RegistryTree::fromText(const QByteArray& text)
+namespace {
+
+using Key = std::pair<Registry::Root, QStringList>;
+
+// A key line ("[HKEY_...\\path]"): its root and names, or nullopt.
+std::optional<Key> keyLine(const QByteArray& line)
+{
+    if (!line.endsWith(']') || line.size() < 2)
+        return std::nullopt;
+    const std::optional<QString> inner = decodeUtf8(line.mid(1, line.size() - 2));
+    if (!inner)
+        return std::nullopt;
+    const qsizetype slash = inner->indexOf(QLatin1Char('\\'));
+    if (slash <= 0)
+        return std::nullopt;
+    const QString rootName = inner->left(slash);
+    const QString path = inner->mid(slash + 1);
+    std::optional<Registry::Root> root;
+    for (Registry::Root r : kRoots)
+        if (registryRootName(r) == rootName)
+            root = r;
+    const std::optional<QStringList> names = RegistryTree::splitPath(path);
+    if (!root || !names || names->isEmpty() || path.startsWith(QLatin1Char('\\')) || path.endsWith(QLatin1Char('\\')))
+        return std::nullopt;
+    return Key{*root, *names};
+}
+
+// A value line ('@="data"' or '"name"="data"'): name and data, or nullopt.
+std::optional<std::pair<QString, QString>> valueLine(const QByteArray& line)
+{
+    qsizetype pos = 0;
+    QByteArray nameBytes;
+    if (line.startsWith('@')) {
+        pos = 1;
+    } else {
+        const std::optional<QByteArray> n = readQuoted(line, &pos);
+        if (!n || n->isEmpty())
+            return std::nullopt;
+        nameBytes = *n;
+    }
+    if (pos >= line.size() || line[pos] != '=')
+        return std::nullopt;
+    ++pos;
+    const std::optional<QByteArray> data = readQuoted(line, &pos);
+    if (!data || pos != line.size())
+        return std::nullopt;
+    const std::optional<QString> name = decodeUtf8(nameBytes);
+    const std::optional<QString> value = decodeUtf8(*data);
+    if (!name || !value)
+        return std::nullopt;
+    return std::make_pair(*name, *value);
+}
+
+} // namespace
+
+std::optional<RegistryTree> RegistryTree::read(const QByteArray& text, bool strict, int* damagedLines)
 {
     QList<QByteArray> lines = text.split('\n');
     for (QByteArray& l : lines)
         if (l.endsWith('\r'))
             l.chop(1);
-    if (lines.isEmpty() || lines.first() != kHeader)
-        return std::nullopt;
+    int damaged = 0;
+    // A damaged line: the whole text is no store, or, read leniently, that
+    // line alone is left out (a damaged key line with the values below it).
+    const auto bad = [&] {
+        ++damaged;
+        return strict;
+    };
+    if (lines.isEmpty() || lines.first() != kHeader) {
+        if (bad())
+            return std::nullopt;
+        if (!lines.isEmpty() && !lines.first().startsWith('['))
+            lines.removeFirst();
+    } else {
+        lines.removeFirst();
+    }
 
     RegistryTree tree;
-    std::optional<std::pair<Root, QStringList>> key;
-    for (qsizetype li = 1; li < lines.size(); ++li) {
-        const QByteArray& line = lines[li];
+    std::optional<Key> key;
+    bool keyDamaged = false;
+    for (const QByteArray& line : std::as_const(lines)) {
         if (line.isEmpty())
             continue;
         if (line.startsWith('[')) {
-            if (!line.endsWith(']') || line.size() < 2)
+            key = keyLine(line);
+            keyDamaged = !key;
+            if (keyDamaged && bad())
                 return std::nullopt;
-            const std::optional<QString> inner = decodeUtf8(line.mid(1, line.size() - 2));
-            if (!inner)
-                return std::nullopt;
-            const qsizetype slash = inner->indexOf(QLatin1Char('\\'));
-            if (slash <= 0)
-                return std::nullopt;
-            const QString rootName = inner->left(slash);
-            const QString path = inner->mid(slash + 1);
-            std::optional<Root> root;
-            for (Root r : kRoots)
-                if (registryRootName(r) == rootName)
-                    root = r;
-            const std::optional<QStringList> names = splitPath(path);
-            if (!root || !names || names->isEmpty() || path.startsWith(QLatin1Char('\\'))
-                || path.endsWith(QLatin1Char('\\')))
-                return std::nullopt;
-            tree.createKey(*root, *names);
-            key = std::make_pair(*root, *names);
+            if (key)
+                tree.createKey(key->first, key->second);
             continue;
         }
-        if (!key)
-            return std::nullopt;
-        qsizetype pos = 0;
-        QByteArray nameBytes;
-        if (line.startsWith('@')) {
-            pos = 1;
-        } else {
-            const std::optional<QByteArray> n = readQuoted(line, &pos);
-            if (!n || n->isEmpty())
+        const std::optional<std::pair<QString, QString>> value = key ? valueLine(line) : std::nullopt;
+        if (!value) {
+            // The values of a damaged key go with it, counted once.
+            if (!keyDamaged && bad())
                 return std::nullopt;
-            nameBytes = *n;
+            continue;
         }
-        if (pos >= line.size() || line[pos] != '=')
-            return std::nullopt;
-        ++pos;
-        const std::optional<QByteArray> data = readQuoted(line, &pos);
-        if (!data || pos != line.size())
-            return std::nullopt;
-        const std::optional<QString> name = decodeUtf8(nameBytes);
-        const std::optional<QString> value = decodeUtf8(*data);
-        if (!name || !value)
-            return std::nullopt;
-        tree.setValue(key->first, key->second, *name, *value);
+        tree.setValue(key->first, key->second, value->first, value->second);
     }
+    if (damagedLines)
+        *damagedLines = damaged;
     return tree;
+}
+
+std::optional<RegistryTree> RegistryTree::fromText(const QByteArray& text)
+{
+    return read(text, true, nullptr);
+}
+
+RegistryTree RegistryTree::intactKeys(const QByteArray& text, int* damagedLines)
+{
+    return *read(text, false, damagedLines);
 }
 
 } // namespace pw

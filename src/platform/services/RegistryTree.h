@@ -55,10 +55,17 @@ public:
     // nullopt for a text that is not a store: no header, a line of another
     // form, a bad escape, an unknown root, invalid UTF-8.
     static std::optional<RegistryTree> fromText(const QByteArray& text);
+    // Every intact key and value of a text that may be damaged: a damaged
+    // line is left out, and a damaged key line takes the values below it
+    // along. *damagedLines (when given) counts what was left out, the
+    // missing or wrong header included.
+    static RegistryTree intactKeys(const QByteArray& text, int* damagedLines = nullptr);
 
     static const QByteArray kHeader;
 
 private:
+    static std::optional<RegistryTree> read(const QByteArray& text, bool strict, int* damagedLines);
+
     // A key: its values and subkeys in their order, each found by its name
     // folded to one letter case.
     struct Node {

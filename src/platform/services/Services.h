@@ -24,6 +24,9 @@ public:
     virtual bool empty() = 0;
     // The "HTML Format" item: the fragment's bytes.
     virtual bool setHtmlFormat(const QByteArray& fragment) = 0;
+    // The same HTML as Linux programs take it: the markup alone (no
+    // header), under text/html.
+    virtual bool setHtmlMarkup(const QString& markup) = 0;
     // The plain-text item.
     virtual bool setPlainText(const QString& text) = 0;
     virtual bool close() = 0;
@@ -34,6 +37,10 @@ public:
     // the editor's cut and copy put.
     virtual QString text() const = 0;
     virtual void setText(const QString& text) = 0;
+    // The primary selection, which the middle mouse button pastes (X11,
+    // Wayland): its plain text; empty where the system keeps none. The
+    // editor's selection goes there on its own, as the user selects.
+    virtual QString selectionText() const = 0;
     // What is on the clipboard, for the clipboard page and the tests.
     virtual QStringList formats() const = 0;
     virtual QByteArray data(const QString& format) const = 0;
@@ -65,7 +72,9 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
     enum class Answer { Yes, No, Cancel, Ok };
-    enum class Buttons { YesNo, YesNoCancel };
+    // YesNoDefaultNo: Yes and No with No the default, for a question whose
+    // Yes loses work.
+    enum class Buttons { YesNo, YesNoCancel, YesNoDefaultNo };
 
     // filter in Qt form: "HTML-файлы (*.htm *.html);;Все файлы (*)". Empty
     // result: cancelled.
@@ -76,7 +85,8 @@ public:
                              const QString& defaultSuffix = QString(), bool existingOnly = true) = 0;
     virtual QString saveFile(const QString& title, const QString& filter, const QString& dir,
                              const QString& defaultSuffix) = 0;
-    // Question box with a question icon; the first button is the default.
+    // Question box with a question icon; the first button is the default
+    // (but for YesNoDefaultNo).
     virtual Answer question(const QString& caption, const QString& text, Buttons buttons) = 0;
     // The application's error box: stop icon, OK, the application title.
     virtual void error(const QString& text) = 0;

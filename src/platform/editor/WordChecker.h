@@ -1,0 +1,19 @@
+#pragma once
+// What the spelling marks ask of a spelling dictionary.
+#include <QString>
+#include <QStringList>
+
+namespace pw {
+
+class WordChecker {
+public:
+    virtual ~WordChecker() = default;
+    // True when the word is spelt right (or no dictionary knows its letters).
+    virtual bool correct(const QString& word) = 0;
+    // Up to `max` replacements for a misspelt word, the likeliest first.
+    virtual QStringList suggest(const QString& word, int max) = 0;
+    // The word counts as right from now on (and in later sessions).
+    virtual void add(const QString& word) = 0;
+};
+
+} // namespace pw
