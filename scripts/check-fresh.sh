@@ -4,7 +4,9 @@
 # owner may enter), with fonts-noto-mono installed as common desktops have
 # it, then `.ci/run` (which installs what it needs, builds and runs every
 # test) and `scripts/package.sh`, whose package lintian and appstreamcli
-# check. The system is made anew for every run from a debootstrap kept as
+# check; a second clone in another folder, built and packaged again, must
+# give the same package to the byte. The system is made anew for every run from a
+# debootstrap kept as
 # ROOT.tar. Needs root, debootstrap and Debian's package mirror; takes about
 # as long as CI (the build uses every processor this one may: start it under
 # `taskset -c 0-3` to spare a shared machine).
@@ -46,4 +48,10 @@ stage "Checking $deb with lintian" in_root "$root" bash -c "cd /root/pagewright/
   lintian --fail-on error,warning --no-tag-display-limit $deb"
 stage "Validating its AppStream metainfo" in_root "$root" bash -c "cd /tmp && rm -rf deb && dpkg-deb -x \
   /root/pagewright/build/$deb deb && appstreamcli validate --no-net deb/usr/share/metainfo/*.metainfo.xml"
-echo "A fresh Debian 12 builds, tests and packages it."
+rm -rf "$root/root/again"
+stage "Cloning it again into /root/again" git clone -q --no-hardlinks "$top" "$root/root/again"
+stage "Making the package there" in_root "$root" bash -c 'cd /root/again && scripts/package.sh </dev/null'
+cmp -s "$root/root/pagewright/build/$deb" "$root/root/again/build/$deb" \
+  || { echo "The two builds made different packages: compare $root/root/{pagewright,again}/build/$deb" >&2; exit 1; }
+echo "  the same package to the byte"
+echo "A fresh Debian 12 builds, tests and packages it, the same twice."

@@ -240,21 +240,22 @@ QString shippedDataDirOf(const QString& installDir)
 
 void retireUntouchedCopies(const QString& shippedDir, const QString& dataDir)
 {
+    // What each name held in some version: an earlier build's contents and
+    // the installation's; only names the user's folder holds are looked at.
     QHash<QString, QSet<QByteArray>> known;
     for (const EarlierSeed& s : kEarlierSeeds)
         known[QString::fromUtf8(s.name)].insert(QByteArray(s.sha256));
     QDirIterator it(shippedDir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString shipped = it.next();
-        const QByteArray hash = sha256Of(shipped);
-        if (!hash.isEmpty())
-            known[QDir(shippedDir).relativeFilePath(shipped)].insert(hash);
-    }
+    while (it.hasNext())
+        known[QDir(shippedDir).relativeFilePath(it.next())];
     QSet<QString> folders;
-    for (auto k = known.cbegin(); k != known.cend(); ++k) {
+    for (auto k = known.begin(); k != known.end(); ++k) {
         const QString copy = dataDir + QLatin1Char('/') + k.key();
         if (!isRegularFile(copy))
             continue;
+        const QByteArray shipped = sha256Of(shippedDir + QLatin1Char('/') + k.key());
+        if (!shipped.isEmpty())
+            k.value().insert(shipped);
         retireIfKnown(copy, k.value());
         folders.insert(QFileInfo(copy).absolutePath());
     }
