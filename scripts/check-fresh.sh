@@ -5,11 +5,11 @@
 # it, then `.ci/run` (which installs what it needs, builds and runs every
 # test) and `scripts/package.sh`, whose package lintian and appstreamcli
 # check; a second clone in another folder, built and packaged again, must
-# give the same package to the byte. The system is made anew for every run from a
-# debootstrap kept as
-# ROOT.tar. Needs root, debootstrap and Debian's package mirror; takes about
-# as long as CI (the build uses every processor this one may: start it under
-# `taskset -c 0-3` to spare a shared machine).
+# give the same package to the byte. The system is made anew for every run
+# from a debootstrap kept as ROOT.tar. Needs root, debootstrap and Debian's
+# package mirror; takes about as long as CI and one more build (the builds
+# use every processor this one may: start it under `taskset -c 0-3` to spare
+# a shared machine).
 #   scripts/check-fresh.sh [ROOT]     ROOT defaults to build/fresh-ci-debian12
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
