@@ -73,6 +73,8 @@ public:
         }
         return double(t.nsecsElapsed()) / 1e6;
     }
+    // Whether the key typed last was the letter (not Backspace).
+    bool lastWasLetter() const { return !letter_; }
     static void send(QWidget* w, int k, const QString& text, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
         QKeyEvent press(QEvent::KeyPress, k, m, text);

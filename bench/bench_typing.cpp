@@ -1,15 +1,22 @@
 // links: pw_app
-// A key press at the end of a page until the screen shows it, through the
-// real main window (every subsystem installed, colouring on): the key is
-// delivered, then the event loop runs until the editor has been painted,
-// which takes the change and status events, the caret panel, the colouring
-// of the changed line and the repaint of what changed. A second figure
-// repaints the whole editor at once after the key instead. The first key
-// after loading is reported apart.
+// A key press until the screen shows it, through the real main window
+// (every subsystem installed, colouring on): the key is delivered, then the
+// event loop runs until the editor has been painted, which takes the change
+// and status events, the caret panel, the colouring of the changed line and
+// the repaint of what changed.
 //
-// Each page is typed on beside a window on the 100 KB page, key for key in
-// turn, which is the baseline of the ratios. Run offscreen by default, or
-// under Xvfb with QT_QPA_PLATFORM=xcb.
+// At the end of the 10 MB and 50 MB pages, beside a window on the 100 KB
+// page, key for key in turn, which is the baseline of the ratios; a second
+// figure repaints the whole editor at once after the key instead, and the
+// first key after loading is reported apart.
+//
+// The same pages held on one line (100 KB, 1 MB, 10 MB), at the end of the
+// line and in its middle: an inserted letter and a Backspace apart, each
+// beside the same key at the same place of the page of the same size as it
+// is (its lines kept), which is the baseline of the ratios; and the opening
+// and the first key after it, apart.
+//
+// Run offscreen by default, or under Xvfb with QT_QPA_PLATFORM=xcb.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -34,17 +41,25 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-// The window over a page, shown, the caret at the end of the page and the
-// last screen coloured.
+enum class Where { End, Middle };
+
+// The window over a page, shown, the caret at the end of the page (or in the
+// middle of its text) and the screen around it coloured.
 struct Typist {
-    explicit Typist(const char* size)
-        : w(qtServices(), {QString::fromStdString(benchPage(size)), QStringLiteral("1")})
+    explicit Typist(const std::string& path, Where where = Where::End)
+        : w(qtServices(), {QString::fromStdString(path), QStringLiteral("1")})
     {
         installSubsystems(w.context());
         w.show();
         QApplication::processEvents();
         ed = w.SynEdit1;
-        TimedKeys::send(ed, Qt::Key_End, QString(), Qt::ControlModifier);
+        if (where == Where::End) {
+            TimedKeys::send(ed, Qt::Key_End, QString(), Qt::ControlModifier);
+        } else {
+            const long middle = ed->SendScintilla(Sci::SCI_GETLENGTH) / 2;
+            const long pos = ed->SendScintilla(Sci::SCI_POSITIONBEFORE, static_cast<unsigned long>(middle + 1));
+            ed->SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(pos));
+        }
         for (int i = 0; i < 20; ++i)
             QApplication::processEvents();
         keys = std::make_unique<TimedKeys>(ed, ed->viewport());
@@ -53,7 +68,8 @@ struct Typist {
 
     // One key (a letter, then Backspace, in turn), timed until it is on the
     // screen; with `wholeRepaint` the editor is repainted whole at once.
-    double key(bool wholeRepaint) { return keys->key(wholeRepaint); }
+    double key(bool wholeRepaint = false) { return keys->key(wholeRepaint); }
+    bool lastWasLetter() const { return keys->lastWasLetter(); }
 
     TfrmMain w;
     TSynEdit* ed = nullptr;
@@ -69,8 +85,8 @@ double percentile(std::vector<double> v, double p)
 void BM_KeyToScreenAtEnd(benchmark::State& state, const char* size)
 {
     BenchProgramDir::enter(true);
-    Typist page(size);
-    Typist small("100k");
+    Typist page(benchPage(size));
+    Typist small(benchPage("100k"));
     if (page.ed->caretY() < page.ed->lineCount()) {
         state.SkipWithError("the caret is not at the end");
         return;
@@ -97,10 +113,65 @@ void BM_KeyToScreenAtEnd(benchmark::State& state, const char* size)
     state.counters["lines"] = page.ed->lineCount();
 }
 
+// Keys on the one-line page beside the same keys on the page with its lines.
+void BM_KeyToScreenOneLine(benchmark::State& state, const char* size, Where where)
+{
+    BenchProgramDir::enter(true);
+    const std::string linePath = benchOneLinePage(size);
+    const std::string pagePath = benchPage(size);
+    QElapsedTimer opening;
+    opening.start();
+    Typist line(linePath, where);
+    const double lineOpenMs = double(opening.nsecsElapsed()) / 1e6;
+    opening.restart();
+    Typist page(pagePath, where);
+    const double pageOpenMs = double(opening.nsecsElapsed()) / 1e6;
+    if (line.ed->lineCount() != 1) {
+        state.SkipWithError("the page is not on one line");
+        return;
+    }
+    // The first key after opening, apart.
+    const double firstKey = line.key();
+    const double baseFirstKey = page.key();
+    line.key();
+    page.key();
+    std::vector<double> insert, erase, baseInsert, baseErase;
+    for (auto _ : state) {
+        // a letter, then a Backspace, on each page
+        for (int k = 0; k < 2; ++k) {
+            const double t = line.key();
+            (line.lastWasLetter() ? insert : erase).push_back(t);
+            const double b = page.key();
+            (page.lastWasLetter() ? baseInsert : baseErase).push_back(b);
+        }
+    }
+    state.counters["insert_median_ms"] = percentile(insert, 0.5);
+    state.counters["insert_p90_ms"] = percentile(insert, 0.9);
+    state.counters["delete_median_ms"] = percentile(erase, 0.5);
+    state.counters["delete_p90_ms"] = percentile(erase, 0.9);
+    state.counters["insert_median_ratio_to_lines"] = percentile(insert, 0.5) / percentile(baseInsert, 0.5);
+    state.counters["delete_median_ratio_to_lines"] = percentile(erase, 0.5) / percentile(baseErase, 0.5);
+    state.counters["insert_p90_ratio_to_lines"] = percentile(insert, 0.9) / percentile(baseInsert, 0.9);
+    state.counters["delete_p90_ratio_to_lines"] = percentile(erase, 0.9) / percentile(baseErase, 0.9);
+    state.counters["lines_median_insert_ms"] = percentile(baseInsert, 0.5);
+    state.counters["lines_median_delete_ms"] = percentile(baseErase, 0.5);
+    // Opening: loaded, shown at the key's place, coloured there.
+    state.counters["open_ms"] = lineOpenMs;
+    state.counters["open_ratio_to_lines"] = lineOpenMs / pageOpenMs;
+    state.counters["first_key_ms"] = firstKey;
+    state.counters["first_key_ratio_to_lines"] = firstKey / baseFirstKey;
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(BM_KeyToScreenAtEnd, page_10m, "10m")->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK_CAPTURE(BM_KeyToScreenAtEnd, page_50m, "50m")->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK_CAPTURE(BM_KeyToScreenOneLine, line_100k_end, "100k", Where::End)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK_CAPTURE(BM_KeyToScreenOneLine, line_100k_middle, "100k", Where::Middle)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK_CAPTURE(BM_KeyToScreenOneLine, line_1m_end, "1m", Where::End)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK_CAPTURE(BM_KeyToScreenOneLine, line_1m_middle, "1m", Where::Middle)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK_CAPTURE(BM_KeyToScreenOneLine, line_10m_end, "10m", Where::End)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK_CAPTURE(BM_KeyToScreenOneLine, line_10m_middle, "10m", Where::Middle)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 int main(int argc, char** argv)
 {

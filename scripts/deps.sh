@@ -7,10 +7,11 @@ set -euo pipefail
 # file is compiled with chmcmd), and running it; configuring also looks for
 # rsvg-convert, which draws the icon sizes. hunspell and its Russian and
 # English dictionaries check the spelling; gumbo finds an element of the
-# preview in the page's source.
-PROGRAM_PKGS=(cmake g++ make qt6-base-dev libqscintilla2-qt6-dev qt6-webengine-dev libtidy-dev
+# preview in the page's source; the search calls PCRE2 itself. (The editor
+# component is built with the program, from third_party/qscintilla.)
+PROGRAM_PKGS=(cmake g++ make qt6-base-dev qt6-webengine-dev libtidy-dev
               libchm-dev fp-utils librsvg2-bin qt6-translations-l10n qt6-wayland fonts-liberation python3
-              libhunspell-dev hunspell-ru hunspell-en-us libgumbo-dev)
+              libhunspell-dev hunspell-ru hunspell-en-us libgumbo-dev libpcre2-dev)
 # The tests, the benchmarks and the package: the C library's Russian messages,
 # a private X server with input and its clipboard (xclip), PDF reading, the
 # desktop entry and MIME checks, screenshots, the package tools (CPack's

@@ -21,9 +21,13 @@ inline constexpr char kCheckerReportFile[] = "errors.txt";
 // <parent>/<name>-XXXXXX made with mkdtemp serves for the rest of the
 // process instead, so that no other user can block or redirect the run.
 //
-// Work files: an entry that is not a regular file owned by the user with a
-// single link (a planted symbolic link, a FIFO, a directory, a hard link) is
-// removed, and a missing file is created without following links
+// The directory is opened without following a link, and every step inside
+// it goes through that descriptor. Work files: an entry that is not a
+// regular file owned by the user with a single link is taken out without
+// being looked into (a planted symbolic link, FIFO or hard link loses its
+// name only; a directory, which another user may have planted while the
+// directory was open to others, is never walked: it is moved aside under a
+// hidden name), and a missing file is created without following links
 // (O_CREAT | O_EXCL | O_NOFOLLOW, mode 0600).
 //
 // Raises PwError naming the directory when neither can be had (the parent

@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "platform/core/ProgramDir.h"
+#include "platform/core/PwError.h"
 #include "platform/editor/TSynEdit.h"
 
 #include <utility>
@@ -29,7 +30,7 @@ void PreviewFile::textChanged()
     pending_ = true;
     if (editor_.SendScintilla(QsciScintillaBase::SCI_GETLENGTH) < kDeferFrom) {
         pause_->stop();
-        write();
+        writeReportingOnce();
     } else {
         pause_->start();    // restarted by every change: waits for a pause
     }
@@ -39,14 +40,31 @@ void PreviewFile::write()
 {
     pause_->stop();
     pending_ = true;    // until the write has succeeded
-    editor_.saveToScratchFile(path());
+    try {
+        editor_.saveToScratchFile(path());
+    } catch (const PwError&) {
+        failureReported_ = true;
+        throw;
+    }
     pending_ = false;
+    failureReported_ = false;
+}
+
+void PreviewFile::writeReportingOnce()
+{
+    const bool reported = failureReported_;
+    try {
+        write();
+    } catch (const PwError&) {
+        if (!reported)
+            throw;
+    }
 }
 
 void PreviewFile::flush()
 {
     if (pending_)
-        write();
+        writeReportingOnce();
 }
 
 } // namespace pw

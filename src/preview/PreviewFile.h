@@ -4,11 +4,13 @@
 // to the disk).
 //
 // After a change of the text, a page below kDeferFrom bytes is written at
-// once, as part of the change event, so a failure ends that event. A larger
-// page is written when typing pauses (kPauseMs without a change), so that a
-// keystroke costs no rewrite of megabytes; its failure is shown when that
-// write runs. Whenever the program shows the file, hands it to another
-// program or closes, write() or flush() brings it up to date first.
+// once, as part of the change event. A larger page is written when typing
+// pauses (kPauseMs without a change), so that a keystroke costs no rewrite
+// of megabytes. A failure of these writes is reported once, when it first
+// happens; the ones after it stay quiet until a write succeeds again, so
+// that a full disk does not raise a box at every keystroke. Whenever the
+// program shows the file, hands it to another program or closes, write() or
+// flush() brings it up to date first.
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -29,19 +31,24 @@ public:
 
     static QString path();
 
-    // The text changed. Throws PwError when a write at once fails.
+    // The text changed. Throws PwError when a write at once fails and no
+    // failure has been reported since the last write that succeeded.
     void textChanged();
-    // Writes the file now. Throws PwError naming the file.
+    // Writes the file now. Throws PwError naming the file at every failure.
     void write();
-    // Writes the file now if a change has not reached it yet.
+    // Writes the file now if a change has not reached it yet; a failure is
+    // thrown as by textChanged().
     void flush();
     bool pending() const { return pending_; }
 
 private:
+    void writeReportingOnce();
+
     TSynEdit& editor_;
     std::function<void(const std::function<void()>&)> run_;
     QTimer* pause_ = nullptr;
     bool pending_ = false;
+    bool failureReported_ = false;   // since the last write that succeeded
 };
 
 } // namespace pw

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "platform/core/CharsetDeclaration.h"
+#include "platform/core/FileWrite.h"
 #include "platform/core/PwError.h"
 #include "platform/editor/TSynEdit.h"
 #include "shell/CommandLine.h"
@@ -114,14 +115,32 @@ void FileCommands::writeTo(const QString& path)
 {
     TSynEdit& editor = ctx_.editor;
     Dialogs& dialogs = *ctx_.services.dialogs;
+    const auto overwriteAnyway = [&] {
+        if (dialogs.question(kFileCaption, kChangedOnDisk.arg(shownPath(path)), Dialogs::Buttons::YesNo)
+            != Dialogs::Answer::Yes)
+            throw notSaved(path);
+    };
     // Nothing is watched in the background: the time and size the file had
-    // at the last load or save are compared just before writing over it.
-    if (editor.changedOnDisk(path)
-        && dialogs.question(kFileCaption, kChangedOnDisk.arg(shownPath(path)), Dialogs::Buttons::YesNo)
-               != Dialogs::Answer::Yes)
-        throw notSaved(path);
+    // at the last load or save are compared just before writing over it,
+    // and the file as it is then must still be there when the new contents
+    // take its place; another copy of the program that saved it in between
+    // brings the question back.
+    if (editor.changedOnDisk(path))
+        overwriteAnyway();
+    FileStamp expected = FileStamp::of(path);
+    const auto write = [&](bool refuseUnmappable) {
+        for (;;) {
+            try {
+                editor.saveToFile(path, refuseUnmappable, expected);
+                return;
+            } catch (const FileChangedError&) {
+                overwriteAnyway();
+                expected = FileStamp::of(path);
+            }
+        }
+    };
     try {
-        editor.saveToFile(path, true);
+        write(true);
     } catch (const UnmappableCharError& e) {
         switch (dialogs.question(kFileCaption, unmappableQuestion(e.where()), Dialogs::Buttons::YesNoCancel)) {
         case Dialogs::Answer::Yes:
@@ -129,10 +148,10 @@ void FileCommands::writeTo(const QString& path)
             declareUtf8(editor);
             editor.setEncoding(TextEncoding::Utf8);
             ctx_.document.setFormat(editor.encoding(), editor.lineBreak());
-            editor.saveToFile(path, true);
+            write(true);
             break;
         case Dialogs::Answer::No:
-            editor.saveToFile(path, false);    // "&#N;" for each such character
+            write(false);    // "&#N;" for each such character
             break;
         case Dialogs::Answer::Cancel:
         case Dialogs::Answer::Ok:

@@ -8,6 +8,7 @@
 
 #include "platform/editor/TSynEdit.h"
 #include "shell/FrameContext.h"
+#include "shell/PageRecovery.h"
 #include "shell/StatusTexts.h"
 
 using namespace pw;
@@ -65,6 +66,8 @@ void ReloadOnChange::reload(const QString& path)
     TSynEdit& ed = ctx_.editor;
     const int line = ed.caretY();
     const int top = ed.firstVisibleLine();
+    // The other program may be a copy of this one killed during its save.
+    offerInterruptedSave(path, *ctx_.services.dialogs);
     ed.loadFromFile(path);
     ctx_.document.setFormat(ed.encoding(), ed.lineBreak());
     ctx_.document.clearModified();

@@ -17,6 +17,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <exception>
+
 #include "platform/core/IniFile.h"
 #include "platform/core/ProgramDir.h"
 #include "platform/core/PwError.h"
@@ -37,6 +39,7 @@
 #include "shell/FrameContext.h"
 #include "shell/HighlighterMenu.h"
 #include "shell/MenuLayout.h"
+#include "shell/PageRecovery.h"
 #include "shell/StatusTexts.h"
 
 #include <optional>
@@ -295,6 +298,7 @@ void TfrmMain::FormShow()
 {
     const PageArgument page = parseCommandLine(args_).page;
     if (!page.path.isEmpty() && page.path != QLatin1String("1")) {
+        offerInterruptedSave(page.path, *services_.dialogs);
         SynEdit1->loadFromFile(page.path);
         document_->setFile(page.path);
         document_->setFormat(SynEdit1->encoding(), SynEdit1->lineBreak());
@@ -317,10 +321,18 @@ void TfrmMain::Timer1Timer()
 void TfrmMain::SynEdit1Change()
 {
     document_->markModified();
-    // A preview file that cannot be written ends the event here: the items
-    // are enabled only once their step is reached.
-    previewFile_->textChanged();
+    // A preview file that cannot be written (a full disk) must not keep the
+    // user from saving the page elsewhere: the items are enabled all the
+    // same, and the failure is reported after them.
+    std::exception_ptr previewFailed;
+    try {
+        previewFile_->textChanged();
+    } catch (const PwError&) {
+        previewFailed = std::current_exception();
+    }
     editCommands_->enableAfterChange();
+    if (previewFailed)
+        std::rethrow_exception(previewFailed);
 }
 
 void TfrmMain::SynEdit1StatusChange(int changes)

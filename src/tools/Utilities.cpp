@@ -35,11 +35,18 @@ void checkStorableProgramPath(const QString& programPath)
                                          "управляющий знак (например, перевод строки).")
                               .arg(programPath));
     qsizetype bad = -1;
-    codepage::toCp1251(programPath, &bad);
+    const QByteArray stored = codepage::toCp1251(programPath, &bad);
     if (bad >= 0)
         throw PwError(QStringLiteral("Программу \"%1\" нельзя добавить: знак \"%2\" в её пути "
                                      "нельзя записать в кодовой странице 1251.")
                           .arg(programPath, programPath.mid(bad, programPath.at(bad).isHighSurrogate() ? 2 : 1)));
+    // The settings file gives back at most this much of a value: a longer
+    // path would come back cut and start another program.
+    if (stored.size() > IniFile::kMaxValueLength)
+        throw PwError(QStringLiteral("Программу \"%1\" нельзя добавить: её путь длиннее %2 знаков, "
+                                     "а список утилит хранит пути не длиннее.")
+                          .arg(programPath.left(60) + QStringLiteral("…") + programPath.right(60))
+                          .arg(IniFile::kMaxValueLength));
 }
 
 QString utilityListPath()
@@ -84,7 +91,13 @@ void saveUtilityList(const QStringList& entries)
 
 void storeUtilityProgram(const QString& settingsPath, const QString& entry, const QString& programPath)
 {
-    IniFile(settingsPath).writeString(entry, kExeKey, programPath);
+    // A value loses its outer blanks and one pair of enclosing quotes when
+    // it is read; in quotes the path comes back as it was chosen.
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    const bool quoted = programPath.size() >= 2 && (programPath.front() == u'"' || programPath.front() == u'\'')
+        && programPath.back() == programPath.front();
+    const bool keepAsIs = programPath.isEmpty() || (!blank(programPath.front()) && !blank(programPath.back()) && !quoted);
+    IniFile(settingsPath).writeString(entry, kExeKey, keepAsIs ? programPath : QLatin1Char('"') + programPath + QLatin1Char('"'));
 }
 
 void forgetUtilityProgram(const QString& settingsPath, const QString& entry)

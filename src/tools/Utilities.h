@@ -11,8 +11,9 @@ namespace pw {
 QString utilityEntryName(const QString& programPath);
 
 // Throws PwError when the path cannot be kept in the settings file as it
-// stands: a control character (a line break would split the stored lines)
-// or a character that code page 1251 cannot hold.
+// stands: a control character (a line break would split the stored lines),
+// a character that code page 1251 cannot hold, or more characters than a
+// value read from it can have (IniFile::kMaxValueLength).
 void checkStorableProgramPath(const QString& programPath);
 
 // plugins.dat to read (the user's, else the shipped one), where the user's
@@ -31,7 +32,9 @@ void writeUtilityList(const QString& path, const QStringList& entries);
 // user has not changed stays the installation's.
 void saveUtilityList(const QStringList& entries);
 
-// The stored paths, key exe of the section named by the entry.
+// The stored paths, key exe of the section named by the entry; a path with
+// a blank at either end, or in quotes, is stored in quotes, so that it is
+// read back unchanged.
 void storeUtilityProgram(const QString& settingsPath, const QString& entry, const QString& programPath);
 // Deletes the key; the section line stays.
 void forgetUtilityProgram(const QString& settingsPath, const QString& entry);

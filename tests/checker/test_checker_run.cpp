@@ -9,11 +9,13 @@
 #include "platform/services/Services.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <functional>
 #include <grp.h>
 #include <pwd.h>
@@ -242,6 +244,28 @@ TEST(CheckerWorkDir, WorkFilesThatAreNotOwnRegularFilesAreReplaced)
     }
 }
 
+// A directory at a work file's name is never walked: it goes aside whole,
+// under a hidden name, and what it holds stays as it was.
+TEST(CheckerWorkDir, DirectoryAtAWorkFilesNameIsMovedAsideUnwalked)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString dir = expectedDir(root.path());
+    ASSERT_EQ(::mkdir(native(dir).constData(), 0700), 0);
+    writeFile(root.filePath(QStringLiteral("notes.txt")), "keep");
+    ASSERT_EQ(::mkdir(native(pagePath(dir)).constData(), 0755), 0);
+    writeFile(pagePath(dir) + QStringLiteral("/inner.txt"), "planted");
+    ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("notes.txt")), pagePath(dir) + QStringLiteral("/link")));
+
+    EXPECT_EQ(ensureWorkDir(root.path()), dir);
+    expectUsable(dir, geteuid());
+    EXPECT_EQ(contentOf(root.filePath(QStringLiteral("notes.txt"))), QByteArray("keep"));
+    const QStringList aside = QDir(dir).entryList({QStringLiteral(".temp.htm.aside-*")}, QDir::Dirs | QDir::Hidden);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(contentOf(dir + QLatin1Char('/') + aside[0] + QStringLiteral("/inner.txt")), QByteArray("planted"));
+    EXPECT_TRUE(QFileInfo(dir + QLatin1Char('/') + aside[0] + QStringLiteral("/link")).isSymLink());
+}
+
 TEST(CheckerWorkDir, OwnRegularWorkFilesAreKept)
 {
     QTemporaryDir root;
@@ -298,28 +322,49 @@ TEST(CheckerWorkDir, RuntimeDirectoryOfTheUserIsPreferred)
 // user while root, another user to it, plants the entries.
 class CheckerWorkDirOtherUser : public ::testing::Test {
 protected:
+    struct User {
+        std::string name;
+        uid_t uid = 0;
+        gid_t gid = 0;
+    };
+    static User makeUser(const char* prefix)
+    {
+        User u;
+        const std::string name = QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(getpid()).toStdString();
+        const std::string cmd = "useradd --system --no-create-home --shell /usr/sbin/nologin " + name
+            + " >/dev/null 2>&1";
+        if (std::system(cmd.c_str()) != 0)
+            return u;
+        u.name = name;
+        if (const passwd* pw = getpwnam(name.c_str())) {
+            u.uid = pw->pw_uid;
+            u.gid = pw->pw_gid;
+        }
+        return u;
+    }
+    static void removeUser(User& u)
+    {
+        if (!u.name.empty()) {
+            const std::string cmd = "userdel " + u.name + " >/dev/null 2>&1";
+            EXPECT_EQ(std::system(cmd.c_str()), 0) << "the local user " << u.name << " is left behind";
+        }
+        u = User();
+    }
     static void SetUpTestSuite()
     {
         if (geteuid() != 0)
             return;
-        name_ = QStringLiteral("pwcheck%1").arg(getpid()).toStdString();
-        const std::string cmd = "useradd --system --no-create-home --shell /usr/sbin/nologin " + name_
-            + " >/dev/null 2>&1";
-        if (std::system(cmd.c_str()) != 0) {
-            name_.clear();
-            return;
-        }
-        if (const passwd* pw = getpwnam(name_.c_str())) {
-            uid_ = pw->pw_uid;
-            gid_ = pw->pw_gid;
-        }
+        const User checker = makeUser("pwcheck");
+        name_ = checker.name;
+        uid_ = checker.uid;
+        gid_ = checker.gid;
+        attacker_ = makeUser("pwplant");
     }
     static void TearDownTestSuite()
     {
-        if (!name_.empty()) {
-            const std::string cmd = "userdel " + name_ + " >/dev/null 2>&1";
-            EXPECT_EQ(std::system(cmd.c_str()), 0) << "the second local user " << name_ << " is left behind";
-        }
+        User checker{name_, uid_, gid_};
+        removeUser(checker);
+        removeUser(attacker_);
         name_.clear();
     }
     void SetUp() override
@@ -334,17 +379,21 @@ protected:
         dir_ = QDir(root_.path()).filePath(QStringLiteral("pagewright-%1").arg(uid_));
     }
 
-    // Runs f as the other user in a child process; its text comes back.
-    static QString asOtherUser(const std::function<QString()>& f)
+    // A child process that runs f as the user; finish() gives its text.
+    struct Child {
+        pid_t pid = -1;
+        int out = -1;
+    };
+    static Child startAs(uid_t uid, gid_t gid, const std::function<QString()>& f)
     {
         int fds[2];
         if (::pipe(fds) != 0)
-            return QStringLiteral("pipe failed");
+            return Child();
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::close(fds[0]);
             QByteArray out;
-            if (::setgroups(0, nullptr) != 0 || ::setgid(gid_) != 0 || ::setuid(uid_) != 0)
+            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
                 out = "cannot become the other user";
             else
                 out = f().toUtf8();
@@ -359,15 +408,23 @@ protected:
             ::_exit(0);
         }
         ::close(fds[1]);
+        return Child{pid, fds[0]};
+    }
+    static QString finish(const Child& c)
+    {
+        if (c.pid < 0)
+            return QStringLiteral("pipe failed");
         QByteArray in;
         char buf[4096];
-        for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+        for (ssize_t n; (n = ::read(c.out, buf, sizeof buf)) > 0;)
             in.append(buf, n);
-        ::close(fds[0]);
+        ::close(c.out);
         int status = 0;
-        ::waitpid(pid, &status, 0);
+        ::waitpid(c.pid, &status, 0);
         return QString::fromUtf8(in);
     }
+    // Runs f as the other user in a child process; its text comes back.
+    static QString asOtherUser(const std::function<QString()>& f) { return finish(startAs(uid_, gid_, f)); }
 
     // The checker's work directory as the other user would get it.
     static QString workDirOf(const QString& root)
@@ -390,10 +447,12 @@ protected:
     static std::string name_;
     static uid_t uid_;
     static gid_t gid_;
+    static User attacker_;   // a third user, who plants entries for the checker's user
     QTemporaryDir root_;
     QString dir_;
 };
 std::string CheckerWorkDirOtherUser::name_;
+CheckerWorkDirOtherUser::User CheckerWorkDirOtherUser::attacker_;
 uid_t CheckerWorkDirOtherUser::uid_ = 0;
 gid_t CheckerWorkDirOtherUser::gid_ = 0;
 
@@ -488,6 +547,96 @@ TEST_F(CheckerWorkDirOtherUser, ForeignDirectoryOfThatNameBlocksNothing)
         expectUsable(both[0], uid_);
         EXPECT_FALSE(QFileInfo::exists(root.filePath(QStringLiteral("trap/temp.htm"))));
     }
+}
+
+// The race that turned the clean-up against the user: while the user's
+// work directory is open to others, another user plants a directory at a
+// work file's name and keeps swapping a folder inside it for a symbolic link
+// to the user's own files. The clean-up never walks into what was planted,
+// so nothing of the user's is deleted.
+TEST_F(CheckerWorkDirOtherUser, PlantedDirectoryRaceDeletesNothingOfTheUsers)
+{
+    if (attacker_.name.empty() || attacker_.uid == 0)
+        GTEST_SKIP() << "useradd could not create a third local user";
+    makeLooseOwnDir();
+    // The user's own files, in a folder nobody else may enter.
+    const QString precious = root_.filePath(QStringLiteral("precious"));
+    const QStringList names = {QStringLiteral("notes.txt"), QStringLiteral("inner/letter.txt")};
+    ASSERT_TRUE(QDir().mkpath(precious + QStringLiteral("/inner")));
+    for (const QString& n : names)
+        writeFile(precious + QLatin1Char('/') + n, "keep");
+    for (const QString& p : {precious, precious + QStringLiteral("/inner"), precious + QStringLiteral("/notes.txt"),
+                             precious + QStringLiteral("/inner/letter.txt")})
+        ASSERT_EQ(::chown(native(p).constData(), uid_, gid_), 0);
+    ASSERT_EQ(::chmod(native(precious).constData(), 0700), 0);
+
+    const QString root = root_.path(), dir = dir_;
+    constexpr int kRaceMs = 3000;
+    // The other user: a directory at temp.htm, kept open, whose folder "d"
+    // holds the same names as the user's folder and keeps being exchanged
+    // with a link to it (through the descriptor, so also once the work
+    // directory is private again).
+    const Child planter = startAs(attacker_.uid, attacker_.gid, [dir, precious] {
+        const QByteArray planted = native(pagePath(dir));
+        const QByteArray target = native(precious);
+        // Every call is a try: the race goes on whatever one of them gives.
+        const auto fill = [](int d) {
+            ::mkdirat(d, "inner", 0777);
+            (void)!::fchmodat(d, "inner", 0777, 0);
+            for (const char* n : {"notes.txt", "inner/letter.txt"})
+                ::close(::openat(d, n, O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+        };
+        QElapsedTimer clock;
+        clock.start();
+        int swaps = 0;
+        while (clock.elapsed() < kRaceMs + 500) {
+            if (::mkdir(planted.constData(), 0777) == 0)
+                ::chmod(planted.constData(), 0777);
+            const int p = ::open(planted.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (p < 0) {
+                ::usleep(50);
+                continue;
+            }
+            ::mkdirat(p, "d", 0777);
+            (void)!::fchmodat(p, "d", 0777, 0);
+            const int d = ::openat(p, "d", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            (void)!::symlinkat(target.constData(), p, "d-link");
+            for (int k = 0; d >= 0 && k < 400; ++k) {
+                fill(d);
+                if (::renameat2(p, "d", p, "d-link", RENAME_EXCHANGE) == 0)
+                    ++swaps;
+            }
+            if (d >= 0)
+                ::close(d);
+            ::close(p);
+        }
+        return QString::number(swaps);
+    });
+    // The user: the directory left open again and again, and the clean-up.
+    const Child user = startAs(uid_, gid_, [root, dir] {
+        QElapsedTimer clock;
+        clock.start();
+        int runs = 0;
+        QString last;
+        while (clock.elapsed() < kRaceMs) {
+            ::chmod(native(dir).constData(), 0777);
+            ::usleep(useconds_t(200 + (runs % 7) * 150));
+            last = workDirOf(root);
+            ++runs;
+        }
+        return last + QLatin1Char('|') + QString::number(runs);
+    });
+    const QStringList got = finish(user).split(QLatin1Char('|'));
+    const QString swaps = finish(planter);
+    ASSERT_EQ(got.size(), 2) << got.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(got[0], dir_);
+    EXPECT_GT(got[1].toInt(), 10);
+    EXPECT_GT(swaps.toInt(), 10) << swaps.toStdString();
+    for (const QString& n : names)
+        EXPECT_EQ(contentOf(precious + QLatin1Char('/') + n), QByteArray("keep")) << n.toStdString();
+    // Once the user's clean-up has the directory private, it is usable.
+    EXPECT_EQ(asOtherUser([root] { return workDirOf(root); }), dir_);
+    expectUsable(dir_, uid_);
 }
 
 TEST(CheckerCommand, PathsArgumentsAndCommandLine)

@@ -7,13 +7,18 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace pw;
@@ -22,11 +27,6 @@ using namespace filetest;
 using namespace pw::fileio;
 
 namespace {
-
-std::string sys(const QString& path)
-{
-    return nameOf(path).toStdString();
-}
 
 class AtomicWriterTest : public ::testing::Test {
 protected:
@@ -278,4 +278,104 @@ TEST(AtomicWritePaths, AbsoluteAndClean)
     };
     for (const Case& c : cases)
         EXPECT_EQ(absolutePath(c.in), c.out) << c.in;
+}
+
+// Two copies of the program saving one page over and over, each asking
+// (here: taking the other's version as the one to overwrite) when the page
+// changed since it last looked. No save ever replaces a version its copy did
+// not know: every version on disk is the base of exactly one later save, the
+// last one excepted. And each copy's stamp is that of the file it wrote.
+TEST_F(AtomicWriterTest, TwoCopiesSavingOnePageNeverLoseAVersionUnasked)
+{
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "written in place" : "replaced by rename");
+        const QString page = file(linked ? "linked.htm" : "page.htm");
+        writeBytes(page, "0 0\n");
+        if (linked) {
+            ASSERT_EQ(::link(nameOf(page).constData(), nameOf(file("linked-twin.htm")).constData()), 0);
+        }
+        const std::string target = sys(page);
+        const WriteOptions base = options_;
+        constexpr int kSaves = 150;
+
+        // One copy: its saves as "id base" lines, one per save that landed.
+        const auto copy = [target, base](int first) {
+            const auto current = [&target](int* id) {
+                // The version on disk and its stamp, read from one descriptor.
+                const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+                struct stat st {};
+                char buf[64] = {};
+                ::fstat(fd, &st);
+                if (::pread(fd, buf, sizeof buf - 1, 0) < 0)
+                    buf[0] = '\0';
+                ::close(fd);
+                *id = std::atoi(buf);
+                return Stamp{true, st.st_size, int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+            };
+            int knownId = 0;
+            Stamp known = current(&knownId);
+            std::string log;
+            for (int i = 0; i < kSaves;) {
+                const int id = first + i;
+                // Sizes of their own for every version: no two stamps alike.
+                const std::string bytes =
+                    std::to_string(id) + ' ' + std::to_string(knownId) + '\n' + std::string(size_t(id), 'x');
+                WriteOptions o = base;
+                o.unchangedSince = known;
+                const WriteResult r = writeAtomic(target, {bytes}, o);
+                if (r.changedOnDisk) {
+                    known = current(&knownId);    // asked, and told to overwrite it
+                    continue;
+                }
+                if (!r.ok() || r.stamp.size != int64_t(bytes.size()))
+                    return std::string("bad save ") + std::to_string(r.error);
+                log += std::to_string(id) + ' ' + std::to_string(knownId) + '\n';
+                known = r.stamp;
+                knownId = id;
+                ++i;
+            }
+            return log;
+        };
+        int fds[2][2];
+        pid_t pids[2];
+        for (int c = 0; c < 2; ++c) {
+            ASSERT_EQ(::pipe(fds[c]), 0);
+            pids[c] = ::fork();
+            if (pids[c] == 0) {
+                const std::string out = copy(c == 0 ? 1000 : 2000);
+                (void)!::write(fds[c][1], out.data(), out.size());
+                ::_exit(0);
+            }
+            ::close(fds[c][1]);
+        }
+        QList<QPair<int, int>> saves;
+        for (int c = 0; c < 2; ++c) {
+            QByteArray out;
+            char buf[4096];
+            for (ssize_t n; (n = ::read(fds[c][0], buf, sizeof buf)) > 0;)
+                out.append(buf, n);
+            ::close(fds[c][0]);
+            ::waitpid(pids[c], nullptr, 0);
+            for (const QByteArray& line : out.split('\n')) {
+                if (line.isEmpty())
+                    continue;
+                const QList<QByteArray> f = line.split(' ');
+                ASSERT_EQ(f.size(), 2) << line.toStdString();
+                saves.append({f[0].toInt(), f[1].toInt()});
+            }
+        }
+        ASSERT_EQ(saves.size(), 2 * kSaves);
+        const int last = readBytes(page).split(' ').value(0).toInt();
+        // Each version (the first one, 0, too) is the base of exactly one
+        // save, but for the last one, which is the base of none.
+        QMap<int, int> based;
+        for (const auto& s : saves)
+            ++based[s.second];
+        QSet<int> versions{0};
+        for (const auto& s : saves)
+            versions.insert(s.first);
+        for (int v : versions)
+            EXPECT_EQ(based.value(v), v == last ? 0 : 1) << "version " << v;
+        EXPECT_EQ(backups(), QStringList());
+    }
 }

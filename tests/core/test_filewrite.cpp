@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -365,9 +366,11 @@ TEST_F(FileWriteTest, FailedWriteInPlaceNamesTheBackup)
     const Outcome o = attempt(page, pageOf(300000, 2), options_);
     pwriteFault.failAfter = -1;
     EXPECT_EQ(o.code, EIO);
-    ASSERT_EQ(backups().size(), 1);
+    // The backup and, beside it, the record of the file it belongs to.
+    ASSERT_EQ(backups().size(), 2);
     EXPECT_EQ(o.backup, backupDir_ + QLatin1Char('/') + backups().first());
     EXPECT_TRUE(backups().first().startsWith(QStringLiteral("page.htm~")));
+    EXPECT_EQ(backups().last(), backups().first() + QStringLiteral(".record"));
     EXPECT_EQ(readBytes(o.backup), oldBytes);
     EXPECT_EQ(statOf(o.backup).st_mode & 07777, 0600u);
     EXPECT_EQ(o.message, systemErrorText(EIO) + QStringLiteral(". Прежнее содержимое файла сохранено в \"%1\".").arg(o.backup));
@@ -425,6 +428,45 @@ TEST_F(FileWriteTest, ScratchFileIsPrivateAndWrittenInPlace)
         ASSERT_TRUE(limit.active());
         EXPECT_THROW(writeScratchFile(file("big.htm"), pageOf(5000, 1)), FileWriteError);
     }
+}
+
+// Whatever stands at the scratch file's name that is not a regular file is
+// replaced, never opened: a FIFO would block the open until a reader came.
+TEST_F(FileWriteTest, ScratchFileReplacesWhatIsNotARegularFile)
+{
+    const QString p = file("temp.htm");
+    struct Case {
+        const char* name;
+        std::function<bool()> plant;
+    };
+    const Case cases[] = {
+        {"FIFO", [&] { return ::mkfifo(nameOf(p).constData(), 0666) == 0; }},
+        {"socket", [&] { return makeSocketFile(p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.plant());
+        bool rescued = false;
+        {
+            FifoRescue rescue(p, FifoRescue::Waiting::Writer);
+            EXPECT_NO_THROW(writeScratchFile(p, QByteArrayView("scratch")));
+            rescued = rescue.rescued();
+        }
+        EXPECT_FALSE(rescued) << "the write waited for a reader";
+        EXPECT_TRUE(S_ISREG(statOf(p).st_mode));
+        EXPECT_EQ(statOf(p).st_mode & 07777, 0600u);
+        EXPECT_EQ(readBytes(p), QByteArray("scratch"));
+        ASSERT_TRUE(QFile::remove(p));
+    }
+    // A folder is not removed.
+    ASSERT_TRUE(QDir().mkpath(p + QStringLiteral("/inner")));
+    try {
+        writeScratchFile(p, QByteArrayView("scratch"));
+        ADD_FAILURE() << "no error";
+    } catch (const FileWriteError& e) {
+        EXPECT_EQ(e.code(), EISDIR);
+    }
+    EXPECT_TRUE(QFileInfo(p + QStringLiteral("/inner")).isDir());
 }
 
 TEST_F(FileWriteTest, StampFollowsSizeAndTime)

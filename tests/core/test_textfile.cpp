@@ -51,37 +51,6 @@ bool makeSparse(const QString& path, qint64 size)
     return f.open(QIODevice::WriteOnly) && f.resize(size);
 }
 
-// Opens the FIFO for writing after the time, so that a reader that waits for
-// a writer is let go (and the test ends) even when the read blocks.
-class FifoRescue {
-public:
-    explicit FifoRescue(const QString& fifo) : name_(QFile::encodeName(fifo))
-    {
-        thread_ = std::thread([this] {
-            for (int i = 0; i < 50 && !done_; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            if (done_)
-                return;
-            rescued_ = true;
-            const int fd = ::open(name_.constData(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0)
-                ::close(fd);
-        });
-    }
-    ~FifoRescue()
-    {
-        done_ = true;
-        thread_.join();
-    }
-    bool rescued() const { return rescued_; }
-
-private:
-    QByteArray name_;
-    std::atomic<bool> done_{false};
-    std::atomic<bool> rescued_{false};
-    std::thread thread_;
-};
-
 QStringList messages;
 void keepMessage(QtMsgType, const QMessageLogContext&, const QString& text)
 {
@@ -119,7 +88,7 @@ TEST(TextFile, FilesThatAreNotRegularAreRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FifoRescue rescue(fifo);
+        FifoRescue rescue(fifo, FifoRescue::Waiting::Reader);
         messages.clear();
         const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
         const QString message = readMessage(c.path);

@@ -224,6 +224,41 @@ TEST(TSynEditFiles, StampRememberedAtLoadAndEverySave)
     EXPECT_FALSE(ed.changedOnDisk(copy));
 }
 
+// A save that is to overwrite a known version of the file goes on only
+// while the file is still that version; the stamp kept is the written
+// file's own, by rename and in place.
+TEST(TSynEditFiles, SaveOverAKnownVersionOnly)
+{
+    QTemporaryDir dir;
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "in place" : "by rename");
+        const QString page = dir.filePath(linked ? "linked.htm" : "page.htm");
+        writeBytes(page, "<p>one</p>\r\n");
+        if (linked) {
+            ASSERT_EQ(::link(nameOf(page).constData(), nameOf(dir.filePath("twin.htm")).constData()), 0);
+        }
+        TSynEdit ed;
+        ed.loadFromFile(page);
+        const FileStamp loaded = ed.knownStamp(page);
+        ed.setLines({"<p>mine</p>"});
+
+        writeBytes(page, "<p>another program's</p>\r\n");
+        EXPECT_THROW(ed.saveToFile(page, false, loaded), FileChangedError);
+        EXPECT_EQ(readBytes(page), "<p>another program's</p>\r\n");
+        EXPECT_EQ(ed.knownStamp(page), loaded);
+
+        ed.saveToFile(page, false, FileStamp::of(page));
+        EXPECT_EQ(readBytes(page), "<p>mine</p>\r\n");
+        EXPECT_EQ(ed.knownStamp(page), FileStamp::of(page));
+        EXPECT_EQ(ed.knownStamp(page).size, qint64(13));
+        // A file that is gone is no version to keep: the save makes it anew.
+        ASSERT_TRUE(QFile::remove(page));
+        ed.saveToFile(page, false, loaded);
+        EXPECT_EQ(readBytes(page), "<p>mine</p>\r\n");
+        QFile::remove(dir.filePath("twin.htm"));
+    }
+}
+
 // An ASCII page that declares UTF-8 saves later Cyrillic as UTF-8; one that
 // declares nothing, as code page 1251.
 TEST(TSynEditFiles, AsciiPageSavesTextInItsDeclaredCharset)

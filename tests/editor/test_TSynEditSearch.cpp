@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <iterator>
 #include <optional>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "EditorTestSupport.h"
+#include "LongestPause.h"
 
 using namespace pw;
 
@@ -663,6 +666,39 @@ TEST(TSynEditSearch, LongRunningReplaceStopsAtTheTimeBudget)
     expectFailure(ed, "z*", kAll | SO::EntireScope, SearchError::Reason::TimeBudget, "дольше");
     ed.setSearchTimeBudget(3000);
     EXPECT_EQ(ed.searchReplace("^q", "z", kAll | SO::EntireScope), 4000);
+}
+
+// One match call tries every position up to the end of the text, and the
+// match limit holds for one position only: over runs of "a" each try of
+// this pattern costs many steps yet stays under the limit, so only the time
+// budget can stop the search (it went on for minutes). The window's timer
+// pauses for no longer than the budget, forwards, backwards and replacing.
+TEST(TSynEditSearch, PathologicalPatternStopsAtTheBudgetAndTheWindowTicks)
+{
+    TSynEdit ed;
+    QString line;
+    while (line.size() < 400000)
+        line += QString(20, QLatin1Char('a')) + QLatin1Char(' ');
+    ed.setLines({line + QLatin1Char('x')});
+    ed.setSearchEngine(SearchEngine::Regex);
+    constexpr int kBudgetMs = 1000;
+    ed.setSearchTimeBudget(kBudgetMs);
+    for (SearchOptions o : {SearchOptions(SO::EntireScope), SO::EntireScope | SO::Backwards, kAll | SO::EntireScope}) {
+        const LongestPause pause;
+        std::optional<SearchError::Reason> reason;
+        QTimer::singleShot(50, [&] {
+            try {
+                ed.searchReplace(QStringLiteral("(a|a)*x\\d"), QStringLiteral("y"), o);
+            } catch (const SearchError& e) {
+                reason = e.reason();
+            }
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(reason.has_value(), 60000);
+        QTest::qWait(100);
+        EXPECT_EQ(*reason, SearchError::Reason::TimeBudget);
+        EXPECT_LT(pause.ms(), kBudgetMs + 2000) << "the window froze for " << pause.ms() << " ms";
+        EXPECT_EQ(ed.getLine(0).size(), line.size() + 1);    // nothing replaced
+    }
 }
 
 TEST(TSynEditSearch, LongLinesDoNotOverflowTheStack)

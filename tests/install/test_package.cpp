@@ -111,10 +111,12 @@ TEST_F(DebianPackage, DeclaresItsRunTimeDependencies)
     EXPECT_FALSE(field("Maintainer").isEmpty());
     const QString depends = field("Depends");
     // What the programs link (found by dpkg-shlibdeps) and what they load.
-    for (const char* package : {"libqt6widgets6", "libqt6webenginewidgets6", "libqscintilla2-qt6-15",
+    for (const char* package : {"libqt6widgets6", "libqt6webenginewidgets6",
                                 "libtidy5deb1", "libc6", "libqt6webenginecore6-bin", "qt6-translations-l10n"})
         EXPECT_TRUE(depends.contains(QRegularExpression(QStringLiteral("(^|, )%1( |,|$)").arg(QLatin1String(package)))))
             << package << " missing from: " << depends.toStdString();
+    // The editor component is built into the program, not taken from the system.
+    EXPECT_FALSE(depends.contains(QStringLiteral("libqscintilla2"))) << depends.toStdString();
 }
 
 TEST_F(DebianPackage, DesktopEntryNamesTheInstalledLauncher)
@@ -153,14 +155,16 @@ TEST_F(DebianPackage, ControlFieldsHoldEachDependencyOnce)
 }
 
 // Debian's own checkers: lintian finds no error and no warning (nor
-// anything informational, the overridden false findings aside), and the
-// AppStream metainfo is valid. Both need their packages.
+// anything informational, the overridden false findings aside, and no
+// override that is no longer needed), and the AppStream metainfo is valid.
+// Both need their packages.
 TEST_F(DebianPackage, LintianAndAppStreamAcceptIt)
 {
     if (!haveProgram(QStringLiteral("lintian")) || !haveProgram(QStringLiteral("appstreamcli")))
         GTEST_SKIP() << "lintian and appstreamcli (packages lintian and appstream) are needed";
     const ProcessResult lintian =
-        runProgram(QStringLiteral("lintian"), {QStringLiteral("--info"), QStringLiteral("--pedantic"),
+        runProgram(QStringLiteral("lintian"), {QStringLiteral("--display-info"), QStringLiteral("--pedantic"),
+                                               QStringLiteral("--show-overrides"),
                                                QStringLiteral("--no-tag-display-limit"), deb_});
     ASSERT_TRUE(lintian.finished);
     EXPECT_EQ(lintian.exitCode, 0) << lintian.out.toStdString();

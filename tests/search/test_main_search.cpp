@@ -8,6 +8,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "LongestPause.h"
 #include "SearchTestSupport.h"
 
 #include <optional>
@@ -170,4 +171,28 @@ TEST_F(MainSearchTest, AFailingExpressionGoesToTheErrorBox)
     act(items::TBXItem119)->trigger();
     EXPECT_EQ(show(ed()->selStart()), "(20001,2)");
     EXPECT_EQ(fakes.dialogs.errors.size(), 3);
+}
+
+// The pattern that froze the window for most of a minute: the search
+// command ends at the window's budget with its error box, and the window's
+// timers pause no longer than that.
+TEST_F(MainSearchTest, PathologicalExpressionFreezesTheWindowNoLongerThanTheBudget)
+{
+    open();
+    QString line;
+    while (line.size() < 400000)
+        line += QString(20, QLatin1Char('a')) + QLatin1Char(' ');
+    ed()->setLines({line + QLatin1Char('x')});
+    ed()->setCaretXY({1, 1});
+    const LongestPause pause;
+    std::vector<Seen> seen;
+    fakes.beep.expect(1);    // nothing found, as for any expression that fails
+    whenDialogOpens(Acts{"(a|a)*x\\d", std::nullopt, {"cbRegularExpression"}}, seen);
+    act(items::TBXItem115)->trigger();
+    QTest::qWait(100);
+    ASSERT_EQ(fakes.dialogs.errors.size(), 1);
+    EXPECT_EQ(fakes.dialogs.errors[0],
+              QStringLiteral("Поиск по регулярному выражению \"(a|a)*x\\d\" прерван: он длится дольше 3 с."));
+    EXPECT_LT(pause.ms(), ed()->searchTimeBudget() + 2000) << "the window froze for " << pause.ms() << " ms";
+    EXPECT_FALSE(win->document().modified());
 }

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "EnvGuard.h"
 #include "FileTestSupport.h"
 #include "platform/core/SystemError.h"
 #include "platform/services/QtServices.h"
@@ -44,6 +45,73 @@ QByteArray largePage(qsizetype size)
 
 } // namespace
 
+// ---- a save interrupted by a crash ---------------------------------------------------------
+
+// A page whose save was killed half-way: the next start says so and offers
+// the contents from before that save, keeping the torn ones aside under the
+// name the question gives; No keeps the page and the old contents aside.
+TEST_F(MainWindowTest, PageTornByAKilledSaveIsOfferedBackAtTheNextStart)
+{
+    QTemporaryDir home(filetest::quickTempRoot() + QStringLiteral("/pw-home-XXXXXX"));
+    ASSERT_TRUE(home.isValid());
+    EnvGuard data("XDG_DATA_HOME", nameOf(home.path()));
+    const QString backups = home.filePath(QStringLiteral("pagewright/backup"));
+    ASSERT_TRUE(QDir().mkpath(backups));
+    const QString page = doc("page.htm");
+    const QByteArray oldBytes = largePage(1 << 20);
+    const QByteArray newBytes = "<p>new</p>\r\n" + largePage(1 << 20);
+
+    for (const Answer answer : {Answer::Yes, Answer::No}) {
+        SCOPED_TRACE(answer == Answer::Yes ? "restored" : "kept as it is");
+        QFile::remove(page);
+        QFile::remove(doc("twin.htm"));
+        writeBytes(page, oldBytes);
+        ASSERT_EQ(::link(nameOf(page).constData(), nameOf(doc("twin.htm")).constData()), 0);
+        ASSERT_TRUE(tearByKilling(page, oldBytes, newBytes, backups)) << "no kill landed in the middle of a write";
+        const QByteArray torn = readBytes(page);
+
+        fakes.dialogs.questionAnswers.push_back(answer);
+        TfrmMain& w = open({page, "1"});
+        ASSERT_EQ(fakes.dialogs.questions.size(), 1);
+        const auto& q = fakes.dialogs.questions[0];
+        EXPECT_EQ(q.caption, QStringLiteral("Сохранение файла"));
+        EXPECT_EQ(q.buttons, Dialogs::Buttons::YesNo);
+        const QString tornCopy = doc("page.htm.damaged"), oldCopy = doc("page.htm.backup");
+        EXPECT_EQ(q.text, QStringLiteral("Сохранение файла \"%1\" было прервано, и он может быть испорчен. Его "
+                                         "содержимое до этого сохранения уцелело.\n\nВосстановить его?\n\n"
+                                         "Да — восстановить; нынешнее содержимое файла будет сохранено в \"%2\".\n"
+                                         "Нет — оставить файл как есть; содержимое до прерванного сохранения "
+                                         "будет сохранено в \"%3\".")
+                              .arg(page, tornCopy, oldCopy));
+        if (answer == Answer::Yes) {
+            EXPECT_EQ(readBytes(page), oldBytes);
+            EXPECT_EQ(readBytes(doc("twin.htm")), oldBytes);    // in place: still one file
+            EXPECT_EQ(w.SynEdit1->textBytes(0, oldBytes.size() + 10), oldBytes);
+            EXPECT_EQ(readBytes(tornCopy), torn);
+            EXPECT_FALSE(QFile::exists(oldCopy));
+        } else {
+            EXPECT_EQ(readBytes(page), torn);
+            EXPECT_EQ(w.SynEdit1->textBytes(0, 12), QByteArray("<p>new</p>\r\n"));    // the torn page, opened
+            EXPECT_EQ(readBytes(oldCopy), oldBytes);
+            EXPECT_FALSE(QFile::exists(tornCopy));
+        }
+        EXPECT_FALSE(w.document().modified());
+        EXPECT_TRUE(fakes.dialogs.errors.isEmpty());
+        EXPECT_EQ(entries(backups), QStringList());
+        w.close();
+        win.reset();
+        fakes.dialogs.questions.clear();
+
+        // Nothing more to offer at the next start.
+        open({page, "1"});
+        EXPECT_TRUE(fakes.dialogs.questions.isEmpty());
+        win->close();
+        win.reset();
+        QFile::remove(tornCopy);
+        QFile::remove(oldCopy);
+    }
+}
+
 // ---- a file changed by another program -------------------------------------------------
 
 TEST_F(MainWindowTest, FileChangedByAnotherProgramIsOverwrittenOnlyAfterYes)
@@ -75,6 +143,43 @@ TEST_F(MainWindowTest, FileChangedByAnotherProgramIsOverwrittenOnlyAfterYes)
     act(items::TBXItem27)->trigger();
     EXPECT_EQ(readBytes(page), "xy<p>mine</p>\r\n");
     EXPECT_EQ(fakes.dialogs.questions.size(), 2);
+}
+
+// Another copy of the program saves the page while this one asks how to
+// save it: the file is looked at again just before it is replaced, and the
+// question about the other program's change comes up after all.
+TEST_F(MainWindowTest, PageSavedByAnotherCopyDuringTheSaveBringsTheQuestionBack)
+{
+    for (const Answer overwrite : {Answer::Yes, Answer::No}) {
+        SCOPED_TRACE(overwrite == Answer::Yes ? "overwritten" : "kept");
+        const QString page = doc("page.htm");
+        writeBytes(page, "<p>mine</p>\r\n");
+        win.reset();
+        fakes.dialogs.questions.clear();
+        fakes.dialogs.errors.clear();
+        TfrmMain& w = open({page, "1"});
+        fakes.clipboard.setText(QStringLiteral("\u2605"));    // not in code page 1251: a question first
+        act(items::TBXItem16)->trigger();
+        fakes.dialogs.whileAsking = [&](const FakeDialogs::Question& q) {
+            if (q.buttons == Dialogs::Buttons::YesNoCancel)
+                writeBytes(page, "<p>the other copy's</p>\r\n");
+        };
+        fakes.dialogs.questionAnswers.push_back(Answer::No);    // 1251 with a character reference
+        fakes.dialogs.questionAnswers.push_back(overwrite);
+        act(items::TBXItem27)->trigger();
+        fakes.dialogs.whileAsking = nullptr;
+        ASSERT_EQ(fakes.dialogs.questions.size(), 2);
+        EXPECT_EQ(fakes.dialogs.questions[1].text, kChanged.arg(QDir::toNativeSeparators(page)));
+        if (overwrite == Answer::Yes) {
+            EXPECT_EQ(readBytes(page), "&#9733;<p>mine</p>\r\n");
+            EXPECT_FALSE(w.document().modified());
+            EXPECT_TRUE(fakes.dialogs.errors.isEmpty());
+        } else {
+            EXPECT_EQ(readBytes(page), "<p>the other copy's</p>\r\n");
+            EXPECT_TRUE(w.document().modified());
+            EXPECT_EQ(fakes.dialogs.errors, QStringList({notSaved(page)}));
+        }
+    }
 }
 
 TEST_F(MainWindowTest, FileTouchedByAnotherProgramStopsTheClose)
@@ -253,26 +358,101 @@ TEST_F(MainWindowTest, PreviewFileOfASmallPageIsPrivateAndWrittenAtEachChange)
     EXPECT_EQ(statOf(prog("temp.htm")).st_ino, first.st_ino);   // written in place
 }
 
-// The change event's order: a preview file that cannot be written ends the change
-// event before the Save, Undo and Redo items are enabled.
-TEST_F(MainWindowTest, FailedPreviewWriteEnablesNoItem)
+// A preview file that cannot be written never keeps the user from saving:
+// the change event goes on to the Save, Undo and Redo items, and the failure
+// is reported once until a write succeeds again.
+TEST_F(MainWindowTest, FailedPreviewWriteIsReportedOnceAndTheChangeEventGoesOn)
 {
     ASSERT_TRUE(QDir().mkpath(prog("temp.htm")));   // a folder in its place
+    const QString failure = QStringLiteral("Cannot create file \"%1\". %2")
+                                .arg(QDir::toNativeSeparators(prog("temp.htm")), systemErrorText(EISDIR));
     TfrmMain& w = open();
     type("a");
     EXPECT_TRUE(w.document().modified());
-    EXPECT_EQ(fakes.dialogs.errors,
-              QStringList({QStringLiteral("Cannot create file \"%1\". %2")
-                               .arg(QDir::toNativeSeparators(prog("temp.htm")), systemErrorText(EISDIR))}));
-    for (ItemId n : {items::TBXItem9, items::TBXItem27, items::TBXItem12, items::TBXItem19})
-        EXPECT_FALSE(act(n)->isEnabled()) << n;
-
-    ASSERT_TRUE(QDir().rmdir(prog("temp.htm")));
-    type("b");
-    EXPECT_EQ(fakes.dialogs.errors.size(), 1);
+    EXPECT_EQ(w.statusPanel(1), QStringLiteral("Modified"));
+    EXPECT_EQ(fakes.dialogs.errors, QStringList({failure}));
     for (ItemId n : {items::TBXItem9, items::TBXItem27, items::TBXItem12, items::TBXItem19})
         EXPECT_TRUE(act(n)->isEnabled()) << n;
-    EXPECT_EQ(readBytes(prog("temp.htm")), "ab");
+    type("bc");
+    act(items::TBXItem19)->trigger();   // undo: another change event
+    EXPECT_TRUE(act(items::TBXItem20)->isEnabled());
+    EXPECT_EQ(fakes.dialogs.errors.size(), 1);
+
+    ASSERT_TRUE(QDir().rmdir(prog("temp.htm")));
+    type("d");
+    EXPECT_EQ(readBytes(prog("temp.htm")), "abd");
+    EXPECT_EQ(fakes.dialogs.errors.size(), 1);
+
+    // Failing again after a write that succeeded: reported again, once.
+    ASSERT_TRUE(QFile::remove(prog("temp.htm")));
+    ASSERT_TRUE(QDir().mkpath(prog("temp.htm")));
+    type("ef");
+    EXPECT_EQ(fakes.dialogs.errors, QStringList({failure, failure}));
+    ASSERT_TRUE(QDir().rmdir(prog("temp.htm")));
+}
+
+// A full per-user folder: typing raises one error box, and the page can be
+// saved to a disk that has room.
+TEST_F(MainWindowTest, FullProgramFolderStillLetsThePageBeSavedElsewhere)
+{
+    if (!isRoot())
+        GTEST_SKIP() << "needs root to mount a small tmpfs";
+    SmallFileSystem fs(256);
+    ASSERT_TRUE(fs.mounted());
+    pw::setProgramDir(fs.path());
+    for (const char* name : {"CP.txt", "AC.txt", "plugins.dat", "editor.tdl"})
+        writeBytes(fs.filePath(QString::fromLatin1(name)), "");
+    writeBytes(fs.filePath("scripts/scripts.dat"), "");
+    fs.fill();
+
+    TfrmMain& w = open();
+    type("<p>page</p>");
+    ASSERT_EQ(fakes.dialogs.errors.size(), 1);
+    EXPECT_TRUE(fakes.dialogs.errors[0].contains(QDir::toNativeSeparators(fs.filePath("temp.htm"))))
+        << fakes.dialogs.errors[0].toStdString();
+    EXPECT_TRUE(fakes.dialogs.errors[0].contains(systemErrorText(ENOSPC))) << fakes.dialogs.errors[0].toStdString();
+    EXPECT_TRUE(act(items::TBXItem9)->isEnabled());
+    EXPECT_TRUE(act(items::TBXItem27)->isEnabled());
+    EXPECT_TRUE(act(items::TBXItem12)->isEnabled());
+
+    fakes.dialogs.saveAnswers.push_back(doc("saved.htm"));
+    act(items::TBXItem9)->trigger();
+    EXPECT_EQ(readBytes(doc("saved.htm")), "<p>page</p>");
+    EXPECT_FALSE(w.document().modified());
+    EXPECT_EQ(w.document().path(), doc("saved.htm"));
+    EXPECT_EQ(fakes.dialogs.errors.size(), 1);
+
+    // Room again: the next keystroke writes the preview file.
+    ASSERT_TRUE(QFile::remove(fs.filePath("filler")));
+    type("!");
+    EXPECT_EQ(readBytes(fs.filePath("temp.htm")), "<p>page</p>!");
+    EXPECT_EQ(fakes.dialogs.errors.size(), 1);
+    w.document().clearModified();
+    w.close();
+    win.reset();
+}
+
+// A FIFO at the preview file's place would block the write until someone
+// reads it: it is replaced by a regular file, without waiting.
+TEST_F(MainWindowTest, FifoAtThePreviewFileIsReplacedWithoutBlocking)
+{
+    ASSERT_EQ(::mkfifo(nameOf(prog("temp.htm")).constData(), 0666), 0);
+    TfrmMain& w = open();
+    bool rescued = false;
+    {
+        FifoRescue rescue(prog("temp.htm"), FifoRescue::Waiting::Writer);
+        type("a");
+        rescued = rescue.rescued();
+    }
+    EXPECT_FALSE(rescued) << "the write waited for a reader";
+    EXPECT_TRUE(fakes.dialogs.errors.isEmpty()) << fakes.dialogs.errors.value(0).toStdString();
+    struct stat st {};
+    ASSERT_EQ(::lstat(nameOf(prog("temp.htm")).constData(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(readBytes(prog("temp.htm")), "a");
+    EXPECT_TRUE(act(items::TBXItem9)->isEnabled());
+    EXPECT_TRUE(w.document().modified());
 }
 
 // A large page is not rewritten at every keystroke: the preview file follows

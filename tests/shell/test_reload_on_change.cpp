@@ -5,6 +5,9 @@
 // asked while a dialog of the program is open.
 #include "MainWindowFixture.h"
 
+#include "EnvGuard.h"
+#include "FileTestSupport.h"
+
 #include <QDialog>
 #include <QProcess>
 
@@ -187,3 +190,36 @@ TEST_F(ReloadOnChangeTest, AnUntitledDocumentHasNoFileToWatch)
 }
 
 } // namespace
+
+// The other program is a copy of this one, killed while it saved the page:
+// loading the page again offers the contents from before that save.
+TEST_F(ReloadOnChangeTest, APageTornByAKilledSaveIsOfferedBackWhenLoadedAgain)
+{
+    QTemporaryDir home(filetest::quickTempRoot() + QStringLiteral("/pw-home-XXXXXX"));
+    ASSERT_TRUE(home.isValid());
+    EnvGuard data("XDG_DATA_HOME", QFile::encodeName(home.path()));
+    const QString backups = home.filePath(QStringLiteral("pagewright/backup"));
+    ASSERT_TRUE(QDir().mkpath(backups));
+    const QByteArray oldBytes = numberedLines("old", 40000);
+    const QByteArray newBytes = numberedLines("new", 40000);
+    writeBytes(doc("page.htm"), oldBytes);
+    ASSERT_EQ(::link(QFile::encodeName(doc("page.htm")).constData(), QFile::encodeName(doc("twin.htm")).constData()), 0);
+    open({doc("page.htm"), QStringLiteral("1")});
+    comeBack();
+    leaveWindow();
+    ASSERT_TRUE(filetest::tearByKilling(doc("page.htm"), oldBytes, newBytes, backups))
+        << "no kill landed in the middle of a write";
+
+    fakes.dialogs.questionAnswers.push_back(Dialogs::Answer::Yes);    // load it again
+    fakes.dialogs.questionAnswers.push_back(Dialogs::Answer::Yes);    // with the old contents
+    comeBack();
+    ASSERT_EQ(fakes.dialogs.questions.size(), 2);
+    EXPECT_EQ(fakes.dialogs.questions[0].text, changedQuestion());
+    EXPECT_TRUE(fakes.dialogs.questions[1].text.startsWith(
+        QStringLiteral("Сохранение файла \"%1\" было прервано").arg(shownPath())));
+    EXPECT_EQ(readBytes(doc("page.htm")), oldBytes);
+    EXPECT_EQ(ed()->getLine(0), QStringLiteral("old 1"));
+    EXPECT_FALSE(win->document().modified());
+    EXPECT_TRUE(QFile::exists(doc("page.htm.damaged")));
+    EXPECT_TRUE(fakes.dialogs.errors.isEmpty());
+}

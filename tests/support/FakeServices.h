@@ -144,6 +144,8 @@ public:
     // Texts the input box returns; nullopt is a cancelled box (it returns the initial text).
     std::deque<std::optional<QString>> inputAnswers;
     std::deque<Answer> questionAnswers;
+    // Runs while a question is open, as what happens meanwhile.
+    std::function<void(const Question&)> whileAsking;
     QList<Question> questions;
     QStringList errors;
     QStringList openTitles, saveTitles, openFilters, saveFilters, saveDirs, saveSuffixes;
@@ -178,6 +180,8 @@ public:
     Answer question(const QString& caption, const QString& text, Buttons b) override
     {
         questions.append({caption, text, b});
+        if (whileAsking)
+            whileAsking(questions.last());
         if (questionAnswers.empty()) {
             ADD_FAILURE() << "unscripted question: " << text.toStdString();
             return Answer::Cancel;

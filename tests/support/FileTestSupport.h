@@ -3,6 +3,7 @@
 // system, a file-size limit, and running a step as another user.
 #include <gtest/gtest.h>
 
+#include "AtomicWrite.h"
 #include "TestFiles.h"
 
 #include <QByteArray>
@@ -15,11 +16,15 @@
 #include <csignal>
 #include <functional>
 #include <grp.h>
+#include <poll.h>
+#include <string>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <vector>
 
 namespace filetest {
@@ -27,6 +32,12 @@ namespace filetest {
 inline QByteArray nameOf(const QString& path)
 {
     return QFile::encodeName(path);
+}
+
+// The path as the plain C++ file functions take it.
+inline std::string sys(const QString& path)
+{
+    return nameOf(path).toStdString();
 }
 
 inline struct stat statOf(const QString& path)
@@ -79,6 +90,85 @@ inline int runAsNobody(const std::function<int()>& step)
     if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) == 255)
         return -1;
     return WEXITSTATUS(status);
+}
+
+// A folder for the backups of the kill tests: in memory (/dev/shm) where
+// there is one, so that flushing a backup takes no time and a write in place
+// begins at once after its backup appears, where a kill then tears it.
+inline QString quickTempRoot()
+{
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    return shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
+}
+
+// Runs `step` in a child process (as nobody when asked) and kills it: after
+// `delayUs`, or, with a backup folder, `delayUs` after a backup has been
+// made visible there, which is just before a write in place begins (the
+// moment a kill tears the file); true when it was killed before it ended.
+inline bool killDuring(const std::function<void()>& step, int delayUs, bool asNobody = false,
+                       const QString& afterBackupIn = QString())
+{
+    const int watch = afterBackupIn.isEmpty() ? -1 : ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (watch >= 0)
+        ::inotify_add_watch(watch, nameOf(afterBackupIn).constData(), IN_MOVED_TO);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            ::_exit(2);
+        step();
+        ::_exit(0);
+    }
+    for (bool seen = watch < 0; !seen;) {
+        struct pollfd p {watch, POLLIN, 0};
+        if (::poll(&p, 1, 3000) <= 0)
+            break;
+        alignas(struct inotify_event) char buf[4096];
+        const ssize_t n = ::read(watch, buf, sizeof buf);
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const struct inotify_event*>(buf + at);
+            const std::string name = e->len ? std::string(e->name) : std::string();
+            if (!name.empty() && name[0] != '.' && name.find(".record") == std::string::npos)
+                seen = true;
+            at += ssize_t(sizeof(struct inotify_event) + e->len);
+        }
+    }
+    if (watch >= 0)
+        ::close(watch);
+    ::usleep(useconds_t(delayUs));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFSIGNALED(status);
+}
+
+// The bytes as a save in pieces of 4 KB hands them over: each piece is one
+// write of the file, which leaves a kill time to land in the middle.
+inline pw::fileio::ByteSpans inPieces(const QByteArray& bytes)
+{
+    pw::fileio::ByteSpans parts;
+    for (qsizetype at = 0; at < bytes.size(); at += 4096)
+        parts.emplace_back(bytes.constData() + at, size_t(std::min<qsizetype>(4096, bytes.size() - at)));
+    return parts;
+}
+
+// Tears `page` (a file with a second name, so written in place) as a copy
+// of the program killed during its save of `newBytes` would, its backup in
+// `backups`; false when no kill landed in the middle of the write.
+inline bool tearByKilling(const QString& page, const QByteArray& oldBytes, const QByteArray& newBytes, const QString& backups)
+{
+    const std::string target = nameOf(page).toStdString();
+    const pw::fileio::ByteSpans pieces = inPieces(newBytes);
+    pw::fileio::WriteOptions options;
+    options.backupDir = sys(backups);
+    for (int kill = 0; kill < 400; ++kill) {
+        writeBytes(page, oldBytes);
+        killDuring([&] { pw::fileio::writeAtomic(target, pieces, options); }, kill * 37 % 800, false, backups);
+        const QByteArray now = readBytes(page);
+        if (now != oldBytes && now != newBytes)
+            return true;
+        pw::fileio::findInterruptedWrite(target, options.backupDir);    // takes away what that kill left
+    }
+    return false;
 }
 
 // Runs body(0) to body(processes - 1) in as many child processes, all let go

@@ -8,7 +8,11 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <fcntl.h>
+#include <thread>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -47,3 +51,42 @@ inline bool makeSocketFile(const QString& path)
     ::close(fd);
     return bound;
 }
+
+// Opens the other end of a FIFO after five seconds, so that an open or a
+// read or write that waits for it is let go (and the test ends) even when it
+// blocks: the write end for a reader that waits, or the read end, drained
+// until the rescue goes, for a writer.
+class FifoRescue {
+public:
+    enum class Waiting { Reader, Writer };
+    FifoRescue(const QString& fifo, Waiting waiting) : name_(QFile::encodeName(fifo))
+    {
+        thread_ = std::thread([this, waiting] {
+            for (int i = 0; i < 50 && !done_; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (done_)
+                return;
+            rescued_ = true;
+            const int fd = ::open(name_.constData(), (waiting == Waiting::Reader ? O_WRONLY : O_RDONLY) | O_NONBLOCK);
+            char buf[4096];
+            while (fd >= 0 && waiting == Waiting::Writer && !done_) {
+                if (::read(fd, buf, sizeof buf) <= 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (fd >= 0)
+                ::close(fd);
+        });
+    }
+    ~FifoRescue()
+    {
+        done_ = true;
+        thread_.join();
+    }
+    bool rescued() const { return rescued_; }
+
+private:
+    QByteArray name_;
+    std::atomic<bool> done_{false};
+    std::atomic<bool> rescued_{false};
+    std::thread thread_;
+};

@@ -147,6 +147,27 @@ TEST_F(UtilitiesWindow, PathThatCannotBeStoredIsRefused)
     EXPECT_TRUE(errors[0].contains(QString::fromUtf8("управляющий знак"))) << errors[0].toStdString();
 }
 
+// What the file dialog chose is what starts: a blank at the end of a path
+// is not lost, and a path the list cannot hold whole is refused.
+TEST_F(UtilitiesWindow, PathsStartAsChosenOrAreRefused)
+{
+    writeList("");
+    const QString trailing = QStringLiteral("/opt/tools/run ");
+    add(trailing);
+    ASSERT_EQ(form().entries(), QStringList({"run "}));
+    clickRow(0);
+    starter.answers.push_back({});
+    QTest::mouseClick(form().Button3, Qt::LeftButton);
+    EXPECT_EQ(starter.started, QStringList({trailing}));
+
+    const QString tooLong = QStringLiteral("/opt/") + QString(2100, u'd') + QStringLiteral("/tool");
+    add(tooLong);
+    EXPECT_EQ(form().entries(), QStringList({"run "}));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("длиннее 2047 знаков"))) << errors[0].toStdString();
+    EXPECT_EQ(utilityProgram(ini(), "tool"), QString());
+}
+
 TEST_F(UtilitiesWindow, SelectingEnablesRunAndRemove)
 {
     writeList("a\r\nb\r\n");

@@ -102,6 +102,40 @@ TEST_F(UtilityFiles, ProgramsAreStoredUnderTheirEntry)
     EXPECT_EQ(utilityProgram(ini, "never"), QString());
 }
 
+// Every path the list can hold comes back as it was stored, blanks at its
+// ends and quotes included; one longer than a value can be is refused.
+TEST_F(UtilityFiles, StoredPathsComeBackUnchanged)
+{
+    const QString ini = prog("Pagewrite.ini");
+    const QString longest = QStringLiteral("/") + QString(IniFile::kMaxValueLength - 1, u'p');
+    const QString paths[] = {
+        QStringLiteral("/opt/tools/run "),
+        QStringLiteral(" /opt/lead"),
+        QStringLiteral("\"/opt/quoted\""),
+        QStringLiteral("'/opt/single'"),
+        QStringLiteral("/opt/\"inner\" quotes"),
+        QStringLiteral("\""),
+        QStringLiteral(" "),
+        QString::fromUtf8("/opt/Программы/ftp client"),
+        longest,
+    };
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.left(40).toStdString());
+        EXPECT_NO_THROW(checkStorableProgramPath(path));
+        storeUtilityProgram(ini, "tool", path);
+        EXPECT_EQ(utilityProgram(ini, "tool"), path);
+    }
+    try {
+        checkStorableProgramPath(longest + QLatin1Char('x'));
+        ADD_FAILURE() << "a path longer than a value was taken";
+    } catch (const PwError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("длиннее 2047 знаков"))) << e.what();
+    }
+    // Paths without blanks at their ends are written as they are.
+    storeUtilityProgram(ini, "tool", QStringLiteral("/opt/tidy"));
+    EXPECT_EQ(readBytes(ini), "[tool]\r\nexe=/opt/tidy\r\n");
+}
+
 // An entry called like a fixed section shares it; the fixed keys keep their
 // meaning.
 TEST_F(UtilityFiles, EntriesNamedLikeFixedSections)

@@ -1,5 +1,8 @@
 #include "AtomicWrite.h"
 
+#include "FileIoParts.h"
+#include "WriteBackup.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +11,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <sys/random.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -15,35 +19,9 @@
 
 namespace pw::fileio {
 
+using namespace detail;
+
 namespace {
-
-// A file descriptor closed on every path out of a scope, unless released
-// for a checked close.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    void reset(int fd = -1)
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = fd;
-    }
-    // Closes and returns 0, or the errno of a failed close.
-    int close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0 ? 0 : errno;
-    }
-
-private:
-    int fd_;
-};
 
 uint64_t totalSize(const ByteSpans& parts)
 {
@@ -51,27 +29,6 @@ uint64_t totalSize(const ByteSpans& parts)
     for (std::string_view p : parts)
         n += p.size();
     return n;
-}
-
-// Writes the bytes at *offset (advanced), or at the current position when
-// offset is null; 0 on success, else errno.
-int writeAll(int fd, const char* p, size_t left, off_t* offset)
-{
-    while (left > 0) {
-        const ssize_t n = offset ? ::pwrite(fd, p, left, *offset) : ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (n == 0)
-            return EIO;
-        p += n;
-        left -= size_t(n);
-        if (offset)
-            *offset += n;
-    }
-    return 0;
 }
 
 // Writes the parts from the start of the file (positioned) or at the
@@ -84,24 +41,6 @@ int writeParts(int fd, const ByteSpans& parts, bool positioned)
             return e;
     }
     return 0;
-}
-
-std::string joined(const std::string& dir, const std::string& name)
-{
-    return dir == "/" ? dir + name : dir + '/' + name;
-}
-
-// The folder of an absolute path and its last name.
-std::string dirName(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == 0 || slash == std::string::npos ? std::string("/") : path.substr(0, slash);
-}
-
-std::string baseName(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // "." and "..", repeated and trailing separators taken out of an absolute path.
@@ -132,60 +71,6 @@ std::string cleaned(const std::string& path)
     return out;
 }
 
-// Six letters and digits from the system's random source.
-std::string randomName()
-{
-    static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    uint64_t bits = 0;
-    if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != ssize_t(sizeof bits)) {
-        static uint64_t counter = 0;
-        bits = (uint64_t(::getpid()) << 32) ^ uint64_t(::time(nullptr)) ^ (++counter * 0x9E3779B97F4A7C15ull);
-    }
-    std::string s;
-    for (int i = 0; i < 6; ++i, bits /= 36)
-        s += kDigits[bits % 36];
-    return s;
-}
-
-// A new file with a unique name made of `prefix` in `dir` (O_EXCL, so it
-// never follows a link); the fd or -1 with errno set.
-int createUnique(const std::string& dir, const std::string& prefix, mode_t mode, int access, std::string* created)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string path = joined(dir, prefix + randomName());
-        const int fd = ::open(path.c_str(), access | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0) {
-            *created = path;
-            return fd;
-        }
-        if (errno != EEXIST)
-            return -1;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-// A file name short enough to take a prefix and a suffix, cut before a
-// character, not inside one.
-std::string shortened(std::string name)
-{
-    constexpr size_t kMax = 180;
-    if (name.size() <= kMax)
-        return name;
-    size_t n = kMax;
-    while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80)
-        --n;
-    name.resize(n);
-    return name;
-}
-
-void syncDirectory(const std::string& dir)
-{
-    Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.valid())
-        ::fsync(fd.get());    // the rename is already done; a failure here changes nothing
-}
-
 // Extended attributes a new file would not get (ACLs, user attributes); the
 // security labels are given to a new file by the system itself.
 bool hasKeptAttributes(const std::string& path)
@@ -204,54 +89,6 @@ bool hasKeptAttributes(const std::string& path)
         i += ssize_t(name.size()) + 1;
     }
     return false;
-}
-
-// Reads the whole of `in` from its start and writes it to `out` as
-// writeParts does; 0 or errno.
-int copyContents(int in, int out, bool positioned)
-{
-    std::vector<char> buffer(1 << 18);
-    off_t from = 0;
-    off_t to = 0;
-    for (;;) {
-        const ssize_t n = ::pread(in, buffer.data(), buffer.size(), from);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (n == 0)
-            return 0;
-        from += n;
-        if (const int e = writeAll(out, buffer.data(), size_t(n), positioned ? &to : nullptr))
-            return e;
-    }
-}
-
-// Copies the file to a new backup file named after `name` in `dir`
-// (created 0700 as needed), flushed to the disk; 0 or errno.
-int makeBackup(const std::string& name, const std::string& source, const std::string& dir, std::string* backup)
-{
-    if (const int e = makePrivateDirs(dir))
-        return e;
-    Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!in.valid())
-        return errno;
-    std::string made;
-    Fd out(createUnique(dir, shortened(name) + '~', 0600, O_WRONLY, &made));
-    if (!out.valid())
-        return errno;
-    int e = copyContents(in.get(), out.get(), false);
-    if (!e && ::fsync(out.get()) != 0)
-        e = errno;
-    if (const int c = out.close(); !e)
-        e = c;
-    if (e) {
-        ::unlink(made.c_str());
-        return e;
-    }
-    *backup = made;
-    return 0;
 }
 
 // What the write is about to replace.
@@ -293,6 +130,52 @@ int locate(const std::string& reported, const WriteOptions& options, Target* t)
 // current position (a pipe, a device); 0 or errno.
 using Fill = std::function<int(int fd, bool positioned)>;
 
+Stamp stampOf(const struct stat& st)
+{
+    Stamp s;
+    s.exists = true;
+    s.size = st.st_size;
+    s.mtimeNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return s;
+}
+
+// Holds the lock (flock) of the file a path names, for a check of its stamp
+// and the write after it: two copies of the program saving one file take
+// turns, so that neither can slip its save between the other's check and
+// write. No lock when the file is gone or cannot be opened.
+class TurnLock {
+public:
+    TurnLock(const std::string& path, bool followLinks)
+    {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            fd_.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (followLinks ? 0 : O_NOFOLLOW)));
+            if (!fd_.valid())
+                return;
+            // Taken in a few milliseconds unless the other copy hangs.
+            for (int waited = 0; ::flock(fd_.get(), LOCK_EX | LOCK_NB) != 0; waited += 2) {
+                if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= 5000) {
+                    fd_.reset();
+                    return;
+                }
+                ::usleep(2000);
+            }
+            // The file it locked must still be the one the path names.
+            struct stat locked {}, named {};
+            const int found = followLinks ? ::stat(path.c_str(), &named) : ::lstat(path.c_str(), &named);
+            if (::fstat(fd_.get(), &locked) != 0 || !S_ISREG(locked.st_mode)) {
+                fd_.reset();    // a device or a pipe: nothing to take turns over
+                return;
+            }
+            if (found == 0 && locked.st_dev == named.st_dev && locked.st_ino == named.st_ino)
+                return;
+            fd_.reset();
+        }
+    }
+
+private:
+    Fd fd_;
+};
+
 // One replacement of a file's contents, by rename or in place.
 class Replacement {
 public:
@@ -309,7 +192,10 @@ public:
     bool inPlace() const { return inPlace_; }
     bool write(const char* p, size_t n);
     WriteResult commit();
-    WriteResult commitInPlace(uint64_t newSize, const Fill& fill);
+    // `after`: the size and hash of what fill writes. Without `keepBackup`
+    // the old contents are not copied first (a restore, whose old contents
+    // are the torn ones and whose new ones are a backup already).
+    WriteResult commitInPlace(const backup::Contents& after, const Fill& fill, bool keepBackup = true);
     void discard();
     bool ok() const { return started_ && error_ == 0; }
     int error() const { return error_; }
@@ -330,6 +216,21 @@ private:
         r.error = e;
         return r;
     }
+    WriteResult changed()
+    {
+        WriteResult r = failed(ESTALE);
+        r.changedOnDisk = true;
+        return r;
+    }
+    // Whether the file at the target's place is still what unchangedSince
+    // says (or gone); `open`, when given, must be that very file.
+    bool unchanged(const struct stat* open) const;
+    // The backups of the file this write replaced are of no use any more.
+    void dropBackups() const
+    {
+        if (target_.exists && S_ISREG(target_.st.st_mode))
+            backup::dropAll(backupDir(), target_.st.st_dev, target_.st.st_ino);
+    }
     std::string backupDir() const
     {
         return options_.backupDir.empty() ? defaultBackupDir() : options_.backupDir;
@@ -343,10 +244,24 @@ private:
     Fd fd_;
     std::string temp_;
     uint64_t written_ = 0;
+    backup::Hash hash_;    // of the pieces staged for a write in place
     int error_ = 0;
 };
 
 constexpr int kOnlyInPlace = -1;
+
+bool Replacement::unchanged(const struct stat* open) const
+{
+    if (!options_.unchangedSince)
+        return true;
+    struct stat now {};
+    const int found = options_.followLinks ? ::stat(target_.file.c_str(), &now) : ::lstat(target_.file.c_str(), &now);
+    if (found != 0)
+        return errno == ENOENT && !open;
+    if (open && (open->st_dev != now.st_dev || open->st_ino != now.st_ino))
+        return false;
+    return stampOf(now) == *options_.unchangedSince;
+}
 
 // A new file beside the target, with the old file's owner, group and mode.
 // kOnlyInPlace when it cannot get that owner and group, or the folder allows
@@ -403,7 +318,9 @@ int Replacement::start(const std::string& path, const WriteOptions& options, boo
             e = makePrivateDirs(dir);
             if (!e) {
                 fd_.reset(createUnique(dir, shortened(baseName(reported_)) + ".new-", 0600, O_RDWR, &temp_));
-                if (!fd_.valid())
+                // Locked while it is in use: what is left of a killed
+                // writer can be told from it and goes.
+                if (!fd_.valid() || ::flock(fd_.get(), LOCK_EX) != 0)
                     e = errno;
             }
         }
@@ -422,6 +339,8 @@ bool Replacement::write(const char* p, size_t n)
         fail(e);
         return false;
     }
+    if (inPlace_)
+        hash_.add(p, n);
     written_ += n;
     return true;
 }
@@ -434,14 +353,23 @@ WriteResult Replacement::commit()
         return failed(error_);
     if (inPlace_) {
         const int staged = fd_.get();
-        return commitInPlace(written_, [staged](int fd, bool positioned) {
+        return commitInPlace(backup::Contents{written_, hash_.value()}, [staged](int fd, bool positioned) {
             return copyContents(staged, fd, positioned);
         });
     }
     if (options_.durable && ::fsync(fd_.get()) != 0)
         return failed(errno);
+    struct stat written {};
+    if (::fstat(fd_.get(), &written) != 0)
+        return failed(errno);
     if (const int e = fd_.close())
         return failed(e);
+    // Another program may have saved the file since the caller looked.
+    std::optional<TurnLock> turn;
+    if (options_.unchangedSince && (!target_.exists || S_ISREG(target_.st.st_mode)))
+        turn.emplace(target_.file, options_.followLinks);
+    if (!unchanged(nullptr))
+        return changed();
     const std::string& to = target_.file;
     if (options_.noReplace) {
         if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
@@ -458,58 +386,86 @@ WriteResult Replacement::commit()
     temp_.clear();
     if (options_.durable)
         syncDirectory(dirName(to));
+    dropBackups();
     WriteResult r;
     r.method = target_.exists ? WriteMethod::Replaced : WriteMethod::Created;
+    r.stamp = stampOf(written);
     started_ = false;
     return r;
 }
 
 // The new contents over the old file, after a backup of a non-empty regular
 // file. Always flushed to the disk: the old contents are gone once it ends.
-WriteResult Replacement::commitInPlace(uint64_t newSize, const Fill& fill)
+WriteResult Replacement::commitInPlace(const backup::Contents& after, const Fill& fill, bool keepBackup)
 {
-    const struct stat& st = target_.st;
-    const bool regular = S_ISREG(st.st_mode);
+    const bool regular = S_ISREG(target_.st.st_mode);
     const int noFollow = options_.followLinks ? 0 : O_NOFOLLOW;
+    std::optional<TurnLock> turn;
+    if (options_.unchangedSince && (!target_.exists || S_ISREG(target_.st.st_mode)))
+        turn.emplace(target_.file, options_.followLinks);
     Fd fd(::open(target_.file.c_str(), O_WRONLY | O_CLOEXEC | noFollow | (regular ? 0 : O_NONBLOCK)));
     if (!fd.valid())
         return failed(errno);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        return failed(errno);
+    if (!unchanged(&st))
+        return changed();
 
-    if (regular && newSize > 0) {
+    if (regular && after.size > 0) {
         // Room for the new contents first (a sparse old file may lack it
         // too), so that a full disk or a size limit stops the save before a
         // byte of the old file changes.
         struct rlimit limit {};
-        if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && newSize > limit.rlim_cur)
+        if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && after.size > limit.rlim_cur)
             return failed(EFBIG);
-        if (::fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, 0, off_t(newSize)) != 0 && errno != EOPNOTSUPP
+        if (::fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, 0, off_t(after.size)) != 0 && errno != EOPNOTSUPP
             && errno != ENOSYS)
             return failed(errno);
     }
 
-    std::string backup;
-    if (regular && st.st_size > 0) {
-        if (const int e = makeBackup(baseName(reported_), target_.file, backupDir(), &backup))
+    backup::Made made;
+    if (keepBackup && S_ISREG(st.st_mode) && st.st_size > 0) {
+        Fd source(::open(target_.file.c_str(), O_RDONLY | O_CLOEXEC | noFollow));
+        struct stat same {};
+        if (!source.valid())
+            return failed(errno);
+        if (::fstat(source.get(), &same) != 0)
+            return failed(errno);
+        if (same.st_dev != st.st_dev || same.st_ino != st.st_ino)
+            return changed();
+        backup::Record record;
+        record.file = target_.file;
+        record.device = st.st_dev;
+        record.inode = st.st_ino;
+        record.after = after;
+        if (const int e = made.make(backupDir(), baseName(reported_), source.get(), record))
             return failed(e);
     }
     auto keptIn = [&](int e) {
+        made.keep();
         WriteResult r = failed(e);
-        r.backupPath = backup;
+        r.backupPath = made.path();
         return r;
     };
     if (const int e = fill(fd.get(), regular))
         return keptIn(e);
-    if (regular && ::ftruncate(fd.get(), off_t(newSize)) != 0)
+    if (regular && ::ftruncate(fd.get(), off_t(after.size)) != 0)
         return keptIn(errno);
     if (::fsync(fd.get()) != 0 && (regular || errno != EINVAL))
         return keptIn(errno);
+    struct stat written {};
+    if (::fstat(fd.get(), &written) != 0)
+        return keptIn(errno);
     if (const int e = fd.close())
         return keptIn(e);
-    if (!backup.empty())
-        ::unlink(backup.c_str());
+    made.finished();
     discard();
+    if (regular)
+        backup::dropAll(backupDir(), st.st_dev, st.st_ino);
     WriteResult r;
     r.method = WriteMethod::InPlace;
+    r.stamp = stampOf(written);
     return r;
 }
 
@@ -523,9 +479,185 @@ void Replacement::discard()
     started_ = false;
     inPlace_ = false;
     written_ = 0;
+    hash_ = backup::Hash();
+}
+
+// Where a copy of a file goes: `name` + `suffix` (then "-2", "-3" ...) in
+// `dir`, or in `fallback` when `dir` allows no new file. The new file's
+// descriptor, or -1 with errno set.
+int createAside(const std::string& dir, const std::string& fallback, const std::string& name,
+                const std::string& suffix, std::string* made)
+{
+    for (const std::string* in : {&dir, &fallback}) {
+        if (in == &fallback && makePrivateDirs(fallback) != 0)
+            break;
+        for (int n = 1; n < 1000; ++n) {
+            const std::string path =
+                joined(*in, shortened(name) + suffix + (n == 1 ? std::string() : '-' + std::to_string(n)));
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd >= 0) {
+                *made = path;
+                return fd;
+            }
+            if (errno != EEXIST)
+                break;
+        }
+        if (errno != EACCES && errno != EPERM && errno != EROFS && errno != EEXIST)
+            return -1;
+    }
+    return -1;
 }
 
 } // namespace
+
+struct InterruptedWrite::State {
+    backup::Found found;
+    std::string backupDir;
+};
+
+InterruptedWrite::InterruptedWrite() : state_(std::make_unique<State>()) {}
+InterruptedWrite::~InterruptedWrite() = default;
+InterruptedWrite::InterruptedWrite(InterruptedWrite&&) noexcept = default;
+InterruptedWrite& InterruptedWrite::operator=(InterruptedWrite&&) noexcept = default;
+
+bool InterruptedWrite::found() const
+{
+    return state_ && state_->found.valid();
+}
+
+const std::string& InterruptedWrite::file() const
+{
+    return state_->found.rec.file;
+}
+
+const std::string& InterruptedWrite::backup() const
+{
+    return state_->found.data;
+}
+
+int InterruptedWrite::copyAside(int source, const std::string& suffix, std::string* made) const
+{
+    Fd out(createAside(dirName(file()), state_->backupDir, baseName(file()), suffix, made));
+    if (!out.valid())
+        return errno;
+    int e = copyContents(source, out.get(), true);
+    if (!e && ::fsync(out.get()) != 0)
+        e = errno;
+    if (const int c = out.close(); !e)
+        e = c;
+    if (e)
+        ::unlink(made->c_str());
+    return e;
+}
+
+int InterruptedWrite::copyFileAside(const std::string& suffix, std::string* made) const
+{
+    if (!found())
+        return ENOENT;
+    Fd in(::open(file().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!in.valid())
+        return errno;
+    return copyAside(in.get(), suffix, made);
+}
+
+int InterruptedWrite::copyBackupAside(const std::string& suffix, std::string* made) const
+{
+    if (!found())
+        return ENOENT;
+    return copyAside(state_->found.fd, suffix, made);
+}
+
+int InterruptedWrite::restore()
+{
+    if (!found())
+        return ENOENT;
+    const int source = state_->found.fd;
+    WriteOptions options;
+    options.backupDir = state_->backupDir;
+    Replacement r;
+    if (const int e = r.start(file(), options, false))
+        return e;
+    WriteResult result;
+    const backup::Contents& before = state_->found.rec.before;
+    if (r.inPlace()) {
+        // No backup of the torn contents: killed on the way, this restore
+        // leaves the backup it restores from, found again next time.
+        result = r.commitInPlace(before, [source](int fd, bool positioned) {
+            return copyContents(source, fd, positioned);
+        }, false);
+    } else {
+        std::vector<char> buffer(1 << 18);
+        for (off_t from = 0;;) {
+            const ssize_t n = ::pread(source, buffer.data(), buffer.size(), from);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return errno;
+            if (n == 0 || !r.write(buffer.data(), size_t(n)))
+                break;
+            from += n;
+        }
+        result = r.commit();
+    }
+    if (!result.ok())
+        return result.error;
+    state_->found.remove();
+    return 0;
+}
+
+void InterruptedWrite::dismiss()
+{
+    if (found())
+        state_->found.remove();
+}
+
+InterruptedWrite findInterruptedWrite(const std::string& path, const std::string& backupDir)
+{
+    InterruptedWrite out;
+    out.state_->backupDir = backupDir.empty() ? defaultBackupDir() : backupDir;
+    if (!backup::anyLeftover(out.state_->backupDir))
+        return out;
+    int error = 0;
+    const std::string file = resolveSymbolicLinks(path, &error);
+    struct stat st {};
+    if (file.empty() || ::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return out;
+    std::vector<backup::Found> found = backup::unfinished(out.state_->backupDir, st.st_dev, st.st_ino);
+    if (found.empty())
+        return out;
+    Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    backup::Contents now;
+    if (!fd.valid() || !backup::contentsOf(fd.get(), &now))
+        return out;
+    // Newest first: a file that holds what a write was to leave finished it
+    // after all (and makes every older backup obsolete); one that holds what
+    // it had before was not touched by that write.
+    for (size_t i = 0; i < found.size(); ++i) {
+        if (now == found[i].rec.after) {
+            for (size_t j = i; j < found.size(); ++j)
+                found[j].remove();
+            return out;
+        }
+        if (now == found[i].rec.before) {
+            found[i].remove();
+            continue;
+        }
+        out.state_->found = std::move(found[i]);
+        return out;
+    }
+    return out;
+}
+
+int recoverInterruptedWrite(const std::string& path, const std::string& backupDir)
+{
+    InterruptedWrite w = findInterruptedWrite(path, backupDir);
+    return w.found() ? w.restore() : 0;
+}
+
+bool mayHoldInterruptedWrites(const std::string& backupDir)
+{
+    return backup::anyLeftover(backupDir.empty() ? defaultBackupDir() : backupDir);
+}
 
 std::string absolutePath(const std::string& path)
 {
@@ -599,7 +731,10 @@ WriteResult writeAtomic(const std::string& path, const ByteSpans& parts, const W
         return out;
     }
     if (r.inPlace()) {
-        return r.commitInPlace(totalSize(parts), [&parts](int fd, bool positioned) {
+        backup::Hash hash;
+        for (std::string_view part : parts)
+            hash.add(part.data(), part.size());
+        return r.commitInPlace(backup::Contents{totalSize(parts), hash.value()}, [&parts](int fd, bool positioned) {
             return writeParts(fd, parts, positioned);
         });
     }
@@ -655,22 +790,38 @@ void AtomicWriter::discard()
 
 int writeScratch(const std::string& path, const ByteSpans& parts)
 {
-    // No O_TRUNC: overwriting the pages already cached is cheaper than
-    // freeing and refilling them; the end is cut off after the write.
-    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (!fd.valid())
-        return errno;
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0)
-        return errno;
-    const bool regular = S_ISREG(st.st_mode);
-    if (regular && st.st_uid == ::geteuid() && (st.st_mode & 07777) != 0600 && ::fchmod(fd.get(), 0600) != 0)
-        return errno;
-    if (const int e = writeParts(fd.get(), parts, regular))
-        return e;
-    if (regular && ::ftruncate(fd.get(), off_t(totalSize(parts))) != 0)
-        return errno;
-    return fd.close();
+    // Only a regular file is ever opened: anything else at the name (a FIFO,
+    // a socket, a device) could block the open or the writes, or take the
+    // text somewhere else, so it is replaced by a new file. O_NONBLOCK keeps
+    // an open that races with such a replacement from blocking all the same.
+    for (int attempt = 0;; ++attempt) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode)
+            && ::unlink(path.c_str()) != 0 && errno != ENOENT)
+            return errno;
+        // No O_TRUNC: overwriting the pages already cached is cheaper than
+        // freeing and refilling them; the end is cut off after the write.
+        Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600));
+        if (!fd.valid()) {
+            if ((errno == ENXIO || errno == EWOULDBLOCK) && attempt < 3)
+                continue;    // a FIFO or socket arrived since the look
+            return errno;
+        }
+        if (::fstat(fd.get(), &st) != 0)
+            return errno;
+        if (!S_ISREG(st.st_mode)) {
+            if (attempt < 3)
+                continue;
+            return EINVAL;
+        }
+        if (st.st_uid == ::geteuid() && (st.st_mode & 07777) != 0600 && ::fchmod(fd.get(), 0600) != 0)
+            return errno;
+        if (const int e = writeParts(fd.get(), parts, true))
+            return e;
+        if (::ftruncate(fd.get(), off_t(totalSize(parts))) != 0)
+            return errno;
+        return fd.close();
+    }
 }
 
 } // namespace pw::fileio

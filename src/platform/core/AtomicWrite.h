@@ -12,8 +12,10 @@
 // target, which replaces it once everything has succeeded. Otherwise (a hard
 // link, an owner or group the new file cannot get, extended attributes, a
 // folder that allows no new file) the old contents are first copied to a
-// backup, the file is overwritten in place, and the backup is removed; a
-// failure after the first byte leaves the backup and names it.
+// backup, with a record of the file it belongs to, the file is overwritten
+// in place, and the backup is removed; a failure after the first byte leaves
+// the backup and names it. A write killed on the way leaves it too:
+// findInterruptedWrite finds it again when the file is next opened.
 //
 // AtomicWriter is the same write for contents made piece by piece, which
 // can be read back from tempPath() before commit() puts them in place.
@@ -22,7 +24,9 @@
 // in place, mode 0600, no flush to the disk, no rename.
 //
 // Paths are the system's bytes; errors are errno values.
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +35,16 @@ namespace pw::fileio {
 
 // The bytes of a file as consecutive runs.
 using ByteSpans = std::vector<std::string_view>;
+
+// The size and modification time of a file, to notice a change made by
+// another program.
+struct Stamp {
+    bool exists = false;
+    int64_t size = 0;
+    int64_t mtimeNs = 0;    // since the epoch
+    bool operator==(const Stamp& o) const { return exists == o.exists && size == o.size && mtimeNs == o.mtimeNs; }
+    bool operator!=(const Stamp& o) const { return !(*this == o); }
+};
 
 enum class WriteMethod {
     Created,    // there was no file: a new one took its name
@@ -51,6 +65,14 @@ struct WriteOptions {
     // run. A write in place (and its backup) is flushed all the same, since
     // it overwrites the old contents.
     bool durable = true;
+    // Set: the write goes on only while the file still has this stamp, or
+    // is gone (a stamp that does not exist: only while there is no file),
+    // checked just before the new file takes the old one's place, or before
+    // the first byte of a write in place; otherwise it fails with
+    // changedOnDisk and ESTALE, and the file is left as it is. The check and
+    // the write hold a lock of the old file, so that two such writes of one
+    // file take turns.
+    std::optional<Stamp> unchangedSince;
 };
 
 // The outcome of a write: error 0 and the method used, or the errno of the
@@ -60,6 +82,11 @@ struct WriteResult {
     int error = 0;
     WriteMethod method = WriteMethod::Created;
     std::string backupPath;
+    // The file was no longer as unchangedSince says (error ESTALE).
+    bool changedOnDisk = false;
+    // After a success: the stamp of the file written, from its descriptor,
+    // so that a file another program put there since is not taken for it.
+    Stamp stamp;
     bool ok() const { return error == 0; }
 };
 
@@ -98,9 +125,64 @@ private:
 };
 
 // Creates or truncates the file (mode 0600; a file of ours gets that mode
-// back) and writes the bytes, each write and the close checked. A symbolic
-// link in the file's place is refused (ELOOP). 0 or errno.
+// back) and writes the bytes, each write and the close checked. Only a
+// regular file is opened, without blocking: a FIFO, socket or device in its
+// place is replaced by a new file; a symbolic link is refused (ELOOP), a
+// folder too (EISDIR). 0 or errno.
 int writeScratch(const std::string& path, const ByteSpans& parts);
+
+// A write in place that ended before it finished: the program was killed
+// during it, or it failed after its first byte. The file may be torn; the
+// backup holds what it held before. While this object lives it holds the
+// backup's lock, so that no other copy of the program acts on it.
+class InterruptedWrite {
+public:
+    InterruptedWrite();
+    ~InterruptedWrite();
+    InterruptedWrite(InterruptedWrite&&) noexcept;
+    InterruptedWrite& operator=(InterruptedWrite&&) noexcept;
+
+    bool found() const;
+    // The file as the write named it (absolute, links followed).
+    const std::string& file() const;
+    // The backup of the old contents.
+    const std::string& backup() const;
+
+    // Copies the file's contents as they are now, or the backup's, to a new
+    // private file named after the file followed by `suffix` ("-2", "-3"
+    // ... added while the name is taken): beside the file, or in the backup
+    // folder when its folder allows no new file. 0 or errno; *made is the
+    // copy's path.
+    int copyFileAside(const std::string& suffix, std::string* made) const;
+    int copyBackupAside(const std::string& suffix, std::string* made) const;
+    // Writes the old contents back over the file and removes the backup.
+    // 0 or errno (the backup is then kept).
+    int restore();
+    // Removes the backup; the file stays as it is.
+    void dismiss();
+
+private:
+    int copyAside(int source, const std::string& suffix, std::string* made) const;
+    struct State;
+    std::unique_ptr<State> state_;
+    friend InterruptedWrite findInterruptedWrite(const std::string& path, const std::string& backupDir);
+};
+
+// Looks at the backups of the file at `path` (links followed). Those no
+// longer needed go: the write finished after all, or never changed a byte.
+// So do the leftovers of writes that never began. Returns the newest backup
+// of a write that left the file torn, if any; backups of a write that is
+// still running (another copy of the program) are left alone.
+InterruptedWrite findInterruptedWrite(const std::string& path, const std::string& backupDir = std::string());
+
+// For a file the program keeps for itself (a settings file): the old
+// contents of an interrupted write put back at once, without asking.
+// 0, or the errno of a restore that failed.
+int recoverInterruptedWrite(const std::string& path, const std::string& backupDir = std::string());
+
+// Whether the backup folder holds a backup's record at all (one look at
+// the folder), so that a reader can skip the recovery cheaply.
+bool mayHoldInterruptedWrites(const std::string& backupDir = std::string());
 
 // The path made absolute against the working folder, with "." and ".."
 // and repeated separators taken out.

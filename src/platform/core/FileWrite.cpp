@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <string>
 #include <sys/stat.h>
 
@@ -40,6 +41,16 @@ FileWriteError::FileWriteError(const QString& path, int code, const QString& bac
 {
 }
 
+FileWriteError::FileWriteError(const QString& path, int code, const QString& backupPath, const QString& message)
+    : PwError(message), path_(QFileInfo(path).absoluteFilePath()), code_(code), backupPath_(backupPath)
+{
+}
+
+FileChangedError::FileChangedError(const QString& path)
+    : FileWriteError(path, ESTALE, QString(), QStringLiteral("Файл изменён другой программой во время сохранения"))
+{
+}
+
 int makePrivateDirs(const QString& dir)
 {
     return fileio::makePrivateDirs(native(dir));
@@ -58,13 +69,22 @@ WriteMethod writeFileAtomic(const QString& path, QByteArrayView bytes, const Ato
 
 WriteMethod writeFileAtomic(const QString& path, const ByteParts& parts, const AtomicWriteOptions& options)
 {
+    return writeFileStamped(path, parts, options).method;
+}
+
+WriteOutcome writeFileStamped(const QString& path, const ByteParts& parts, const AtomicWriteOptions& options)
+{
     fileio::WriteOptions o;
     o.backupDir = native(options.backupDir);
     o.noReplace = options.noReplace;
+    if (options.unchangedSince)
+        o.unchangedSince = options.unchangedSince->plain();
     const fileio::WriteResult r = fileio::writeAtomic(native(path), spans(parts), o);
+    if (r.changedOnDisk)
+        throw FileChangedError(path);
     if (!r.ok())
         throw FileWriteError(path, r.error, QFile::decodeName(QByteArray::fromStdString(r.backupPath)));
-    return r.method;
+    return WriteOutcome{r.method, FileStamp::from(r.stamp)};
 }
 
 void writeScratchFile(const QString& path, const ByteParts& parts)

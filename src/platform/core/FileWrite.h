@@ -16,6 +16,7 @@
 // rename.
 #include <QByteArrayView>
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "AtomicWrite.h"
@@ -29,6 +30,7 @@ namespace pw {
 class FileWriteError : public PwError {
 public:
     FileWriteError(const QString& path, int code, const QString& backupPath = QString());
+    FileWriteError(const QString& path, int code, const QString& backupPath, const QString& message);
     const QString& path() const { return path_; }             // absolute
     int code() const { return code_; }
     const QString& backupPath() const { return backupPath_; } // empty: none left
@@ -37,6 +39,31 @@ private:
     QString path_;
     int code_;
     QString backupPath_;
+};
+
+// The modification time and size of a file, to notice a change made by
+// another program.
+struct FileStamp {
+    bool exists = false;
+    qint64 size = 0;
+    qint64 mtimeNs = 0;     // since the epoch
+
+    static FileStamp of(const QString& path);   // follows symbolic links
+    static FileStamp from(const fileio::Stamp& s) { return FileStamp{s.exists, s.size, s.mtimeNs}; }
+    fileio::Stamp plain() const { return fileio::Stamp{exists, size, mtimeNs}; }
+    bool operator==(const FileStamp& o) const
+    {
+        return exists == o.exists && size == o.size && mtimeNs == o.mtimeNs;
+    }
+    bool operator!=(const FileStamp& o) const { return !(*this == o); }
+};
+
+// A write refused because the file no longer had the stamp it was to be
+// written over: another program saved it since (AtomicWriteOptions::
+// unchangedSince). The file is as the other program left it.
+class FileChangedError : public FileWriteError {
+public:
+    explicit FileChangedError(const QString& path);
 };
 
 // The bytes of a file as consecutive runs.
@@ -50,35 +77,34 @@ struct AtomicWriteOptions {
     QString backupDir;
     // Leave an existing file alone: the write then fails with EEXIST.
     bool noReplace = false;
+    // Set: the write goes on only while the file still has this stamp (or
+    // is gone), checked just before the new contents take the old ones'
+    // place; otherwise it throws FileChangedError.
+    std::optional<FileStamp> unchangedSince;
+};
+
+// What a write did, and the stamp of the file it wrote, taken from that
+// file's descriptor (not from whatever the path names afterwards).
+struct WriteOutcome {
+    WriteMethod method = WriteMethod::Created;
+    FileStamp stamp;
 };
 
 // Throws FileWriteError; the file is intact unless the error names a backup.
 WriteMethod writeFileAtomic(const QString& path, QByteArrayView bytes, const AtomicWriteOptions& options = {});
 WriteMethod writeFileAtomic(const QString& path, const ByteParts& parts, const AtomicWriteOptions& options = {});
+WriteOutcome writeFileStamped(const QString& path, const ByteParts& parts, const AtomicWriteOptions& options = {});
 
 // Creates or truncates the file (mode 0600; a file of ours gets that mode
-// back) and writes the bytes, each write and the close checked. A symbolic
-// link in the file's place is refused. Throws FileWriteError.
+// back) and writes the bytes, each write and the close checked. Only a
+// regular file is opened, without blocking: anything else but a folder or a
+// symbolic link in its place (a FIFO, a socket) is replaced by a new file; a
+// symbolic link is refused. Throws FileWriteError.
 void writeScratchFile(const QString& path, const ByteParts& parts);
 inline void writeScratchFile(const QString& path, QByteArrayView bytes)
 {
     writeScratchFile(path, ByteParts{bytes});
 }
-
-// The modification time and size of a file, to notice a change made by
-// another program.
-struct FileStamp {
-    bool exists = false;
-    qint64 size = 0;
-    qint64 mtimeNs = 0;     // since the epoch
-
-    static FileStamp of(const QString& path);   // follows symbolic links
-    bool operator==(const FileStamp& o) const
-    {
-        return exists == o.exists && size == o.size && mtimeNs == o.mtimeNs;
-    }
-    bool operator!=(const FileStamp& o) const { return !(*this == o); }
-};
 
 // The file a path names after following symbolic links (the path itself when
 // it is none, or a link's target that does not exist yet). Sets *error to an

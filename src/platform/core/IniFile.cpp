@@ -218,6 +218,24 @@ QString fullPathOf(const QString& path)
     return QFileInfo(path).absoluteFilePath();
 }
 
+// A write in place of the file that ended unfinished (a copy of the program
+// killed during it) is undone before the file is read: the contents it had
+// before come back, without a question. A reader takes the writers' lock for
+// that, and only when the backup folder holds a record at all.
+void undoInterruptedWrite(const QString& path, bool locked)
+{
+    if (!fileio::mayHoldInterruptedWrites())
+        return;
+    const std::string native = QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString();
+    if (locked) {
+        fileio::recoverInterruptedWrite(native);
+        return;
+    }
+    const WriteLock lock(path);
+    if (!lock.timedOut())
+        fileio::recoverInterruptedWrite(native);
+}
+
 // The text a read or a write starts from: the file's, or the base's while
 // the file does not exist (Missing then, as the file is still to be made).
 ReadResult readFileOrBase(const QString& path, const QString& base, QByteArray* bytes)
@@ -231,6 +249,7 @@ ReadResult readFileOrBase(const QString& path, const QString& base, QByteArray* 
 std::optional<QByteArray> readRawValue(const QString& path, const QString& base, const QString& section,
                                        const QString& key)
 {
+    undoInterruptedWrite(path, false);
     QByteArray bytes;
     if (readFileOrBase(path, base, &bytes) == ReadResult::Failed)
         return std::nullopt;
@@ -280,6 +299,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     const WriteLock lock(path_);
     if (lock.timedOut())
         throw refused;
+    undoInterruptedWrite(path_, true);
     QByteArray bytes;
     const ReadResult read = readFileOrBase(path_, base_, &bytes);
     if (read == ReadResult::Failed)
@@ -341,6 +361,7 @@ void IniFile::deleteKey(const QString& section, const QString& key)
     const WriteLock lock(path_);
     if (lock.timedOut())
         return;
+    undoInterruptedWrite(path_, true);
     QByteArray bytes;
     if (readFileOrBase(path_, base_, &bytes) == ReadResult::Failed || bytes.isEmpty())
         return;

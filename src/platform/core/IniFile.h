@@ -5,7 +5,9 @@
 // deleting a key keeps its section line, values read up to 2047 characters,
 // integers in decimal or hexadecimal ("0x", "0X", "$"), booleans "1"/"0".
 // Text is code page 1251 with CR LF line ends. Every operation stands alone:
-// it reads the file afresh and a write replaces the file atomically. The
+// it reads the file afresh and a write replaces the file atomically; a
+// write in place that a killed copy of the program left unfinished is
+// undone first, without a question (AtomicWrite.h). The
 // read-modify-write of a write or delete holds a lock shared by every
 // process, so that copies of the program writing different keys of one file
 // at once lose none of them.

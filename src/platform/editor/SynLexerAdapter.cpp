@@ -255,6 +255,7 @@ void SynLexerAdapter::restyle()
 {
     shownPlain_ = false;
     shownOnly_ = false;
+    longLine_ = LongLine{};
     if (catchUpTimer_)
         catchUpTimer_->stop();
     styled_ = islandFrom_ = islandTo_ = wrongFrom_ = wrongTo_ = 0;
@@ -353,10 +354,13 @@ bool SynLexerAdapter::learn(int line, lex::State state, bool styledNext)
     return false;
 }
 
-void SynLexerAdapter::textModified(int position)
+void SynLexerAdapter::textModified(int position, int length, bool insertion, const char* text)
 {
     QsciScintilla* ed = editor();
-    if (!ed || !usable())
+    if (!ed)
+        return;
+    longLineEdited(position, length, insertion, text);
+    if (!usable())
         return;
     applyPendingEdit();   // the edit announced before is done by now
     pendingLine_ = static_cast<int>(ed->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
@@ -411,6 +415,8 @@ void SynLexerAdapter::lexLines(int from, int to, bool style)
     const long docLen = ed->SendScintilla(Sci::SCI_GETLENGTH);
     long pos = lineStart(from);
     lex::State state = storedState(from);
+    // The first byte not styled (a long line is lexed again from near it).
+    const long endStyled = ed->SendScintilla(Sci::SCI_GETENDSTYLED);
     if (style)
         ed->SendScintilla(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(pos), 0L);
     static const char kEmpty[1] = {0};
@@ -418,24 +424,29 @@ void SynLexerAdapter::lexLines(int from, int to, bool style)
         const long lineEnd = ed->SendScintilla(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
         const long next = line + 1 < lines ? lineStart(line + 1) : docLen;
         const std::size_t n = static_cast<std::size_t>(std::max(0L, lineEnd - pos));
-        const char* p = kEmpty;
-        if (n > 0)
-            p = reinterpret_cast<const char*>(ed->SendScintilla(Sci::SCI_GETRANGEPOINTER,
-                                                                static_cast<unsigned long>(pos), static_cast<long>(n)));
-        tokens_.clear();
-        const lex::State out = p ? highlighter_->lexLine(p, n, state, tokens_) : state;
-        if (style) {
-            styleBuf_.assign(static_cast<std::size_t>(next - pos), 0);
-            for (const lex::Token& t : tokens_) {
-                if (t.start >= n)
-                    continue;
-                const std::size_t len = std::min<std::size_t>(t.length, n - t.start);
-                const char st = static_cast<char>(styleFor(t.lexer, t.attr));
-                std::fill_n(styleBuf_.begin() + static_cast<std::ptrdiff_t>(t.start), len, st);
+        lex::State out = state;
+        if (style && n >= kLongLine) {
+            out = lexLongLine(pos, n, next, state, endStyled);
+        } else {
+            const char* p = kEmpty;
+            if (n > 0)
+                p = reinterpret_cast<const char*>(ed->SendScintilla(Sci::SCI_GETRANGEPOINTER,
+                                                                    static_cast<unsigned long>(pos), static_cast<long>(n)));
+            tokens_.clear();
+            out = p ? highlighter_->lexLine(p, n, state, tokens_) : state;
+            if (style) {
+                styleBuf_.assign(static_cast<std::size_t>(next - pos), 0);
+                for (const lex::Token& t : tokens_) {
+                    if (t.start >= n)
+                        continue;
+                    const std::size_t len = std::min<std::size_t>(t.length, n - t.start);
+                    const char st = static_cast<char>(styleFor(t.lexer, t.attr));
+                    std::fill_n(styleBuf_.begin() + static_cast<std::ptrdiff_t>(t.start), len, st);
+                }
+                if (!styleBuf_.empty())
+                    ed->SendScintilla(Sci::SCI_SETSTYLINGEX, static_cast<unsigned long>(styleBuf_.size()),
+                                      styleBuf_.data());
             }
-            if (!styleBuf_.empty())
-                ed->SendScintilla(Sci::SCI_SETSTYLINGEX, static_cast<unsigned long>(styleBuf_.size()),
-                                  styleBuf_.data());
         }
         if (style) {
             if (line == styled_)
@@ -466,6 +477,197 @@ void SynLexerAdapter::lexLines(int from, int to, bool style)
     }
 }
 
+// --- long lines ---------------------------------------------------------------
+
+namespace {
+
+// Lexing starts again at least this far before the first edited byte (the
+// end of a construct before a point may depend on a few bytes after it).
+constexpr long kRestartBefore = 256;
+
+// Collects the points a highlighter offers while it lexes a long line, and
+// stops it where its state agrees with that of an earlier lexing at an
+// offset after the edited text: the text after that point and so its
+// tokens are as they were.
+class LongLinePoints final : public lex::ResumeSink {
+public:
+    LongLinePoints(const std::vector<SynLexerAdapter::ResumePoint>* old, std::size_t agreeFrom, std::size_t from,
+                   std::size_t spacing)
+        : old_(old), agreeFrom_(agreeFrom), spacing_(spacing), nextFresh_(from + spacing)
+    {
+        if (old_) {
+            while (oldAt_ < old_->size() && (*old_)[oldAt_].offset < agreeFrom_)
+                ++oldAt_;
+        }
+        wantFrom = wanted();
+    }
+
+    bool note(std::size_t offset, lex::State state) override
+    {
+        if (old_) {
+            while (oldAt_ < old_->size() && (*old_)[oldAt_].offset < offset)
+                ++oldAt_;
+            if (oldAt_ < old_->size() && (*old_)[oldAt_].offset == offset) {
+                if ((*old_)[oldAt_].state == state) {
+                    agreedAt = offset;
+                    return false;
+                }
+                ++oldAt_;
+            }
+        }
+        if (offset >= nextFresh_) {
+            fresh.push_back({offset, state});
+            nextFresh_ = offset + spacing_;
+        }
+        wantFrom = wanted();
+        return true;
+    }
+
+    std::vector<SynLexerAdapter::ResumePoint> fresh;
+    std::size_t agreedAt = 0;
+
+private:
+    std::size_t wanted() const
+    {
+        std::size_t w = nextFresh_;
+        if (old_ && oldAt_ < old_->size())
+            w = std::min(w, (*old_)[oldAt_].offset);
+        return w;
+    }
+
+    const std::vector<SynLexerAdapter::ResumePoint>* old_;
+    std::size_t agreeFrom_;
+    std::size_t spacing_;
+    std::size_t nextFresh_;
+    std::size_t oldAt_ = 0;
+};
+
+} // namespace
+
+void SynLexerAdapter::longLineEdited(long position, long length, bool insertion, const char* text)
+{
+    LongLine& l = longLine_;
+    if (l.start < 0 || length <= 0)
+        return;
+    QsciScintilla* ed = editor();
+    if (position + (insertion ? 0 : length) <= l.start) {
+        if (!insertion || position < l.start)
+            l.start += insertion ? length : -length;
+        else if (text && std::find_if(text, text + length, [](char c) { return c == '\r' || c == '\n'; }) != text + length)
+            l = LongLine{};   // a line break inserted at its start: it starts later
+        return;
+    }
+    if (position < l.start) {
+        l = LongLine{};   // its line break before it goes
+        return;
+    }
+    const int line = static_cast<int>(ed->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(l.start)));
+    const long lineEnd = ed->SendScintilla(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+    if (position > lineEnd)
+        return;   // after it
+    const bool breaks = insertion ? (text && std::find_if(text, text + length, [](char c) { return c == '\r' || c == '\n'; }) != text + length)
+                                  : position + length > lineEnd;
+    if (breaks) {
+        l = LongLine{};   // the line splits or joins the next
+        return;
+    }
+    const long q = position - l.start;
+    std::vector<ResumePoint>& pts = l.points;
+    if (insertion) {
+        for (ResumePoint& pt : pts)
+            if (static_cast<long>(pt.offset) > q)
+                pt.offset += static_cast<std::size_t>(length);
+        if (l.editedTo > q)
+            l.editedTo += length;
+        l.editedTo = std::max(l.editedTo, q + length);
+    } else {
+        pts.erase(std::remove_if(pts.begin(), pts.end(),
+                                 [&](const ResumePoint& pt) {
+                                     return static_cast<long>(pt.offset) > q && static_cast<long>(pt.offset) <= q + length;
+                                 }),
+                  pts.end());
+        for (ResumePoint& pt : pts)
+            if (static_cast<long>(pt.offset) > q + length)
+                pt.offset -= static_cast<std::size_t>(length);
+        if (l.editedTo > q + length)
+            l.editedTo -= length;
+        else if (l.editedTo > q)
+            l.editedTo = q;
+        l.editedTo = std::max(l.editedTo, q);
+    }
+    l.editedFrom = std::min(l.editedFrom, q);
+}
+
+lex::State SynLexerAdapter::lexLongLine(long pos, std::size_t n, long next, lex::State state, long endStyled)
+{
+    QsciScintilla* ed = editor();
+    LongLine& l = longLine_;
+    if (l.start != pos || l.startState != state) {
+        l = LongLine{};
+        l.start = pos;
+        l.startState = state;
+    }
+    // From the last point well before the first byte to colour and the
+    // first edited one.
+    const long unstyled = std::clamp(endStyled - pos, 0L, static_cast<long>(n));
+    const long limit = std::min(unstyled, l.editedFrom) - kRestartBefore;
+    std::size_t from = 0;
+    lex::State fromState = state;
+    auto keepEnd = l.points.begin();
+    if (limit > 0) {
+        keepEnd = std::upper_bound(l.points.begin(), l.points.end(), static_cast<std::size_t>(limit),
+                                   [](std::size_t v, const ResumePoint& pt) { return v < pt.offset; });
+        if (keepEnd != l.points.begin()) {
+            from = (keepEnd - 1)->offset;
+            fromState = (keepEnd - 1)->state;
+        }
+    }
+    // Where the states may agree again: after the edited text, if the line
+    // was styled whole before.
+    const std::size_t agreeFrom = static_cast<std::size_t>(std::max({l.editedTo, static_cast<long>(from) + 1, 0L}));
+    LongLinePoints points(l.styled ? &l.points : nullptr, agreeFrom, from, resumeSpacing_);
+
+    const char* p = reinterpret_cast<const char*>(ed->SendScintilla(
+        Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(pos + static_cast<long>(from)), static_cast<long>(n - from)));
+    tokens_.clear();
+    lex::State out = state;
+    if (p)
+        out = highlighter_->lexSpan(p - from, from, n, fromState, tokens_, &points);
+    const bool agreed = points.stopped;
+    const std::size_t styledEnd = agreed ? points.agreedAt : static_cast<std::size_t>(next - pos);
+
+    styleBuf_.assign(styledEnd - from, 0);
+    for (const lex::Token& t : tokens_) {
+        if (t.start >= std::min(n, styledEnd) || t.start < from)
+            continue;
+        const std::size_t len = std::min<std::size_t>(t.length, std::min(n, styledEnd) - t.start);
+        std::fill_n(styleBuf_.begin() + static_cast<std::ptrdiff_t>(t.start - from), len,
+                    static_cast<char>(styleFor(t.lexer, t.attr)));
+    }
+    ed->SendScintilla(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(pos + static_cast<long>(from)), 0L);
+    if (!styleBuf_.empty())
+        ed->SendScintilla(Sci::SCI_SETSTYLINGEX, static_cast<unsigned long>(styleBuf_.size()), styleBuf_.data());
+    ed->SendScintilla(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(next), 0L);
+
+    // The points: those before where lexing started, those it offered, and
+    // where it stopped, the old ones after.
+    std::vector<ResumePoint> kept(l.points.begin(), keepEnd);
+    kept.insert(kept.end(), points.fresh.begin(), points.fresh.end());
+    if (agreed) {
+        for (const ResumePoint& pt : l.points)
+            if (pt.offset >= points.agreedAt)
+                kept.push_back(pt);
+        out = l.endState;
+    } else {
+        l.endState = out;
+    }
+    l.points = std::move(kept);
+    l.styled = true;
+    l.editedFrom = LONG_MAX;
+    l.editedTo = -1;
+    return out;
+}
+
 bool SynLexerAdapter::reachAtOnce(int line)
 {
     if (line <= valid_)
@@ -485,6 +687,7 @@ void SynLexerAdapter::styleText(int start, int end)
     if (!painting()) {
         ed->SendScintilla(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(start), 0L);
         ed->SendScintilla(Sci::SCI_SETSTYLING, static_cast<unsigned long>(end - start), 0L);
+        longLine_ = LongLine{};
         return;
     }
     const int lines = lineCount();
@@ -522,6 +725,7 @@ void SynLexerAdapter::styleText(int start, int end)
                 ed->SendScintilla(Sci::SCI_SETSTYLING, static_cast<unsigned long>(end - from), 0L);
                 markWrong(top, last + 1);
                 shownPlain_ = true;   // coloured when the pass has come this far
+                longLine_.styled = longLine_.styled && longLine_.start < from;
                 if (!passActive_)
                     schedulePass(0);
             }

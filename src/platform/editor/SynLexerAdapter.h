@@ -29,6 +29,7 @@
 #include <QPalette>
 #include <Qsci/qscilexercustom.h>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -86,9 +87,23 @@ public:
     // Forgets all states (after the whole text was replaced).
     void restart();
 
-    // Called by the editor just before every insertion and deletion; the
-    // lines it adds or removes are counted once it is done.
-    void textModified(int position);
+    // Called by the editor just before every insertion (of `text`) and
+    // deletion of `length` bytes at `position`; the lines it adds or removes
+    // are counted once it is done.
+    void textModified(int position, int length, bool insertion, const char* text);
+
+    // A line from this many bytes on is lexed again from a point inside it
+    // before the first byte to colour (see lex::ResumeSink), and no further
+    // than where the states agree again with those before an edit.
+    static constexpr std::size_t kLongLine = 16 * 1024;
+    // How far apart the points to lex a long line again from are kept
+    // (4096 bytes; tests take them closer).
+    void setResumeSpacing(std::size_t bytes) { resumeSpacing_ = std::max<std::size_t>(1, bytes); }
+    // A point of a long line to lex it again from.
+    struct ResumePoint {
+        std::size_t offset;   // from the line's start
+        lex::State state;
+    };
 
     // Scintilla style painting a token of (lexer, attr); 0 for unknown ones.
     int styleFor(lex::LexerId lexer, int attr) const;
@@ -224,4 +239,23 @@ private:
 
     std::vector<lex::Token> tokens_;
     std::vector<char> styleBuf_;
+
+    // The points to lex a long line again from, of the long line styled last.
+    struct LongLine {
+        long start = -1;              // the line's start in the document
+        lex::State startState = 0;    // the state it was lexed from
+        lex::State endState = 0;      // and the one it ended in
+        bool styled = false;          // styled whole as lexing gives, but for the text edited since
+        std::vector<ResumePoint> points;   // ascending
+        // The text changed since it was styled: [editedFrom, editedTo) of the line as it is.
+        long editedFrom = LONG_MAX, editedTo = -1;
+    };
+    LongLine longLine_;
+    std::size_t resumeSpacing_ = 4096;
+    void longLineEdited(long position, long length, bool insertion, const char* text);
+    // Lexes the long line at `pos` (n bytes before its line end, its next
+    // line at `next`) from a point before its first byte not styled
+    // (`endStyled`, of the document) and styles what changed; the state at
+    // its end.
+    lex::State lexLongLine(long pos, std::size_t n, long next, lex::State state, long endStyled);
 };

@@ -346,9 +346,7 @@ void TSynEdit::writeLinesDirect(const std::function<void()>& write, bool wholeTe
         const int line = std::clamp(y, 1, sciLineCount()) - 1;
         const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
         const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
-        const long chars = SendScintilla(SCI_COUNTCHARACTERS, static_cast<unsigned long>(start), end);
-        const long col = std::min<long>(x - 1, chars);
-        pos = col > 0 ? SendScintilla(SCI_POSITIONRELATIVE, static_cast<unsigned long>(start), col) : start;
+        pos = positionAfterChars(start, end, x - 1);
         SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(pos));
     } else {
         SendScintilla(SCI_SETEMPTYSELECTION, 0UL);
@@ -516,15 +514,21 @@ TSynEdit::FileBytes TSynEdit::fileBytes(const QString& path, bool refuseUnmappab
     return f;
 }
 
-void TSynEdit::saveToFile(const QString& path, bool refuseUnmappable) const
+void TSynEdit::saveToFile(const QString& path, bool refuseUnmappable,
+                          const std::optional<FileStamp>& unchangedSince) const
 {
     const FileBytes bytes = fileBytes(path, refuseUnmappable);
+    AtomicWriteOptions options;
+    options.unchangedSince = unchangedSince;
+    WriteOutcome written;
     try {
-        writeFileAtomic(path, bytes.parts);
+        written = writeFileStamped(path, bytes.parts, options);
+    } catch (const FileChangedError&) {
+        throw;
     } catch (const FileWriteError& e) {
         throw PwError(fileCreateError(path, e.message()));
     }
-    stamps_[stampKey(path)] = FileStamp::of(path);
+    stamps_[stampKey(path)] = written.stamp;
 }
 
 void TSynEdit::saveToScratchFile(const QString& path) const
@@ -564,23 +568,87 @@ int TSynEdit::caretX() const
     const long pos = SendScintilla(SCI_GETCURRENTPOS);
     const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
     const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-    return static_cast<int>(SendScintilla(SCI_COUNTCHARACTERS, static_cast<unsigned long>(start), pos)) + 1;
+    return static_cast<int>(charsFrom(start, pos)) + 1;
 }
 
+// Counting characters from a counting point arrives where counting from the
+// line's start does: an ASCII byte is never part of another character, so
+// the count from the start passes every such byte, and it depends on
+// nothing after it.
 namespace {
-long positionAt(const QsciScintillaBase* ed, int line, int column)
-{
-    const long start = ed->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-    const long end = ed->SendScintilla(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
-    const long chars = ed->SendScintilla(Sci::SCI_COUNTCHARACTERS, static_cast<unsigned long>(start), end);
-    const long col = std::clamp<long>(column - 1, 0, chars);
-    return col > 0 ? ed->SendScintilla(Sci::SCI_POSITIONRELATIVE, static_cast<unsigned long>(start), col) : start;
+constexpr long kCountingPointReach = 64;
 }
-} // namespace
+
+long TSynEdit::countingPoint(long lineStart, long pos, long limit) const
+{
+    for (long p = pos; p >= std::max(lineStart, limit); --p)
+        if (p == lineStart || static_cast<unsigned char>(SendScintilla(SCI_GETCHARAT, static_cast<unsigned long>(p))) < 0x80)
+            return p;
+    return -1;
+}
+
+long TSynEdit::charsFrom(long lineStart, long pos) const
+{
+    const auto count = [this](long from, long to) {
+        return SendScintilla(SCI_COUNTCHARACTERS, static_cast<unsigned long>(from), to);
+    };
+    ColumnMark& m = columnMark_;
+    const long point = countingPoint(lineStart, pos, pos - kCountingPointReach);
+    if (m.lineStart == lineStart && point >= 0 && std::abs(point - m.pos) < pos - lineStart) {
+        const long chars = point >= m.pos ? m.chars + count(m.pos, point) : m.chars - count(point, m.pos);
+        m = ColumnMark{lineStart, point, chars};
+        return chars + count(point, pos);
+    }
+    const long chars = count(lineStart, pos);
+    if (point >= 0)
+        m = ColumnMark{lineStart, point, chars - count(point, pos)};
+    return chars;
+}
+
+long TSynEdit::positionAfterChars(long lineStart, long lineEnd, long chars) const
+{
+    if (chars <= 0)
+        return lineStart;
+    long from = lineStart;
+    long n = chars;
+    const ColumnMark& m = columnMark_;
+    if (m.lineStart == lineStart && m.pos <= lineEnd && m.chars <= chars) {
+        from = m.pos;
+        n = chars - m.chars;
+    }
+    if (n == 0)
+        return from;
+    // POSITIONRELATIVE gives 0 beyond the end of the text.
+    const long pos = SendScintilla(SCI_POSITIONRELATIVE, static_cast<unsigned long>(from), n);
+    return pos <= from || pos > lineEnd ? lineEnd : pos;
+}
+
+void TSynEdit::columnMarkBeforeEdit(long position)
+{
+    ColumnMark& m = columnMark_;
+    if (m.lineStart < 0 || position > m.pos || (m.pos == m.lineStart && position >= m.lineStart))
+        return;
+    // The text is as it was before the edit: the mark goes back to a
+    // counting point before it, whose count the edit cannot change.
+    const long point = position > m.lineStart ? countingPoint(m.lineStart, position - 1, position - kCountingPointReach) : -1;
+    if (point < 0) {
+        m = ColumnMark{};
+        return;
+    }
+    m.chars -= SendScintilla(SCI_COUNTCHARACTERS, static_cast<unsigned long>(point), m.pos);
+    m.pos = point;
+}
+
+long TSynEdit::positionAt(int line, int column) const
+{
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+    return positionAfterChars(start, end, std::max(0, column - 1));
+}
 
 void TSynEdit::setCaretX(int x)
 {
-    const long pos = positionAt(this, caretY() - 1, x);
+    const long pos = positionAt(caretY() - 1, x);
     SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(pos));
     SendScintilla(SCI_CHOOSECARETX);
     checkStatus();
@@ -589,7 +657,7 @@ void TSynEdit::setCaretX(int x)
 void TSynEdit::setCaretY(int y)
 {
     const int line = std::clamp(y, 1, sciLineCount()) - 1;
-    const long pos = positionAt(this, line, caretX());
+    const long pos = positionAt(line, caretX());
     SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(pos));
     checkStatus();
 }
@@ -629,12 +697,13 @@ void TSynEdit::emitChangeIfPending()
     emit changed();
 }
 
-void TSynEdit::onModified(int position, int modificationType, const char*, int length, int, int, int, int,
+void TSynEdit::onModified(int position, int modificationType, const char* text, int length, int, int, int, int,
                           int, int)
 {
     if ((modificationType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) == 0 || length <= 0)
         return;
-    adapter_->textModified(position);
+    columnMarkBeforeEdit(position);
+    adapter_->textModified(position, length, (modificationType & SC_MOD_BEFOREINSERT) != 0, text);
     if (directWrite_)
         return;
     changePending_ = true;

@@ -104,15 +104,21 @@ public:
     // file and the system's reason on failure (the old file is intact, or
     // the message names the backup that holds it). With refuseUnmappable, a
     // character the encoding cannot hold throws UnmappableCharError instead
-    // of being written as "&#N;".
-    void saveToFile(const QString& path, bool refuseUnmappable = false) const;
+    // of being written as "&#N;". With unchangedSince, the write goes on
+    // only while the file still has that stamp (or is gone), checked just
+    // before the new contents take the old ones' place; otherwise it throws
+    // pw::FileChangedError and the file stays as another program left it.
+    void saveToFile(const QString& path, bool refuseUnmappable = false,
+                    const std::optional<pw::FileStamp>& unchangedSince = std::nullopt) const;
     // The same bytes into a private scratch file (the preview file): mode
     // 0600, written in place, no flush to the disk. Throws as saveToFile.
     void saveToScratchFile(const QString& path) const;
 
     // The modification time and size of a file as this editor last loaded
     // or saved it (exists == false for a file it never did), so that a
-    // command can ask before overwriting a file another program changed.
+    // command can ask before overwriting a file another program changed. A
+    // save takes it from the file it wrote (its descriptor), so a file that
+    // another copy of the program put there just after is not taken for it.
     pw::FileStamp knownStamp(const QString& path) const;
     // True when the file exists and its time or size are no longer those
     // of the last load or save through this editor.
@@ -296,6 +302,28 @@ private:
     FileBytes fileBytes(const QString& path, bool refuseUnmappable) const;
     pw::Clipboard* activeClipboard() const;
     int sciLineCount() const;
+
+    // Characters from the start of a line to a position in it, and the
+    // position `chars` characters after the line's start (clamped to
+    // `lineEnd`). Both count on from the point of the line asked for last
+    // where that is nearer than the line's start, so that the caret's column
+    // on a line of megabytes costs what the distance moved costs.
+    long charsFrom(long lineStart, long pos) const;
+    long positionAfterChars(long lineStart, long lineEnd, long chars) const;
+    long positionAt(int line, int column) const;   // line from 0, column from 1
+    // A position at or before `pos` (after `lineStart`, within a few bytes)
+    // at which counting characters from the line's start always arrives:
+    // the line's start, or one whose byte is ASCII. -1 when there is none.
+    long countingPoint(long lineStart, long pos, long limit) const;
+    // An edit at `position` is about to be made: a mark after it moves
+    // before it.
+    void columnMarkBeforeEdit(long position);
+    struct ColumnMark {
+        long lineStart = -1;
+        long pos = -1;     // a counting point of the line
+        long chars = 0;    // characters from the line's start to pos
+    };
+    mutable ColumnMark columnMark_;
 
     // search (TextSearch.cpp)
     TextSearchCache& searchCache();

@@ -6,13 +6,21 @@
 // with a sparse index between the two kinds of offset; after edits only the
 // range they changed is converted again. Every pattern runs under a match
 // limit, and a whole operation under a time budget, so that no expression
-// can hang the window.
+// can hang the window: QRegularExpression checks and reports the pattern,
+// and the matching calls PCRE2 itself, with a callout at every position a
+// match is tried from that ends the call once the budget is spent (one
+// call tries every position up to the end of the text, so a check between
+// calls alone would not hold the budget).
 #include "TSynEdit.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 16
+#include <pcre2.h>
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -374,15 +382,52 @@ private:
     long skipBack_[256] = {};
 };
 
+// ---- one match of the regular-expression engine ----------------------------------
+
+// The groups of a match as offsets into the text searched.
+class RegexMatch {
+public:
+    RegexMatch() = default;
+    RegexMatch(QStringView subject, const PCRE2_SIZE* ovector, int pairs, const pcre2_code* code)
+        : subject_(subject), offsets_(ovector, ovector + 2 * pairs), code_(code)
+    {
+    }
+    bool hasMatch() const { return !offsets_.empty(); }
+    qsizetype capturedStart(int n = 0) const { return set(n) ? qsizetype(offsets_[2 * n]) : -1; }
+    qsizetype capturedEnd(int n = 0) const { return set(n) ? qsizetype(offsets_[2 * n + 1]) : -1; }
+    // Empty for a group that took no part in the match, or none of that number.
+    QStringView capturedView(int n) const
+    {
+        return set(n) ? subject_.sliced(capturedStart(n), capturedEnd(n) - capturedStart(n)) : QStringView();
+    }
+    QString captured(int n) const { return capturedView(n).toString(); }
+    // The group of that name; empty when there is none (or several).
+    QString captured(const QString& name) const
+    {
+        if (!code_)
+            return QString();
+        const int n = pcre2_substring_number_from_name(code_, reinterpret_cast<PCRE2_SPTR>(name.utf16()));
+        return n > 0 ? captured(n) : QString();
+    }
+
+private:
+    bool set(int n) const
+    {
+        return n >= 0 && size_t(2 * n + 1) < offsets_.size() && offsets_[2 * n] != PCRE2_UNSET;
+    }
+    QStringView subject_;
+    std::vector<PCRE2_SIZE> offsets_;
+    const pcre2_code* code_ = nullptr;
+};
+
 // ---- replacement texts of the regular-expression engine --------------------------
 
 // $1 \1 ${1} ${name} $+{name} $& $0 \0, \n \t \r, \U \L \E \u \l, and any
 // other character after a backslash stands for itself.
 class ReplaceTemplate {
 public:
-    ReplaceTemplate(const QString& text, const QRegularExpression& re, const QString& lineBreak)
+    ReplaceTemplate(const QString& text, int groups, const QString& lineBreak)
     {
-        const int groups = re.captureCount();
         QString literal;
         const auto flush = [&] {
             if (!literal.isEmpty())
@@ -483,7 +528,7 @@ public:
         flush();
     }
 
-    void appendTo(QString& out, const QRegularExpressionMatch& m) const
+    void appendTo(QString& out, const RegexMatch& m) const
     {
         enum class Case { None, Upper, Lower };
         Case mode = Case::None, next = Case::None;
@@ -924,28 +969,242 @@ Utf16TextCopy::Block Utf16TextCopy::walk(const char* data, long size, T Block::*
     return at;
 }
 
+namespace {
+
+// ---- the expression as PCRE2 runs it ------------------------------------------------
+
+// The limits of one try from one position: PCRE2's own backtracking steps
+// (as above), the depth and heap of its interpreter, the JIT's stack.
+constexpr uint32_t kDepthLimit = 1'000'000;
+constexpr uint32_t kHeapLimitKiB = 256 * 1024;
+constexpr size_t kJitStackStart = 32 * 1024;
+constexpr size_t kJitStackMax = 1024 * 1024;
+
+// When the search must end, for the callout.
+struct Deadline {
+    std::chrono::steady_clock::time_point at;
+    unsigned calls = 0;
+};
+
+// Called by PCRE2 at every position a match is tried from (and at callouts
+// of the pattern's own): ends the match call once the budget is spent. The
+// clock is read every few calls; one try costs at most the match limit.
+int watchBudget(pcre2_callout_block*, void* data)
+{
+    auto* d = static_cast<Deadline*>(data);
+    if (++d->calls % 8 == 0 && std::chrono::steady_clock::now() >= d->at)
+        return PCRE2_ERROR_CALLOUT;
+    return 0;
+}
+
+// The settings only the very start of a pattern may hold.
+bool isStartSetting(QStringView name)
+{
+    static const char* const kNames[] = {"UTF", "UCP", "NOTEMPTY", "NOTEMPTY_ATSTART", "NO_AUTO_POSSESS",
+                                         "NO_DOTSTAR_ANCHOR", "NO_JIT", "NO_START_OPT", "CR", "LF", "CRLF",
+                                         "ANYCRLF", "ANY", "NUL", "BSR_ANYCRLF", "BSR_UNICODE"};
+    static const char* const kLimits[] = {"LIMIT_HEAP=", "LIMIT_MATCH=", "LIMIT_DEPTH=", "LIMIT_RECURSION="};
+    for (const char* n : kNames)
+        if (name == QLatin1String(n))
+            return true;
+    for (const char* l : kLimits) {
+        const QLatin1String limit(l);
+        if (name.startsWith(limit) && name.size() > limit.size()
+            && std::all_of(name.begin() + limit.size(), name.end(), [](QChar c) { return c.isDigit(); }))
+            return true;
+    }
+    return false;
+}
+
+// The pattern for PCRE2: its own start settings first, then a callout that
+// runs at every position a match is tried from, then the pattern in a group
+// (\E closes a \Q the pattern leaves open).
+QString watchedPattern(const QString& pattern)
+{
+    qsizetype rest = 0;
+    while (pattern.sliced(rest).startsWith(QLatin1String("(*"))) {
+        const qsizetype close = pattern.indexOf(QLatin1Char(')'), rest);
+        if (close < 0 || !isStartSetting(QStringView(pattern).sliced(rest + 2, close - rest - 2)))
+            break;
+        rest = close + 1;
+    }
+    return kPatternPrefix + pattern.left(rest) + QStringLiteral("(?C)(?:") + pattern.sliced(rest)
+        + QStringLiteral("\\E)");
+}
+
+PCRE2_SPTR units(QStringView text)
+{
+    return reinterpret_cast<PCRE2_SPTR>(text.utf16());
+}
+
+// One compiled form of the expression with its match data and context.
+struct Compiled {
+    pcre2_code* code = nullptr;
+    pcre2_match_data* data = nullptr;
+    pcre2_match_context* context = nullptr;
+
+    bool valid() const { return code && data && context; }
+    int captureCount() const
+    {
+        uint32_t n = 0;
+        pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &n);
+        return int(n);
+    }
+    bool make(const QString& pattern, uint32_t flags, int captures, uint32_t matchLimit, pcre2_jit_stack* stack)
+    {
+        int error = 0;
+        PCRE2_SIZE offset = 0;
+        code = pcre2_compile(units(pattern), PCRE2_SIZE(pattern.size()), flags, &error, &offset, nullptr);
+        if (!code || captureCount() != captures) {
+            clear();
+            return false;
+        }
+        pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);    // without it the interpreter runs, as slowly as ever
+        data = pcre2_match_data_create_from_pattern(code, nullptr);
+        context = pcre2_match_context_create(nullptr);
+        if (!data || !context) {
+            clear();
+            return false;
+        }
+        pcre2_set_match_limit(context, matchLimit);
+        pcre2_set_depth_limit(context, kDepthLimit);
+        pcre2_set_heap_limit(context, kHeapLimitKiB);
+        if (stack)
+            pcre2_jit_stack_assign(context, nullptr, stack);
+        return true;
+    }
+    int match(QStringView subject, qsizetype pos, RegexMatch* m)
+    {
+        const int rc = pcre2_match(code, units(subject), PCRE2_SIZE(subject.size()), PCRE2_SIZE(pos),
+                                   PCRE2_NO_UTF_CHECK, data, context);
+        if (rc > 0)
+            *m = RegexMatch(subject, pcre2_get_ovector_pointer(data), rc, code);
+        return rc == 0 ? PCRE2_ERROR_NOMEMORY : rc;
+    }
+    void clear()
+    {
+        pcre2_match_context_free(context);
+        pcre2_match_data_free(data);
+        pcre2_code_free(code);
+        context = nullptr;
+        data = nullptr;
+        code = nullptr;
+    }
+};
+
+// The expression compiled for PCRE2's 16-bit library, twice. The quick form
+// tries the positions of one stretch of the text at a time (an offset limit)
+// under a small match limit, so that one call costs little whatever the
+// pattern; where one position needs more, the watched form takes over: the
+// full match limit, and the callout at every position tried, which ends the
+// call once the budget is spent. Common patterns thus run without the
+// callout's cost, and none runs past its budget.
+class BoundedPattern {
+public:
+    BoundedPattern() = default;
+    ~BoundedPattern() { clear(); }
+    BoundedPattern(const BoundedPattern&) = delete;
+    BoundedPattern& operator=(const BoundedPattern&) = delete;
+
+    // The pattern, already found valid by QRegularExpression with these
+    // options and `captures` groups.
+    void compile(const QString& pattern, QRegularExpression::PatternOptions options, int captures)
+    {
+        clear();
+        uint32_t flags = PCRE2_UTF;
+        if (options.testFlag(QRegularExpression::MultilineOption))
+            flags |= PCRE2_MULTILINE;
+        if (options.testFlag(QRegularExpression::CaseInsensitiveOption))
+            flags |= PCRE2_CASELESS;
+        if (options.testFlag(QRegularExpression::UseUnicodePropertiesOption))
+            flags |= PCRE2_UCP;
+        stack_ = pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr);
+        // Wrapped with one callout where that keeps its groups, otherwise
+        // with a callout before every item.
+        if (!watched_.make(watchedPattern(pattern), flags, captures, kMatchLimit, stack_))
+            watched_.make(kPatternPrefix + pattern, flags | PCRE2_AUTO_CALLOUT, captures, kMatchLimit, stack_);
+        // \G asserts the position a call starts from, which stretches move.
+        if (!pattern.contains(QLatin1String("\\G")))
+            quick_.make(kPatternPrefix + pattern, flags | PCRE2_USE_OFFSET_LIMIT, captures, kQuickMatchLimit, stack_);
+    }
+    bool valid() const { return watched_.valid(); }
+    // A new search: the quick form is tried again.
+    void startSearch() { costly_ = !quick_.valid(); }
+
+    // The first match that starts at `pos` or after; PCRE2_ERROR_NOMATCH;
+    // PCRE2_ERROR_CALLOUT once the deadline has passed; or the error of a
+    // limit.
+    int match(QStringView subject, qsizetype pos, Deadline& deadline, RegexMatch* m)
+    {
+        while (!costly_) {
+            const qsizetype last = std::min<qsizetype>(subject.size(), pos + kStretch);
+            pcre2_set_offset_limit(quick_.context, PCRE2_SIZE(last));
+            const int rc = quick_.match(subject, pos, m);
+            if (rc != PCRE2_ERROR_NOMATCH && rc != PCRE2_ERROR_MATCHLIMIT && rc != PCRE2_ERROR_JIT_STACKLIMIT
+                && rc != PCRE2_ERROR_DEPTHLIMIT && rc != PCRE2_ERROR_HEAPLIMIT)
+                return rc;
+            if (rc != PCRE2_ERROR_NOMATCH) {
+                costly_ = true;    // too much for the quick form: watched from here on
+                break;
+            }
+            if (last >= subject.size())
+                return rc;
+            if (std::chrono::steady_clock::now() >= deadline.at)
+                return PCRE2_ERROR_CALLOUT;
+            pos = last + 1;
+        }
+        pcre2_set_callout(watched_.context, watchBudget, &deadline);
+        return watched_.match(subject, pos, m);
+    }
+
+private:
+    // The positions one quick call tries, and the steps it may take at each.
+    static constexpr qsizetype kStretch = 16 * 1024;
+    static constexpr uint32_t kQuickMatchLimit = 1000;
+
+    void clear()
+    {
+        quick_.clear();
+        watched_.clear();
+        pcre2_jit_stack_free(stack_);
+        stack_ = nullptr;
+    }
+
+    Compiled quick_, watched_;
+    pcre2_jit_stack* stack_ = nullptr;
+    bool costly_ = false;
+};
+
+} // namespace
+
 // The copy of the text and the compiled expression, kept between searches.
 class TextSearchCache {
 public:
     Utf16TextCopy copy;
 
-    // The compiled expression, kept while pattern and options stay.
+    // The compiled expression, kept while pattern and options stay:
+    // QRegularExpression's for checking and reporting it, PCRE2's own for
+    // the matching.
     const QRegularExpression& expression(const QString& pattern, QRegularExpression::PatternOptions options)
     {
         if (!compiled_ || pattern_ != pattern || options_ != options) {
             pattern_ = pattern;
             options_ = options;
             re_ = QRegularExpression(kPatternPrefix + pattern, options);
+            if (re_.isValid())
+                bounded_.compile(pattern, options, re_.captureCount());
             compiled_ = true;
         }
         return re_;
     }
+    BoundedPattern& bounded() { return bounded_; }
 
 private:
     bool compiled_ = false;
     QString pattern_;
     QRegularExpression::PatternOptions options_;
     QRegularExpression re_;
+    BoundedPattern bounded_;
 };
 
 namespace {
@@ -973,11 +1232,13 @@ public:
                               SearchError::Reason::InvalidPattern);
         }
         cache_.copy.update(bytes_.data, bytes_.size);
+        cache_.bounded().startSearch();
         clock_.start();
+        deadline_.at = std::chrono::steady_clock::now() + std::chrono::milliseconds(budgetMs_);
     }
 
-    const QRegularExpression& expression() const { return *re_; }
-    const QRegularExpressionMatch& lastMatch() const { return last_; }
+    int captureCount() const { return re_->captureCount(); }
+    const RegexMatch& lastMatch() const { return last_; }
 
     qsizetype units(long byte) const { return cache_.copy.toUnits(bytes_.data, bytes_.size, byte); }
     long bytes(qsizetype unit) const { return cache_.copy.toBytes(bytes_.data, bytes_.size, unit); }
@@ -987,7 +1248,7 @@ public:
     std::optional<Span> next(qsizetype from, qsizetype to, bool skipEmptyAtFrom)
     {
         std::optional<Span> found;
-        scan(viewTo(to), from, to, skipEmptyAtFrom ? from : -1, [&](const QRegularExpressionMatch& m, Span s) {
+        scan(viewTo(to), from, to, skipEmptyAtFrom ? from : -1, [&](const RegexMatch& m, Span s) {
             found = s;
             last_ = m;
             return false;
@@ -1011,7 +1272,7 @@ public:
             }
             scanned = start;
             std::optional<Span> best;
-            scan(view, start, to, skipEmptyAtTo ? to : -1, [&](const QRegularExpressionMatch& m, Span s) {
+            scan(view, start, to, skipEmptyAtTo ? to : -1, [&](const RegexMatch& m, Span s) {
                 best = s;
                 last_ = m;
                 return true;
@@ -1027,7 +1288,7 @@ public:
     {
         const QStringView text = cache_.copy.text();
         int count = 0;
-        scan(viewTo(to), from, to, -1, [&](const QRegularExpressionMatch& m, Span s) {
+        scan(viewTo(to), from, to, -1, [&](const RegexMatch& m, Span s) {
             if (count++ == 0)
                 span = Span{s.start, s.start};
             out += text.mid(span.end, s.start - span.end);
@@ -1045,7 +1306,7 @@ private:
     template <typename Take> void scan(QStringView view, qsizetype from, qsizetype to, qsizetype skipEmptyAt, Take take)
     {
         for (qsizetype pos = from; pos <= to;) {
-            const QRegularExpressionMatch m = match(view, pos);
+            const RegexMatch m = match(view, pos);
             if (!m.hasMatch())
                 return;
             const qsizetype s = m.capturedStart(), e = m.capturedEnd();
@@ -1072,16 +1333,23 @@ private:
         return text.first(end);
     }
 
-    QRegularExpressionMatch match(QStringView view, qsizetype pos)
+    SearchError timeBudgetSpent() const
+    {
+        return SearchError(QStringLiteral("Поиск по регулярному выражению \"%1\" прерван: он длится дольше %2 с.")
+                               .arg(pattern_)
+                               .arg(budgetMs_ / 1000.0, 0, 'g', 3),
+                           SearchError::Reason::TimeBudget);
+    }
+
+    RegexMatch match(QStringView view, qsizetype pos)
     {
         if (clock_.elapsed() > budgetMs_)
-            throw SearchError(QStringLiteral("Поиск по регулярному выражению \"%1\" прерван: он длится дольше %2 с.")
-                                  .arg(pattern_)
-                                  .arg(budgetMs_ / 1000.0, 0, 'g', 3),
-                              SearchError::Reason::TimeBudget);
-        QRegularExpressionMatch m = re_->match(view, pos, QRegularExpression::NormalMatch,
-                                               QRegularExpression::DontCheckSubjectStringMatchOption);
-        if (!m.isValid())
+            throw timeBudgetSpent();
+        RegexMatch m;
+        const int rc = cache_.bounded().valid() ? cache_.bounded().match(view, pos, deadline_, &m) : PCRE2_ERROR_NOMEMORY;
+        if (rc == PCRE2_ERROR_CALLOUT)
+            throw timeBudgetSpent();
+        if (rc < 0 && rc != PCRE2_ERROR_NOMATCH)
             throw SearchError(QStringLiteral("Поиск по регулярному выражению \"%1\" прерван: выражение слишком сложно "
                                              "для этого текста (превышен предел перебора вариантов). Упростите его, "
                                              "например уберите вложенные повторения вида (a+)+.")
@@ -1156,8 +1424,9 @@ private:
     bool wholeWord_;
     int budgetMs_;
     const QRegularExpression* re_ = nullptr;
-    QRegularExpressionMatch last_;
+    RegexMatch last_;
     QElapsedTimer clock_;
+    Deadline deadline_;
 };
 
 } // namespace
@@ -1213,7 +1482,7 @@ int TSynEdit::searchReplace(const QString& search, const QString& replace, Searc
         RegexSearch rx(searchCache(), text, search, matchCase, wholeWord, searchBudgetMs_);
         const qsizetype from16 = rx.units(from), to16 = rx.units(to);
         if (replacing && options.testFlag(SearchOption::ReplaceAll)) {
-            const ReplaceTemplate tpl(replace, rx.expression(), QString::fromLatin1(lineBreak));
+            const ReplaceTemplate tpl(replace, rx.captureCount(), QString::fromLatin1(lineBreak));
             QString out;
             Span span16;
             count = rx.replaceAll(from16, to16, tpl, out, span16);
@@ -1227,7 +1496,7 @@ int TSynEdit::searchReplace(const QString& search, const QString& replace, Searc
             if (f16) {
                 found = Span{rx.bytes(f16->start), rx.bytes(f16->end)};
                 if (replacing) {
-                    const ReplaceTemplate tpl(replace, rx.expression(), QString::fromLatin1(lineBreak));
+                    const ReplaceTemplate tpl(replace, rx.captureCount(), QString::fromLatin1(lineBreak));
                     QString out;
                     tpl.appendTo(out, rx.lastMatch());
                     replacement = out.toUtf8();
@@ -1304,20 +1573,13 @@ CaretPos TSynEdit::caretPosAt(long pos) const
 {
     const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
     const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-    const long chars = SendScintilla(SCI_COUNTCHARACTERS, static_cast<unsigned long>(start), pos);
+    const long chars = charsFrom(start, pos);
     return CaretPos{static_cast<int>(chars) + 1, static_cast<int>(line) + 1};
 }
 
 long TSynEdit::positionOf(CaretPos p) const
 {
-    const long line = std::clamp(p.y, 1, sciLineCount()) - 1;
-    const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-    const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
-    if (p.x <= 1)
-        return start;
-    // POSITIONRELATIVE gives 0 beyond the end of the text.
-    const long pos = SendScintilla(SCI_POSITIONRELATIVE, static_cast<unsigned long>(start), static_cast<long>(p.x - 1));
-    return pos <= start || pos > end ? end : pos;
+    return positionAt(std::clamp(p.y, 1, sciLineCount()) - 1, p.x);
 }
 
 CaretPos TSynEdit::selStart() const

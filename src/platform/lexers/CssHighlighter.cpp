@@ -158,10 +158,14 @@ bool isWordChar(char c) { return isIdChar(c) || c == '-' || c == '\\'; }
 
 // Inside a declaration block, does a nested rule's selector start at i (a
 // '{' comes before any ';' or '}' on the line)?
-bool selectorAhead(const char* p, std::size_t i, std::size_t n)
+// Does a selector start at i (a '{' comes before a ';' or '}')? `decidedAt`:
+// the byte that told, or n.
+bool selectorAhead(const char* p, std::size_t i, std::size_t n, std::size_t& decidedAt)
 {
+    decidedAt = n;
     while (i < n) {
         const char c = p[i];
+        decidedAt = i;
         if (c == '{')
             return true;
         if (c == ';' || c == '}')
@@ -175,12 +179,15 @@ bool selectorAhead(const char* p, std::size_t i, std::size_t n)
             }
         } else if (c == '/' && i + 1 < n && p[i + 1] == '*') {
             const std::size_t e = find(p, i + 2, n, "*/", 2);
-            if (e >= n)
+            if (e >= n) {
+                decidedAt = n;
                 return false;
+            }
             i = e + 1;
         }
         ++i;
     }
+    decidedAt = n;
     return false;
 }
 
@@ -214,7 +221,8 @@ bool CssHighlighter::isProperty(const char* s, std::size_t n)
     return properties().find(s, n) != 0;
 }
 
-State CssHighlighter::lex(const char* p, std::size_t i, std::size_t n, State in, std::vector<Token>& out) const
+State CssHighlighter::lexResumable(const char* p, std::size_t i, std::size_t n, State in, std::vector<Token>& out,
+                                   ResumeSink* points) const
 {
     Emitter emit(out, LexerId::Css);
     bool comment = in & kComment;
@@ -227,8 +235,21 @@ State CssHighlighter::lex(const char* p, std::size_t i, std::size_t n, State in,
     // block); and inside a nested rule's selector.
     bool statementStart = decl && !value;
     bool selector = false;
+    const auto packed = [&]() {
+        const std::uint32_t blocks = declBlocks & (depth >= 15 ? 0x7FFFu : ((std::uint32_t(1) << depth) - 1));
+        return (comment ? kComment : 0) | (value ? kValue : 0) | (decl ? kDecl : 0) | (groupNext ? kGroupNext : 0) |
+               (static_cast<State>(depth) << kDepthShift) | (static_cast<State>(blocks) << kDeclShift);
+    };
+
+    // What the lexing so far has read ahead to: no point before that, where
+    // an edit after the point could change what was told before it.
+    std::size_t lookedTo = 0;
+    std::size_t decidedAt = 0;
 
     while (i < n) {
+        if (points && i >= points->wantFrom && i >= lookedTo && !selector && statementStart == (decl && !value) &&
+            !points->offer(i, packed()))
+            return 0;
         if (comment) {
             const std::size_t e = find(p, i, n, "*/", 2);
             if (e == n) {
@@ -261,10 +282,12 @@ State CssHighlighter::lex(const char* p, std::size_t i, std::size_t n, State in,
         const bool wordFirst = statementStart && isWordChar(c) && !isDigit(c) && c != '\\';
         if (statementStart && !wordFirst) {
             statementStart = false;
-            if (c == '&' || c == '.' || c == '#' || c == ':' || c == '[' || c == '>' || c == '+' || c == '~')
+            if (c == '&' || c == '.' || c == '#' || c == ':' || c == '[' || c == '>' || c == '+' || c == '~') {
                 selector = true;
-            else
-                selector = selectorAhead(p, i, n);
+            } else {
+                selector = selectorAhead(p, i, n, decidedAt);
+                lookedTo = std::max(lookedTo, decidedAt + 1);
+            }
         }
         const bool inDecl = decl && !selector;
         if (startsWith(p, i, n, "<!--", 4) || startsWith(p, i, n, "-->", 3)) {
@@ -333,7 +356,9 @@ State CssHighlighter::lex(const char* p, std::size_t i, std::size_t n, State in,
                 const bool known = isProperty(p + i, e - i);
                 if (wordFirst) {
                     statementStart = false;
-                    selector = !known && selectorAhead(p, i, n);
+                    selector = !known && selectorAhead(p, i, n, decidedAt);
+                    if (!known)
+                        lookedTo = std::max(lookedTo, decidedAt + 1);
                 }
                 attr = known ? KeyAttri : selector ? IdentifierAttri : UndefPropertyAttri;
             }
@@ -399,11 +424,7 @@ State CssHighlighter::lex(const char* p, std::size_t i, std::size_t n, State in,
             }
         }
     }
-    declBlocks &= depth >= 15 ? 0x7FFFu : ((std::uint32_t(1) << depth) - 1);
-    State st = (comment ? kComment : 0) | (value ? kValue : 0) | (decl ? kDecl : 0) |
-               (groupNext ? kGroupNext : 0) | (static_cast<State>(depth) << kDepthShift) |
-               (static_cast<State>(declBlocks) << kDeclShift);
-    return st;
+    return packed();
 }
 
 } // namespace lex

@@ -46,7 +46,14 @@ public:
     static bool isProperty(const char* s, std::size_t n);
 
 protected:
-    State lex(const char* line, std::size_t from, std::size_t to, State in, std::vector<Token>& out) const override;
+    State lex(const char* line, std::size_t from, std::size_t to, State in, std::vector<Token>& out) const override
+    {
+        return lexResumable(line, from, to, in, out, nullptr);
+    }
+    // Points to start again from: where what the line state holds is all
+    // that counts (not within a selector or before a declaration is told).
+    State lexResumable(const char* line, std::size_t from, std::size_t to, State in, std::vector<Token>& out,
+                       ResumeSink* points) const override;
 };
 static_assert(std::size(CssHighlighter::kAttributes) == CssHighlighter::AttrCount &&
               inOrder(CssHighlighter::kAttributes));

@@ -105,6 +105,39 @@ struct UseGuard {
     bool retired = false;
 };
 
+// Points inside a line from which lexing it can start again. A highlighter
+// that can tell them offers them while it lexes: an offset of the line and
+// its whole state there, such that lexing the line from that offset with
+// that state (lexSpan(line, offset, end, state, ...)) gives the tokens and
+// the end state that lexing it from its start gives from there on. It offers
+// one only where offset >= wantFrom, and stops lexing (returning any state)
+// once note() has returned false.
+class ResumeSink {
+public:
+    virtual ~ResumeSink() = default;
+    // A point: its offset and the state to start from there.
+    virtual bool note(std::size_t offset, State state) = 0;
+
+    std::size_t wantFrom = 0;
+    bool stopped = false;
+    // Set by a highlighter that hands spans to another: the bits its own
+    // state adds to that of the other, and states of the other at which it
+    // cannot start again (any bit of skipMask set).
+    State prefix = 0;
+    State skipMask = 0;
+
+    // What a highlighter calls at a point of its own where `state` is all it
+    // needs to go on; false once lexing is to stop.
+    bool offer(std::size_t offset, State state)
+    {
+        if (offset < wantFrom || (state & skipMask) != 0)
+            return true;
+        if (!note(offset, prefix | state))
+            stopped = true;
+        return !stopped;
+    }
+};
+
 // A highlighter holds no state that lexing changes: one object may lex on
 // several threads at once.
 class Highlighter {
@@ -135,6 +168,17 @@ public:
         if (from > to)
             from = to;
         return lex(line, from, to, in, out);
+    }
+    // The same, offering the points from which lexing can start again (see
+    // ResumeSink). A highlighter that tells none lexes as lexSpan does.
+    State lexSpan(const char* line, std::size_t from, std::size_t to, State in, std::vector<Token>& out,
+                  ResumeSink* points) const
+    {
+        if (to > kMaxLineLength)
+            to = kMaxLineLength;
+        if (from > to)
+            from = to;
+        return points ? lexResumable(line, from, to, in, out, points) : lex(line, from, to, in, out);
     }
 
     // The token classes, indexed by Token::attr.
@@ -172,6 +216,14 @@ protected:
     // (to <= kMaxLineLength), appending tokens with offsets from `line`.
     virtual State lex(const char* line, std::size_t from, std::size_t to, State in,
                       std::vector<Token>& out) const = 0;
+    // Lexing that offers points to start again from (`points` not null); by
+    // default none.
+    virtual State lexResumable(const char* line, std::size_t from, std::size_t to, State in,
+                               std::vector<Token>& out, ResumeSink* points) const
+    {
+        (void)points;
+        return lex(line, from, to, in, out);
+    }
 
     // The highlighters this one hands text to, for resolve(): addPart()
     // puts `part` (if any) under its own id, replacing what was there.

@@ -109,7 +109,8 @@ bool HtmlHighlighter::isHtmlTag(const char* s, std::size_t n)
     return htmlTags().find(s, n) != 0;
 }
 
-State HtmlHighlighter::lex(const char* p, std::size_t i, std::size_t n, State in, std::vector<Token>& out) const
+State HtmlHighlighter::lexResumable(const char* p, std::size_t i, std::size_t n, State in, std::vector<Token>& out,
+                                    ResumeSink* points) const
 {
     Emitter emit(out, LexerId::Html);
     // The '&' at `at` as a character reference, or as text when it starts
@@ -131,6 +132,9 @@ State HtmlHighlighter::lex(const char* p, std::size_t i, std::size_t n, State in
         element = NoElement;
 
     while (i < n) {
+        if (points && i >= points->wantFrom && (element == NoElement || (st != InText && st != InComment)) &&
+            !points->offer(i, st | (static_cast<State>(element) << kElementShift)))
+            return st;
         switch (st) {
         case InComment: {
             const std::size_t e = find(p, i, n, "-->", 3);

@@ -53,7 +53,13 @@ public:
     static bool isHtmlTag(const char* s, std::size_t n);
 
 protected:
-    State lex(const char* line, std::size_t from, std::size_t to, State in, std::vector<Token>& out) const override;
+    State lex(const char* line, std::size_t from, std::size_t to, State in, std::vector<Token>& out) const override
+    {
+        return lexResumable(line, from, to, in, out, nullptr);
+    }
+    // Every turn of its loop is a point to start again from.
+    State lexResumable(const char* line, std::size_t from, std::size_t to, State in, std::vector<Token>& out,
+                       ResumeSink* points) const override;
 };
 static_assert(std::size(HtmlHighlighter::kAttributes) == HtmlHighlighter::AttrCount &&
               inOrder(HtmlHighlighter::kAttributes));

@@ -144,7 +144,8 @@ struct Templates {
 
 } // namespace
 
-State JScriptHighlighter::lex(const char* p, std::size_t i, std::size_t n, State in, std::vector<Token>& out) const
+State JScriptHighlighter::lexResumable(const char* p, std::size_t i, std::size_t n, State in, std::vector<Token>& out,
+                                       ResumeSink* points) const
 {
     Emitter emit(out, LexerId::JScript);
     State st = in & kStateMask;
@@ -167,6 +168,11 @@ State JScriptHighlighter::lex(const char* p, std::size_t i, std::size_t n, State
     }
 
     while (i < n) {
+        // Lexing from here with the line state alone goes on the same where
+        // the guesses a line starts with hold (and no interpreter line can start).
+        if (points && i >= points->wantFrom && regexOk && !noRegex && parenDepth == 0 && !afterControlWord &&
+            !(st == InCode && tpl.depth == 0 && startsWith(p, i, n, "#!", 2)) && !points->offer(i, tpl.pack(st)))
+            return InCode;
         if (st == InComment) {
             const std::size_t e = find(p, i, n, "*/", 2);
             if (e == n) {

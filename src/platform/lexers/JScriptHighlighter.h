@@ -47,7 +47,14 @@ public:
     JScriptHighlighter();
 
 protected:
-    State lex(const char* line, std::size_t from, std::size_t to, State in, std::vector<Token>& out) const override;
+    State lex(const char* line, std::size_t from, std::size_t to, State in, std::vector<Token>& out) const override
+    {
+        return lexResumable(line, from, to, in, out, nullptr);
+    }
+    // Points to start again from: where what the line state holds is all
+    // that counts (outside parentheses, where a pattern may follow).
+    State lexResumable(const char* line, std::size_t from, std::size_t to, State in, std::vector<Token>& out,
+                       ResumeSink* points) const override;
 };
 static_assert(std::size(JScriptHighlighter::kAttributes) == JScriptHighlighter::AttrCount &&
               inOrder(JScriptHighlighter::kAttributes));

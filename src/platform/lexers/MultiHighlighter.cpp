@@ -1,5 +1,6 @@
 #include "MultiHighlighter.h"
 
+#include "HtmlHighlighter.h"
 #include "LexUtil.h"
 
 #include <cstdint>
@@ -367,7 +368,8 @@ const Highlighter* MultiHighlighter::schemeHighlighter(LexerId lexer) const
 }
 
 State MultiHighlighter::lexWith(const Highlighter* h, const char* p, std::size_t from, std::size_t to,
-                                State in, std::vector<Token>& out) const
+                                State in, std::vector<Token>& out, ResumeSink* points, State prefix,
+                                State skipMask) const
 {
     if (from >= to)
         return in;
@@ -375,22 +377,51 @@ State MultiHighlighter::lexWith(const Highlighter* h, const char* p, std::size_t
         Emitter(out, LexerId::Multi)(from, to - from, TextAttri);
         return 0;
     }
-    return h->lexSpan(p, from, to, in, out) & kSubMask;
+    if (!points)
+        return h->lexSpan(p, from, to, in, out) & kSubMask;
+    const State outerPrefix = points->prefix;
+    const State outerSkip = points->skipMask;
+    points->prefix = outerPrefix | prefix;
+    points->skipMask = skipMask;
+    const State st = h->lexSpan(p, from, to, in, out, points) & kSubMask;
+    points->prefix = outerPrefix;
+    points->skipMask = outerSkip;
+    return st;
 }
 
-State MultiHighlighter::lex(const char* p, std::size_t i, std::size_t n, State in, std::vector<Token>& out) const
+State MultiHighlighter::lexResumable(const char* p, std::size_t i, std::size_t n, State in, std::vector<Token>& out,
+                                     ResumeSink* points) const
 {
     int scheme = schemeOf(in);
     State sub = in & kSubMask;
-    bool unclosedTag = false;
+    bool unclosedTag = (in & kUnclosedTag) != 0;
     const auto& pats = patterns();
+    // The bits of a state to start again from that are this highlighter's own.
+    const auto own = [&]() {
+        const State number = scheme < 0 ? 0 : static_cast<State>(scheme + 1);
+        return (number << kSchemeShift) | (unclosedTag ? kUnclosedTag : 0);
+    };
 
     while (i < n) {
+        if (points && i >= points->wantFrom) {
+            const State outerSkip = points->skipMask;
+            points->skipMask = 0;
+            const bool goOn = points->offer(i, own() | (sub & kSubMask));
+            points->skipMask = outerSkip;
+            if (!goOn)
+                return 0;
+        }
         if (scheme < 0) {
             int found = -1;
             std::size_t len = 0;
+            const bool unclosedBefore = unclosedTag;
             const std::size_t s = findStart(p, i, n, found, len, unclosedTag);
-            sub = lexWith(default_, p, i, s, sub, out);
+            // Inside the text before it, only where the search knew no more
+            // than the text before there: not once it found a tag unclosed.
+            sub = lexWith(default_, p, i, s, sub, out, unclosedTag == unclosedBefore ? points : nullptr, own(),
+                          HtmlHighlighter::kStateMask);
+            if (points && points->stopped)
+                return 0;
             if (s >= n) {
                 i = n;
                 break;
@@ -403,7 +434,9 @@ State MultiHighlighter::lex(const char* p, std::size_t i, std::size_t n, State i
             const Pattern& pat = pats[static_cast<std::size_t>(scheme)];
             const std::size_t e = findEnd(p, i, n, pat);
             const Highlighter* h = schemeHighlighter(kSchemes[static_cast<std::size_t>(scheme)].lexer);
-            sub = lexWith(h, p, i, e, sub, out);
+            sub = lexWith(h, p, i, e, sub, out, points, own(), 0);
+            if (points && points->stopped)
+                return 0;
             if (e >= n) {
                 i = n;
                 break;

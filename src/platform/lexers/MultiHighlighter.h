@@ -49,9 +49,12 @@ public:
     };
 
     // Line state: scheme number (1-based, 0 outside every block) in bits
-    // 26-30, the state of the highlighter in use below.
+    // 26-30, the state of the highlighter in use below. A state to start
+    // again from inside a line (see ResumeSink) also has bit 31: a start tag
+    // ran to the end of the line unclosed, so no later one is read.
     static constexpr unsigned kSchemeShift = 26;
     static constexpr State kSubMask = (State(1) << kSchemeShift) - 1;
+    static constexpr State kUnclosedTag = State(1) << 31;
     // Index of the scheme whose block is open in this state, or -1.
     static int schemeOf(State s);
 
@@ -67,11 +70,19 @@ public:
     const Highlighter* schemeHighlighter(LexerId lexer) const;
 
 protected:
-    State lex(const char* line, std::size_t from, std::size_t to, State in, std::vector<Token>& out) const override;
+    State lex(const char* line, std::size_t from, std::size_t to, State in, std::vector<Token>& out) const override
+    {
+        return lexResumable(line, from, to, in, out, nullptr);
+    }
+    // Points to start again from: its own turns, and those its highlighters
+    // offer (of the default highlighter only those in its text state, outside
+    // tags, whose ends the search for a block's start reads past).
+    State lexResumable(const char* line, std::size_t from, std::size_t to, State in, std::vector<Token>& out,
+                       ResumeSink* points) const override;
 
 private:
     State lexWith(const Highlighter* h, const char* p, std::size_t from, std::size_t to, State in,
-                  std::vector<Token>& out) const;
+                  std::vector<Token>& out, ResumeSink* points, State prefix, State skipMask) const;
     void updateParts();
 
     const Highlighter* default_ = nullptr;

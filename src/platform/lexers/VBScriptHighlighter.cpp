@@ -61,10 +61,14 @@ VBScriptHighlighter::VBScriptHighlighter()
 {
 }
 
-State VBScriptHighlighter::lex(const char* p, std::size_t i, std::size_t n, State, std::vector<Token>& out) const
+State VBScriptHighlighter::lexResumable(const char* p, std::size_t i, std::size_t n, State, std::vector<Token>& out,
+                                        ResumeSink* points) const
 {
     Emitter emit(out, LexerId::VBScript);
+    bool lonelyHash = false;   // a '#' found no end of a date
     while (i < n) {
+        if (points && i >= points->wantFrom && !lonelyHash && !points->offer(i, 0))
+            return 0;
         const char c = p[i];
         if (isSpace(c)) {
             const std::size_t k = runOf(p, i, n, kSpace);
@@ -118,6 +122,7 @@ State VBScriptHighlighter::lex(const char* p, std::size_t i, std::size_t n, Stat
             } else {
                 emit(i, 1, SymbolAttri);
                 ++i;
+                lonelyHash = true;
             }
         } else if (c == '"') {
             std::size_t e = i + 1;

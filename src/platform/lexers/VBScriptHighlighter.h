@@ -31,7 +31,14 @@ public:
     VBScriptHighlighter();
 
 protected:
-    State lex(const char* line, std::size_t from, std::size_t to, State in, std::vector<Token>& out) const override;
+    State lex(const char* line, std::size_t from, std::size_t to, State in, std::vector<Token>& out) const override
+    {
+        return lexResumable(line, from, to, in, out, nullptr);
+    }
+    // No state carries from line to line: every turn of its loop is a point
+    // to start again from, until a '#' has found no date's end on the line.
+    State lexResumable(const char* line, std::size_t from, std::size_t to, State in, std::vector<Token>& out,
+                       ResumeSink* points) const override;
 };
 static_assert(std::size(VBScriptHighlighter::kAttributes) == VBScriptHighlighter::AttrCount &&
               inOrder(VBScriptHighlighter::kAttributes));
