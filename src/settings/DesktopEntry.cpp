@@ -177,8 +177,9 @@ bool installDesktopEntry(Launcher& launcher, const QString& program)
 
     // What an earlier version wrote for this program under the system's name.
     const QString hiding = data + QLatin1Char('/') + kSystemEntry;
-    const bool retired = execOf(resource(hiding)) == desktopExecProgram(program).toUtf8() + " %f"
-        && QFile::remove(hiding);
+    const QByteArray hidingExec = execOf(resource(hiding));
+    const QByteArray ownExec = desktopExecProgram(program).toUtf8();
+    const bool retired = (hidingExec == ownExec + " %f" || hidingExec == ownExec + " %F") && QFile::remove(hiding);
 
     const QString prefix = prefixOf(program);
     if (installed(program, kSystemEntry) && desktopReads(prefix + QStringLiteral("/share"))) {

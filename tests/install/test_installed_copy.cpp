@@ -123,7 +123,7 @@ TEST_F(InstalledCopy, DesktopEntryIsValidAndStartsTheLauncherWithTheFile)
     const auto keys = desktopEntryKeys(readBytes(entry));
     // The full path of the launcher, quoted for its blank; one file argument,
     // as a page opened from the file manager starts the program.
-    EXPECT_EQ(keys.value(QStringLiteral("Exec")), QStringLiteral("\"%1/bin/pagewright\" %f").arg(kPrefix));
+    EXPECT_EQ(keys.value(QStringLiteral("Exec")), QStringLiteral("\"%1/bin/pagewright\" %F").arg(kPrefix));
     EXPECT_EQ(keys.value(QStringLiteral("Icon")), QStringLiteral("pagewright"));
     EXPECT_EQ(keys.value(QStringLiteral("Type")), QStringLiteral("Application"));
     // English by default, Russian beside it.

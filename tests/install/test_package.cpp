@@ -124,7 +124,7 @@ TEST_F(DebianPackage, DesktopEntryNamesTheInstalledLauncher)
     QTemporaryDir tree;
     dpkgDeb({QStringLiteral("-x"), deb_, tree.path()});
     const QString entry = tree.filePath(QStringLiteral("usr/share/applications/pagewright.desktop"));
-    EXPECT_EQ(desktopEntryKeys(readBytes(entry)).value(QStringLiteral("Exec")), QStringLiteral("/usr/bin/pagewright %f"));
+    EXPECT_EQ(desktopEntryKeys(readBytes(entry)).value(QStringLiteral("Exec")), QStringLiteral("/usr/bin/pagewright %F"));
     if (!haveProgram(QStringLiteral("desktop-file-validate")))
         GTEST_SKIP() << "desktop-file-validate (package desktop-file-utils) is not installed";
     const ProcessResult r = runProgram(QStringLiteral("desktop-file-validate"), {entry});

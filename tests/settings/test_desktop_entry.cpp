@@ -103,7 +103,7 @@ TEST(DesktopExec, TheTemplateIsTheInstallStepsWithItsFieldsFilled)
     ASSERT_FALSE(templ.isEmpty());
     EXPECT_EQ(templ, readBytes(qEnvironmentVariable("PW_SOURCE_DIR") + QStringLiteral("/packaging/pagewright.desktop.in")));
     const QByteArray entry = pw::fillDesktopEntry(templ, "/opt/Velmora Pagewright/Pagewrite", "pagewright");
-    EXPECT_EQ(keyOf(entry, "Exec"), QStringLiteral("\"/opt/Velmora Pagewright/Pagewrite\" %f"));
+    EXPECT_EQ(keyOf(entry, "Exec"), QStringLiteral("\"/opt/Velmora Pagewright/Pagewrite\" %F"));
     EXPECT_EQ(keyOf(entry, "Icon"), QStringLiteral("pagewright"));
     EXPECT_FALSE(entry.contains("@PW_"));
     EXPECT_TRUE(pw::programIconSvg().contains("<svg"));
@@ -118,7 +118,7 @@ TEST_F(DesktopEntry, ACopyWithoutAnInstallationBringsItsEntryIconAndPageTypes)
     EXPECT_EQ(pw::userDesktopEntryFile(), file);
     EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("applications/pagewright.desktop"))));
     const QByteArray entry = readBytes(file);
-    EXPECT_EQ(keyOf(entry, "Exec"), "\"" + QString(program).replace("$", "\\\\$") + "\" %f");
+    EXPECT_EQ(keyOf(entry, "Exec"), "\"" + QString(program).replace("$", "\\\\$") + "\" %F");
     EXPECT_EQ(keyOf(entry, "Name"), QStringLiteral("Velmora Pagewright 2006"));
     EXPECT_EQ(keyOf(entry, "Comment"), QStringLiteral("Edit the source of HTML pages with highlighting, checking and preview"));
     EXPECT_EQ(keyOf(entry, "Comment[ru]"), QStringLiteral("Правка исходного текста HTML-страниц с подсветкой, проверкой и просмотром"));
@@ -153,7 +153,7 @@ TEST_F(DesktopEntry, AnInstalledCopyUsesItsInstallationsIconAndPageTypes)
     writeBytes(prefix + "/share/mime/packages/pagewright.xml", "<mime-info/>");
     const QString program = prefix + "/lib/pagewright/Pagewrite";
     ASSERT_TRUE(pw::installDesktopEntry(launcher, program));
-    EXPECT_EQ(keyOf(readBytes(pw::userDesktopEntryFile()), "Exec"), program + " %f");
+    EXPECT_EQ(keyOf(readBytes(pw::userDesktopEntryFile()), "Exec"), program + " %F");
     EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("icons"))));
     EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("mime"))));
     for (const QString& s : launcher.started)
@@ -228,7 +228,7 @@ TEST_F(DesktopEntry, AnInstallationTheDesktopDoesNotReadGetsAnEntryStartingItsLa
     const EnvGuard dataDirs("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
     ASSERT_TRUE(pw::installDesktopEntry(launcher, prefix + "/lib/pagewright/Pagewrite"));
     EXPECT_EQ(keyOf(readBytes(pw::userDesktopEntryFile()), "Exec"),
-              pw::desktopExecProgram(prefix + "/bin/pagewright") + " %f");
+              pw::desktopExecProgram(prefix + "/bin/pagewright") + " %F");
     EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("applications/pagewright.desktop"))));
 }
 

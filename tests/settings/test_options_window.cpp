@@ -548,7 +548,7 @@ TEST_F(OptionsTest, TheTwoButtonsWriteAtOnceWithoutAWord)
 
     // The file manager's "Open with" gets this copy of the program too.
     const QByteArray entry = readBytes(home.filePath(".local/share/applications/pagewright-user.desktop"));
-    EXPECT_TRUE(entry.contains("\nExec=" + pw::desktopExecProgram(f.programPath()).toUtf8() + " %f\n")) << entry.constData();
+    EXPECT_TRUE(entry.contains("\nExec=" + pw::desktopExecProgram(f.programPath()).toUtf8() + " %F\n")) << entry.constData();
     bool refreshed = false;
     for (const FakeLauncher::Call& c : fakes.launcher.detached)
         refreshed = refreshed || (c.program.endsWith("/update-desktop-database")
