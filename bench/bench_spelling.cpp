@@ -141,9 +141,7 @@ double keyDueAt(Typist& t, const QElapsedTimer& clock, qint64 due)
         loop.exec();
     }
     const double late = double(std::max<qint64>(0, clock.nsecsElapsed() - due)) / 1e6;
-    const double k = t.key();
-    if (getenv("PW_BENCH_DEBUG")) fprintf(stderr, "late %.2f key %.2f\n", late, k);
-    return late + k;
+    return late + t.key();
 }
 
 // Keys `pauseMs` apart in one window; their times appended to `out`.

@@ -30,12 +30,17 @@ using Sci = QsciScintillaBase;
 using pw::spelling::ScanState;
 using pw::spelling::WordSpan;
 
-// Words with "zz" or "жж" in them are misspelt, but for those added.
+// Words with "zz" or "жж" in them are misspelt, but for those added. An
+// answer takes a microsecond, as a dictionary's does.
 class FakeDictionary : public pw::WordChecker {
 public:
     bool correct(const QString& word) override
     {
         ++asked;
+        QElapsedTimer t;
+        t.start();
+        while (t.nsecsElapsed() < 1000) {
+        }
         return answer(word);
     }
     bool answer(const QString& word) const
@@ -140,10 +145,13 @@ struct Checked {
         marks = new SpellMarks(*shown, dictionary);
     }
     TSynEdit& ed() { return *shown; }
+    // The text shown, then checked.
     void start(const QByteArray& text)
     {
         setText(*shown, text);
         shown->SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
+        shown->viewport()->repaint();
+        QApplication::processEvents();
         marks->setEnabled(true);
     }
     // Waits for the check to end as the window does, in slices.
@@ -176,7 +184,7 @@ TEST(SpellMarksOnLongLines, AfterEditsAtManyPlacesAreTheMarksOfCheckingAfresh)
         Checked page(highlighter);
         page.marks->setPointSpacing(40);
         TSynEdit& ed = page.ed();
-        page.start(pieces(1000));
+        page.start(pieces(2000));
         ASSERT_GT(ed.SendScintilla(Sci::SCI_GETLENGTH), static_cast<long>(SpellMarks::kLongLine) * 2);
         ASSERT_TRUE(page.settled());
         ASSERT_EQ(page.marks->marks(), page.fresh()) << describe(page.marks->marks(), page.fresh(), textOf(ed));
@@ -226,7 +234,7 @@ TEST(SpellMarksOnLongLines, CheckingALineOfMegabytesLeavesTheEventLoopFree)
     Checked page;
     TSynEdit& ed = page.ed();
     QByteArray text;
-    while (text.size() < 6 * 1024 * 1024)
+    while (text.size() < 16 * 1024 * 1024)
         text += pieces(64, int(text.size() % 977));
     QSet<QString> distinct;
     {
@@ -260,6 +268,26 @@ TEST(SpellMarksOnLongLines, CheckingALineOfMegabytesLeavesTheEventLoopFree)
     EXPECT_LE(page.dictionary.asked - askedBefore, 4);
     want = page.fresh();
     ASSERT_EQ(page.marks->marks(), want) << describe(page.marks->marks(), want, textOf(ed));
+}
+
+// A line break typed into a marked word splits the mark with the word: no
+// mark is left on the break (the popup's replacement would take it along).
+TEST(SpellMarksOnLongLines, ALineBreakTypedIntoAMarkedWordTakesNoMark)
+{
+    for (const bool longLine : {false, true}) {
+        Checked page;
+        TSynEdit& ed = page.ed();
+        const QByteArray tail = "<p>Ещё buzz и rizz.</p>";
+        page.start(longLine ? pieces(400) + tail : tail);
+        ASSERT_TRUE(page.settled());
+        const long at = long(textOf(ed).lastIndexOf("buzz")) + 2;
+        ed.SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(at));
+        keyClick(&ed, Qt::Key_Return);
+        ASSERT_TRUE(page.settled());
+        const std::vector<SpellMarks::Range> got = page.marks->marks(), want = page.fresh();
+        EXPECT_EQ(got, want) << (longLine ? "long line: " : "") << describe(got, want, textOf(ed));
+        EXPECT_EQ(page.marks->wordOf(page.marks->markAt(at + 3)), QStringLiteral("zz"));
+    }
 }
 
 TEST(WordCache, AsksOncePerWordUntilTheAnswersMayChangeAndKeepsFew)
