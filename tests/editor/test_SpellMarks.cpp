@@ -270,6 +270,32 @@ TEST(SpellMarksOnLongLines, CheckingALineOfMegabytesLeavesTheEventLoopFree)
     ASSERT_EQ(page.marks->marks(), want) << describe(page.marks->marks(), want, textOf(ed));
 }
 
+// While typing goes on, the part of a long line on the screen is checked
+// at each key; but a highlighter that tells no points inside a line (PHP's)
+// has it scanned in one go, which waits for the pause.
+TEST(SpellMarksOnLongLines, TypingChecksTheShownPartUnlessTheLineIsScannedInOneGo)
+{
+    for (const auto& [highlighter, whileTyping] : {std::pair{"SynMultiSyn1", true}, std::pair{"SynPHPSyn1", false}}) {
+        SCOPED_TRACE(highlighter);
+        Checked page(highlighter);
+        TSynEdit& ed = page.ed();
+        QByteArray text;
+        while (text.size() < 4 * 1024 * 1024)
+            text += pieces(64);
+        page.start(text);
+        ASSERT_TRUE(page.settled());
+        ed.SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(text.size()));
+        keyClicks(&ed, QStringLiteral(" buzz"));
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        const long end = ed.SendScintilla(Sci::SCI_GETLENGTH);
+        const SpellMarks::Range word{end - 4, end};
+        EXPECT_EQ(page.marks->markAt(end - 1) == word, whileTyping);
+        ASSERT_TRUE(page.settled());
+        EXPECT_EQ(page.marks->markAt(end - 1), word);
+    }
+}
+
 // A line break typed into a marked word splits the mark with the word: no
 // mark is left on the break (the popup's replacement would take it along).
 TEST(SpellMarksOnLongLines, ALineBreakTypedIntoAMarkedWordTakesNoMark)

@@ -35,6 +35,10 @@ constexpr long kRestartBefore = 256;
 // Around the part of a long line on the screen, so many bytes are checked
 // with it.
 constexpr std::size_t kShownMargin = 2048;
+// While typing goes on, no stretch longer than this is scanned: one between
+// two points far apart, or from the last point to the line's end, where the
+// highlighter offered no point (some offer none), is scanned in one go.
+constexpr std::size_t kLongestStretchWhileTyping = 256 * 1024;
 constexpr std::size_t npos = static_cast<std::size_t>(-1);
 } // namespace
 
@@ -418,6 +422,7 @@ struct SpellMarks::Run final : PointSink {
             pts[cur].checked = true;
         l.valid = pts.size();
         l.endKnown = true;
+        l.scanned = true;
         l.end = end;
     }
 
@@ -490,6 +495,7 @@ std::size_t SpellMarks::nextRun(const LongLine& l, std::size_t n, std::size_t go
     const bool settled = l.valid == pts.size() && l.endKnown;
     const std::size_t frontier = settled ? npos : l.valid - 1;
     const bool goal = goalFrom < goalTo;
+    const auto stretch = [&](std::size_t i) { return (i + 1 < pts.size() ? pts[i + 1].offset : n) - pts[i].offset; };
     std::size_t i = pts.size();
     if (goal) {
         const auto after = std::upper_bound(pts.begin(), pts.end(), goalFrom,
@@ -500,12 +506,16 @@ std::size_t SpellMarks::nextRun(const LongLine& l, std::size_t n, std::size_t go
         if (pts[i].offset >= goalTo)
             break;
         const std::size_t end = i + 1 < pts.size() ? pts[i + 1].offset : n;
-        if (!pts[i].checked && end > goalFrom)
+        if (!pts[i].checked && end > goalFrom && (needEnd || stretch(i) <= kLongestStretchWhileTyping))
             return i;
     }
     if (frontier == npos)
         return npos;
-    return needEnd || (goal && goalTo > pts[frontier].offset) ? frontier : npos;
+    if (needEnd)
+        return frontier;
+    // (The first scan of a line goes on from point to point as they come.)
+    const bool far = stretch(frontier) > kLongestStretchWhileTyping && (frontier + 1 < pts.size() || l.scanned);
+    return goal && goalTo > pts[frontier].offset && !far ? frontier : npos;
 }
 
 bool SpellMarks::scanLong(int line, std::size_t goalFrom, std::size_t goalTo, bool needEnd, qint64 deadlineNs)

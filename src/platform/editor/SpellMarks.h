@@ -124,6 +124,7 @@ private:
         std::uint32_t editedTo = 0;
         bool endKnown = false;       // `end` is the state at the line's end when all points are right
         pw::spelling::ScanState end = 0;
+        bool scanned = false;        // the scan reached the line's end once
         bool complete() const;
     };
     struct Run;
