@@ -386,7 +386,7 @@ struct SpellMarks::Run final : PointSink {
             pts.erase(pts.begin() + static_cast<long>(j), pts.begin() + static_cast<long>(k));
             l.valid = j;
         }
-        pts[cur].checked = checking || (pts[cur].checked && k == j);
+        pts[cur].checked = checking || restChecked;
         if (j < pts.size() && pts[j].offset == x) {
             Point& p = pts[j];
             if (j < l.valid && p.state != state)
@@ -446,7 +446,8 @@ private:
     std::size_t stretchEnd(std::size_t i) const { return i + 1 < l.points.size() ? l.points[i + 1].offset : n; }
     bool wantsCheck(std::size_t i) const
     {
-        return !l.points[i].checked && l.points[i].offset < goalTo && stretchEnd(i) > goalFrom;
+        return !l.points[i].checked && l.points[i].offset < goalTo && stretchEnd(i) > goalFrom &&
+               (needEnd || !tooLongWhileTyping(l, i, n));
     }
     // At point `cur` (whose state is right): whether scanning on from it is needed.
     bool goOn() const
@@ -454,7 +455,7 @@ private:
         if (wantsCheck(cur))
             return true;
         const bool frontier = cur + 1 >= l.valid && !(l.valid == l.points.size() && l.endKnown);
-        return frontier && (needEnd || goalTo > l.points[cur].offset);
+        return frontier && (needEnd || (goalTo > l.points[cur].offset && !tooLongWhileTyping(l, cur, n)));
     }
     std::size_t nextWanted() const
     {
@@ -488,6 +489,14 @@ private:
     std::vector<WordSpan> misspelt;
 };
 
+bool SpellMarks::tooLongWhileTyping(const LongLine& l, std::size_t i, std::size_t n)
+{
+    const std::vector<Point>& pts = l.points;
+    const std::size_t end = i + 1 < pts.size() ? pts[i + 1].offset : n;
+    // (The first scan of a line goes on from point to point as they come.)
+    return end - pts[i].offset > kLongestStretchWhileTyping && (i + 1 < pts.size() || l.scanned);
+}
+
 std::size_t SpellMarks::nextRun(const LongLine& l, std::size_t n, std::size_t goalFrom, std::size_t goalTo,
                                 bool needEnd) const
 {
@@ -495,7 +504,6 @@ std::size_t SpellMarks::nextRun(const LongLine& l, std::size_t n, std::size_t go
     const bool settled = l.valid == pts.size() && l.endKnown;
     const std::size_t frontier = settled ? npos : l.valid - 1;
     const bool goal = goalFrom < goalTo;
-    const auto stretch = [&](std::size_t i) { return (i + 1 < pts.size() ? pts[i + 1].offset : n) - pts[i].offset; };
     std::size_t i = pts.size();
     if (goal) {
         const auto after = std::upper_bound(pts.begin(), pts.end(), goalFrom,
@@ -506,16 +514,14 @@ std::size_t SpellMarks::nextRun(const LongLine& l, std::size_t n, std::size_t go
         if (pts[i].offset >= goalTo)
             break;
         const std::size_t end = i + 1 < pts.size() ? pts[i + 1].offset : n;
-        if (!pts[i].checked && end > goalFrom && (needEnd || stretch(i) <= kLongestStretchWhileTyping))
+        if (!pts[i].checked && end > goalFrom && (needEnd || !tooLongWhileTyping(l, i, n)))
             return i;
     }
     if (frontier == npos)
         return npos;
     if (needEnd)
         return frontier;
-    // (The first scan of a line goes on from point to point as they come.)
-    const bool far = stretch(frontier) > kLongestStretchWhileTyping && (frontier + 1 < pts.size() || l.scanned);
-    return goal && goalTo > pts[frontier].offset && !far ? frontier : npos;
+    return goal && goalTo > pts[frontier].offset && !tooLongWhileTyping(l, frontier, n) ? frontier : npos;
 }
 
 bool SpellMarks::scanLong(int line, std::size_t goalFrom, std::size_t goalTo, bool needEnd, qint64 deadlineNs)

@@ -132,6 +132,8 @@ private:
     // words of bytes [goalFrom, goalTo) are checked and, with `needEnd`, the
     // state at its end is known; false when the deadline came first.
     bool scanLong(int line, std::size_t goalFrom, std::size_t goalTo, bool needEnd, qint64 deadlineNs);
+    // While typing goes on, the stretch from point i is not scanned.
+    static bool tooLongWhileTyping(const LongLine& l, std::size_t i, std::size_t n);
     // The point to scan the long line from next for that, or npos.
     std::size_t nextRun(const LongLine& l, std::size_t n, std::size_t goalFrom, std::size_t goalTo, bool needEnd) const;
     // Bytes of the long line around the part of it on the screen.
