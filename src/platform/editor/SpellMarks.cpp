@@ -567,8 +567,12 @@ std::pair<std::size_t, std::size_t> SpellMarks::shownPart(int line) const
 {
     const long start = editor_.SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
     const auto n = static_cast<std::size_t>(lineLength(line));
-    const long y = editor_.SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0UL, start) + 1;
-    if (y < 0 || y > editor_.viewport()->height())
+    // (Its row from the line numbers: the point of its start would have the
+    // start of the line laid out.)
+    const long row = editor_.SendScintilla(Sci::SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(line)) -
+                     editor_.SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
+    const long y = row * editor_.SendScintilla(Sci::SCI_TEXTHEIGHT, static_cast<unsigned long>(line)) + 1;
+    if (row < 0 || y > editor_.viewport()->height())
         return {0, 0};
     const auto at = [&](int x) {
         const long pos = editor_.SendScintilla(Sci::SCI_POSITIONFROMPOINT, static_cast<unsigned long>(x), y);
