@@ -246,17 +246,41 @@ long SpellMarks::breakEnd(int line) const
                                   : editor_.SendScintilla(Sci::SCI_GETLENGTH);
 }
 
+void SpellMarks::setMarks(long from, long to, long base, const WordSpan* first, const WordSpan* last)
+{
+    // As they are, unless they differ: a change of the marks repaints them.
+    const auto ind = static_cast<unsigned long>(indicator_);
+    const WordSpan* want = first;
+    bool same = true;
+    for (long pos = from; pos < to && same;) {
+        const long end = std::min(to, editor_.SendScintilla(Sci::SCI_INDICATOREND, ind, pos));
+        if (editor_.SendScintilla(Sci::SCI_INDICATORVALUEAT, ind, pos) != 0) {
+            same = want != last && base + static_cast<long>(want->start) == pos &&
+                   base + static_cast<long>(want->start + want->length) == end;
+            ++want;
+        }
+        if (end <= pos)
+            break;
+        pos = end;
+    }
+    if (same && want == last)
+        return;
+    editor_.SendScintilla(Sci::SCI_SETINDICATORCURRENT, ind);
+    editor_.SendScintilla(Sci::SCI_INDICATORCLEARRANGE, static_cast<unsigned long>(from), to - from);
+    for (const WordSpan* w = first; w != last; ++w)
+        editor_.SendScintilla(Sci::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(base + static_cast<long>(w->start)),
+                              static_cast<long>(w->length));
+}
+
 void SpellMarks::markLine(int line, const std::string& bytes, const std::vector<WordSpan>& words)
 {
     const long start = editor_.SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-    editor_.SendScintilla(Sci::SCI_SETINDICATORCURRENT, static_cast<unsigned long>(indicator_));
-    // Through the line break: a break typed into a marked word takes its mark.
-    editor_.SendScintilla(Sci::SCI_INDICATORCLEARRANGE, static_cast<unsigned long>(start), breakEnd(line) - start);
-    for (const WordSpan& w : words) {
+    misspelt_.clear();
+    for (const WordSpan& w : words)
         if (!cache_.correct(checker_, std::string_view(bytes.data() + w.start, w.length)))
-            editor_.SendScintilla(Sci::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(start + w.start),
-                                  static_cast<long>(w.length));
-    }
+            misspelt_.push_back(w);
+    // Through the line break: a break typed into a marked word takes its mark.
+    setMarks(start, breakEnd(line), start, misspelt_.data(), misspelt_.data() + misspelt_.size());
 }
 
 bool SpellMarks::scan(int line, bool check, bool inPause, qint64 deadlineNs)
@@ -430,16 +454,15 @@ struct SpellMarks::Run final : PointSink {
     // break, which ends at `breakEnd`).
     void mark(long lineStart, long breakEnd)
     {
-        TSynEdit& ed = m.editor_;
-        ed.SendScintilla(Sci::SCI_SETINDICATORCURRENT, static_cast<unsigned long>(m.indicator_));
-        for (const auto& [a, b] : cleared) {
-            const long from = lineStart + static_cast<long>(a);
-            const long to = b == n ? breakEnd : lineStart + static_cast<long>(b);
-            ed.SendScintilla(Sci::SCI_INDICATORCLEARRANGE, static_cast<unsigned long>(from), to - from);
+        const WordSpan* w = misspelt.data();
+        const WordSpan* const last = w + misspelt.size();
+        for (const auto& [a, b] : checked) {
+            const WordSpan* const from = w;
+            while (w != last && w->start < b)
+                ++w;
+            m.setMarks(lineStart + static_cast<long>(a), b == n ? breakEnd : lineStart + static_cast<long>(b), lineStart,
+                       from, w);
         }
-        for (const WordSpan& w : misspelt)
-            ed.SendScintilla(Sci::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(lineStart + static_cast<long>(w.start)),
-                             static_cast<long>(w.length));
     }
 
 private:
@@ -467,7 +490,7 @@ private:
     {
         if (!checking)
             return;
-        cleared.emplace_back(l.points[cur].offset, to);
+        checked.emplace_back(l.points[cur].offset, to);
         for (const WordSpan& w : found)
             if (!m.cache_.correct(m.checker_, text.substr(w.start, w.length)))
                 misspelt.push_back(w);
@@ -485,7 +508,7 @@ private:
     bool checking = false;
     std::size_t want = 0;
     std::vector<WordSpan> found;
-    std::vector<std::pair<std::size_t, std::size_t>> cleared;
+    std::vector<std::pair<std::size_t, std::size_t>> checked;   // the stretches checked
     std::vector<WordSpan> misspelt;
 };
 

@@ -100,6 +100,10 @@ private:
     // the deadline came first.
     bool scan(int line, bool check, bool inPause, qint64 deadlineNs);
     void markLine(int line, const std::string& bytes, const std::vector<pw::spelling::WordSpan>& words);
+    // The marks of positions [from, to) are those of the words (offsets from
+    // `base`) in [first, last).
+    void setMarks(long from, long to, long base, const pw::spelling::WordSpan* first,
+                  const pw::spelling::WordSpan* last);
     int lineCount() const;
     long lineLength(int line) const;
     long breakEnd(int line) const;   // where the line's break ends
@@ -177,6 +181,6 @@ private:
     pw::WordCache cache_;
 
     std::string bytes_;
-    std::vector<pw::spelling::WordSpan> words_;
+    std::vector<pw::spelling::WordSpan> words_, misspelt_;
     std::vector<lex::Token> tokens_;
 };
