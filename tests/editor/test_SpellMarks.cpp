@@ -286,8 +286,7 @@ TEST(SpellMarksOnLongLines, TypingChecksTheShownPartUnlessTheLineIsScannedInOneG
         ASSERT_TRUE(page.settled());
         ed.SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(text.size()));
         keyClicks(&ed, QStringLiteral(" buzz"));
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
+        QTest::qWait(50);   // less than the pause
         const long end = ed.SendScintilla(Sci::SCI_GETLENGTH);
         const SpellMarks::Range word{end - 4, end};
         EXPECT_EQ(page.marks->markAt(end - 1) == word, whileTyping);

@@ -67,6 +67,10 @@ SpellMarks::SpellMarks(TSynEdit& editor, WordChecker& checker) : QObject(&editor
     connect(&editor_, &QsciScintillaBase::SCN_PAINTED, this, [this] {
         if (pauseTimer_->isActive())
             pauseTimer_->start();
+        if (checkAfterPaint_) {
+            checkAfterPaint_ = false;
+            sliceTimer_->start();
+        }
     });
     connect(&editor_, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
         if (updated & (Sci::SC_UPDATE_V_SCROLL | Sci::SC_UPDATE_H_SCROLL))
@@ -152,10 +156,13 @@ void SpellMarks::onModified(int position, int modificationType, const char*, int
     pendingInsertLength_ = length;
     pendingLine_ = static_cast<int>(editor_.SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
     pendingLineCount_ = lineCount();
-    // Typing goes on: the text off the screen waits for the next pause.
+    // Typing goes on: the text off the screen waits for the next pause, the
+    // lines on it for the screen to show the edit (or for the pause, should
+    // the editor not be painted).
     paused_ = false;
     pauseTimer_->start();
-    sliceTimer_->start();
+    if (!sliceTimer_->isActive())
+        checkAfterPaint_ = true;
 }
 
 void SpellMarks::applyPendingEdit()
@@ -605,12 +612,21 @@ std::pair<std::size_t, std::size_t> SpellMarks::shownPart(int line) const
     return {a > kShownMargin ? a - kShownMargin : 0, std::min(n, std::max(a, b) + kShownMargin)};
 }
 
-void SpellMarks::longLineInserted(long position, long length, bool linesChanged)
+std::map<int, SpellMarks::LongLine>::iterator SpellMarks::longLineAt(long position, long& start)
 {
     if (long_.empty())
-        return;
+        return long_.end();
     const int line = static_cast<int>(editor_.SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
     const auto it = long_.find(line);
+    if (it != long_.end())
+        start = editor_.SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    return it;
+}
+
+void SpellMarks::longLineInserted(long position, long length, bool linesChanged)
+{
+    long start = 0;
+    const auto it = longLineAt(position, start);
     if (it == long_.end())
         return;
     const auto n = static_cast<std::size_t>(length);
@@ -620,20 +636,16 @@ void SpellMarks::longLineInserted(long position, long length, bool linesChanged)
         long_.erase(it);   // split, or its line break changed: scanned anew
         return;
     }
-    const long start = editor_.SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
     longLineEdited(it->second, position - start, length, true);
 }
 
 void SpellMarks::longLineDeleting(long position, long length)
 {
-    if (long_.empty())
-        return;
-    const int line = static_cast<int>(editor_.SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
-    const auto it = long_.find(line);
+    long start = 0;
+    const auto it = longLineAt(position, start);
     if (it == long_.end())
         return;
-    const long start = editor_.SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-    const long end = editor_.SendScintilla(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+    const long end = editor_.SendScintilla(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(it->first));
     if (position + length > end) {
         long_.erase(it);   // joined with the next line: scanned anew
         return;

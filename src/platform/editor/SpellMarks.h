@@ -145,6 +145,8 @@ private:
     // A long line's points follow an edit of its text: the insertion once
     // it is made, the deletion before.
     void longLineInserted(long position, long length, bool linesChanged);
+    // The long line at a position, if it is one kept, and its start.
+    std::map<int, LongLine>::iterator longLineAt(long position, long& start);
     void longLineDeleting(long position, long length);
     void longLineEdited(LongLine& l, long offset, long length, bool insertion);
 
@@ -173,6 +175,7 @@ private:
     long pendingInsertLength_ = 0;
 
     bool paused_ = false;      // typing has paused: the whole text is checked
+    bool checkAfterPaint_ = false;   // the lines on the screen once it shows an edit
     QTimer* sliceTimer_ = nullptr;
     QTimer* pauseTimer_ = nullptr;
 
