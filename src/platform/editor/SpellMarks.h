@@ -11,10 +11,11 @@
 //
 // A line of kLongLine bytes or more is checked in stretches between points
 // inside it, where the scan's state is kept (every few kilobytes, where the
-// highlighter can start lexing again): the part of it on the screen at each
-// key, the rest in the pause, each slice stopping at a point. An edit
+// highlighter can start lexing again): the part of it on the screen after
+// each key, the rest in the pause, each slice stopping at a point. An edit
 // rechecks the stretch around it, scanning on only until the state at a
-// point after the edit agrees with the one stored there.
+// point after the edit agrees with the one stored there. A stretch the
+// highlighter offered no point in is scanned in one go, in the pause.
 //
 // The answers of the dictionary are kept for the words asked last.
 #include <QObject>
