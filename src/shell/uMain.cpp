@@ -42,6 +42,9 @@
 #include "shell/PageRecovery.h"
 #include "shell/StatusTexts.h"
 
+#include <optional>
+#include <utility>
+
 using namespace pw;
 
 namespace {
@@ -354,7 +357,7 @@ void TfrmMain::PageControl1Change()
 
 void TfrmMain::writeDebugKeys()
 {
-    IniFile pagewrite(programFile(pw::kPagewriteIniName));
+    IniFile pagewrite(userFile(pw::kPagewriteIniName));
     QVector<bool> marks;
     for (const pw::DebugKey& k : pw::debugKeys())
         marks << (*actions_)[k.item].isChecked();

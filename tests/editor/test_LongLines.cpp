@@ -148,7 +148,7 @@ TEST(LongLineColouring, EditsColourItAsColouringItWhole)
     // Pieces that open and close what changes the colours after them.
     const char* const inserts[] = {"<", ">", "\"", "'", "<!--", "-->", "<script>", "</script>", "<style>",
                                    "</style>", "/*", "*/", "{", "}", "`", "${", "/", "&amp;", "<title>",
-                                   "</title>", "<script type=\"x", "a", " ", "(", ")", "if (", "ё"};
+                                   "</title>", "<script type=\"x", "a", " ", "(", ")", "if (", "ё", "\r\n", "x\r\n<p>"};
     std::mt19937 rng(26);
     for (int round = 0; round < 250; ++round) {
         const long len = ed.SendScintilla(Sci::SCI_GETLENGTH);
