@@ -246,7 +246,7 @@ TEST(SpellMarksOnLongLines, CheckingALineOfMegabytesLeavesTheEventLoopFree)
     }
     page.start(text);
     {
-        LongestPause pause;
+        LongestPause pause(LongestPause::Busy);
         ASSERT_TRUE(page.settled());
         EXPECT_LT(pause.ms(), 150) << "the event loop waited for the check";
     }
@@ -259,7 +259,7 @@ TEST(SpellMarksOnLongLines, CheckingALineOfMegabytesLeavesTheEventLoopFree)
     for (const long at : {long(text.size()), long(text.indexOf("buzz и", text.size() / 2) + 4)}) {
         ed.SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(at));
         keyClicks(&ed, QStringLiteral(" Bizzarre"));
-        LongestPause pause;
+        LongestPause pause(LongestPause::Busy);
         ASSERT_TRUE(page.settled());
         EXPECT_LT(pause.ms(), 150) << "the event loop waited for the check after an edit at " << at;
         const long word = ed.SendScintilla(Sci::SCI_GETCURRENTPOS) - 8;
@@ -283,15 +283,28 @@ TEST(SpellMarksOnLongLines, TypingChecksTheShownPartUnlessTheLineIsScannedInOneG
         while (text.size() < 4 * 1024 * 1024)
             text += pieces(64);
         page.start(text);
+        // The word's mark as typing left it, looked at before the pause can
+        // have come; where the machine held the test up that long, the word
+        // is typed again.
+        long end = 0;
+        bool looked = false;
+        for (int attempt = 0; attempt < 5 && !looked; ++attempt) {
+            ASSERT_TRUE(page.settled());
+            ed.SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(ed.SendScintilla(Sci::SCI_GETLENGTH)));
+            QElapsedTimer sinceKeys;
+            sinceKeys.start();
+            keyClicks(&ed, QStringLiteral(" buzz"));
+            QTest::qWait(50);
+            end = ed.SendScintilla(Sci::SCI_GETLENGTH);
+            const bool marked = page.marks->markAt(end - 1) == SpellMarks::Range{end - 4, end};
+            if (sinceKeys.elapsed() >= SpellMarks::kPauseMs * 9 / 10)   // a timer may fire a little early
+                continue;
+            looked = true;
+            EXPECT_EQ(marked, whileTyping);
+        }
+        ASSERT_TRUE(looked) << "the pause came before the test could look each time";
         ASSERT_TRUE(page.settled());
-        ed.SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(text.size()));
-        keyClicks(&ed, QStringLiteral(" buzz"));
-        QTest::qWait(50);   // less than the pause
-        const long end = ed.SendScintilla(Sci::SCI_GETLENGTH);
-        const SpellMarks::Range word{end - 4, end};
-        EXPECT_EQ(page.marks->markAt(end - 1) == word, whileTyping);
-        ASSERT_TRUE(page.settled());
-        EXPECT_EQ(page.marks->markAt(end - 1), word);
+        EXPECT_EQ(page.marks->markAt(end - 1), (SpellMarks::Range{end - 4, end}));
     }
 }
 
