@@ -54,7 +54,7 @@ public:
     {
         viewport_->installEventFilter(this);
     }
-    double key(bool wholeRepaint = false)
+    __attribute__((noinline)) double key(bool wholeRepaint = false)
     {
         QElapsedTimer t;
         t.start();

@@ -19,16 +19,21 @@
 // Run offscreen by default, or under Xvfb with QT_QPA_PLATFORM=xcb.
 #include <benchmark/benchmark.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QStatusBar>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "BenchApp.h"
 #include "BenchPages.h"
 #include "BenchWindow.h"
+#include "platform/editor/SpellMarks.h"
+#include "platform/editor/SynLexerAdapter.h"
 #include "platform/editor/TSynEdit.h"
 #include "platform/services/QtServices.h"
 #include "shell/DocumentModel.h"
@@ -65,6 +70,24 @@ struct Typist {
         keys = std::make_unique<TimedKeys>(ed, ed->viewport());
     }
     ~Typist() { w.document().clearModified(); }
+
+    // The work left from opening done: the background colouring pass and
+    // the spelling marks of the whole page, then a few keys.
+    void settle()
+    {
+        const auto* adapter = dynamic_cast<const SynLexerAdapter*>(ed->lexer());
+        QElapsedTimer waited;
+        waited.start();
+        while (adapter && adapter->passRunning() && waited.elapsed() < 600000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (auto* marks = ed->findChild<SpellMarks*>(QStringLiteral("SpellMarks")))
+            marks->finish();
+        for (int i = 0; i < 20; ++i) {
+            keys->send(ed, i % 2 ? Qt::Key_Backspace : Qt::Key_A, i % 2 ? QString() : QStringLiteral("a"));
+            QApplication::processEvents();
+        }
+        QApplication::processEvents();
+    }
 
     // One key (a letter, then Backspace, in turn), timed until it is on the
     // screen; with `wholeRepaint` the editor is repainted whole at once.
@@ -162,8 +185,100 @@ void BM_KeyToScreenOneLine(benchmark::State& state, const char* size, Where wher
     state.counters["first_key_ratio_to_lines"] = firstKey / baseFirstKey;
 }
 
+// Keys alone on one page, settled (for a profiler: nothing else is timed).
+void BM_KeyAlone(benchmark::State& state, const char* size, Where where)
+{
+    BenchProgramDir::enter(true);
+    Typist page(benchPage(size), where);
+    page.settle();
+    for (auto _ : state)
+        page.key();
+}
+
+// Where the time of a key goes: the full window beside windows on the same
+// page with one of its extras switched off, key for key in turn, each
+// settled first; every figure is a ratio to the full window.
+struct Extra {
+    const char* name;
+    std::function<void(Typist&)> switchOff;
+};
+
+const std::vector<Extra>& extras()
+{
+    static const std::vector<Extra> list = {
+        {"caret_panel_off", [](Typist& t) { QObject::disconnect(t.ed, &TSynEdit::statusChanged, &t.w, nullptr); }},
+        {"change_event_off", [](Typist& t) { QObject::disconnect(t.ed, &TSynEdit::changed, &t.w, nullptr); }},
+        {"spelling_off",
+         [](Typist& t) {
+             if (auto* marks = t.ed->findChild<SpellMarks*>(QStringLiteral("SpellMarks")))
+                 marks->setEnabled(false);
+         }},
+        {"colouring_off", [](Typist& t) { t.ed->enableHighlighter(false); }},
+        {"gutter_off", [](Typist& t) { t.ed->setMarginWidth(0, 0); }},
+        {"status_bar_off", [](Typist& t) { t.w.statusBar()->hide(); }},
+    };
+    return list;
+}
+
+void BM_KeySplit(benchmark::State& state, const char* size, Where where)
+{
+    BenchProgramDir::enter(true);
+    const std::string path = benchPage(size);
+    std::vector<std::unique_ptr<Typist>> windows;
+    windows.push_back(std::make_unique<Typist>(path, where));
+    for (const Extra& e : extras()) {
+        windows.push_back(std::make_unique<Typist>(path, where));
+        e.switchOff(*windows.back());
+    }
+    for (auto& t : windows)
+        t->settle();
+    std::vector<std::vector<double>> times(windows.size());
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < windows.size(); ++i)
+            times[i].push_back(windows[i]->key());
+    }
+    const double full = percentile(times[0], 0.5);
+    state.counters["full_median_ms"] = full;
+    state.counters["full_p90_ms"] = percentile(times[0], 0.9);
+    for (std::size_t i = 1; i < windows.size(); ++i)
+        state.counters[std::string(extras()[i - 1].name) + "_ratio"] = percentile(times[i], 0.5) / full;
+}
+
+// A screen reader listening: the same window with the accessibility layer
+// active and inactive, key for key in turn.
+void BM_KeyAccessibility(benchmark::State& state, const char* size)
+{
+    BenchProgramDir::enter(true);
+    Typist page(benchPage(size));
+    page.settle();
+    const auto listen = QAccessible::installUpdateHandler([](QAccessibleEvent* e) {
+        // what a bridge does first with an event: its object's interface
+        benchmark::DoNotOptimize(e->accessibleInterface());
+    });
+    std::vector<double> on, off;
+    for (auto _ : state) {
+        QAccessible::setActive(true);
+        on.push_back(page.key());
+        QAccessible::setActive(false);
+        off.push_back(page.key());
+    }
+    QAccessible::installUpdateHandler(listen);
+    state.counters["inactive_median_ms"] = percentile(off, 0.5);
+    state.counters["active_median_ms"] = percentile(on, 0.5);
+    state.counters["active_ratio"] = percentile(on, 0.5) / percentile(off, 0.5);
+}
+
 } // namespace
 
+BENCHMARK_CAPTURE(BM_KeyAlone, page_10m_end, "10m", Where::End)->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK_CAPTURE(BM_KeyAlone, page_10m_middle, "10m", Where::Middle)->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK_CAPTURE(BM_KeyAlone, page_100k_end, "100k", Where::End)->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK_CAPTURE(BM_KeyAlone, page_50m_end, "50m", Where::End)->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK_CAPTURE(BM_KeySplit, page_100k_end, "100k", Where::End)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK_CAPTURE(BM_KeySplit, page_100k_middle, "100k", Where::Middle)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK_CAPTURE(BM_KeySplit, page_10m_end, "10m", Where::End)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK_CAPTURE(BM_KeySplit, page_10m_middle, "10m", Where::Middle)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK_CAPTURE(BM_KeyAccessibility, page_10m, "10m")->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK_CAPTURE(BM_KeyToScreenAtEnd, page_10m, "10m")->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK_CAPTURE(BM_KeyToScreenAtEnd, page_50m, "50m")->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK_CAPTURE(BM_KeyToScreenOneLine, line_100k_end, "100k", Where::End)->Unit(benchmark::kMillisecond)->Iterations(100);
