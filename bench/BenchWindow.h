@@ -58,7 +58,7 @@ public:
     {
         QElapsedTimer t;
         t.start();
-        painted_ = false;
+        painted = false;
         if (letter_)
             send(editor_, Qt::Key_A, QStringLiteral("a"));
         else
@@ -68,11 +68,13 @@ public:
             QApplication::processEvents();
             viewport_->repaint();
         } else {
-            while (!painted_)
+            while (!painted)
                 QApplication::processEvents();
         }
         return double(t.nsecsElapsed()) / 1e6;
     }
+    // Set when the viewport is painted.
+    bool painted = false;
     // Whether the key typed last was the letter (not Backspace).
     bool lastWasLetter() const { return !letter_; }
     static void send(QWidget* w, int k, const QString& text, Qt::KeyboardModifiers m = Qt::NoModifier)
@@ -87,13 +89,12 @@ protected:
     bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() == QEvent::Paint)
-            painted_ = true;
+            painted = true;
         return false;
     }
 
 private:
     QWidget* editor_;
     QWidget* viewport_;
-    bool painted_ = false;
     bool letter_ = true;
 };

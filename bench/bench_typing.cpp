@@ -22,6 +22,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QKeyEvent>
 #include <QStatusBar>
 #include <algorithm>
@@ -268,8 +269,56 @@ void BM_KeyAccessibility(benchmark::State& state, const char* size)
     state.counters["active_ratio"] = percentile(on, 0.5) / percentile(off, 0.5);
 }
 
+// What the screen costs beside a key: the editor scrolled by a line (which
+// repaints it whole), a page down, the whole window repainted, each as a
+// ratio to the same window painted into an image (no display involved).
+void BM_ScreenUpdates(benchmark::State& state, const char* size)
+{
+    BenchProgramDir::enter(true);
+    Typist page(benchPage(size), Where::Middle);
+    page.settle();
+    QImage image(page.w.size(), QImage::Format_RGB32);
+    const auto timed = [](const std::function<void()>& f) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        return double(t.nsecsElapsed()) / 1e6;
+    };
+    const auto untilPainted = [&page](const std::function<void()>& f) {
+        page.keys->painted = false;
+        f();
+        while (!page.keys->painted)
+            QApplication::processEvents();
+    };
+    std::vector<double> key, line, pageDown, window, image_;
+    bool down = true;
+    for (auto _ : state) {
+        key.push_back(page.key());
+        line.push_back(timed([&] {
+            untilPainted([&] { page.ed->SendScintilla(Sci::SCI_LINESCROLL, 0UL, down ? 1L : -1L); });
+        }));
+        pageDown.push_back(timed([&] {
+            untilPainted([&] { TimedKeys::send(page.ed, down ? Qt::Key_PageDown : Qt::Key_PageUp, QString()); });
+        }));
+        down = !down;
+        window.push_back(timed([&] { page.w.repaint(); }));
+        image_.push_back(timed([&] { page.w.render(&image); }));
+    }
+    const double base = percentile(image_, 0.5);
+    state.counters["image_median_ms"] = base;
+    state.counters["key_ratio"] = percentile(key, 0.5) / base;
+    state.counters["line_scroll_ratio"] = percentile(line, 0.5) / base;
+    state.counters["page_down_ratio"] = percentile(pageDown, 0.5) / base;
+    state.counters["window_repaint_ratio"] = percentile(window, 0.5) / base;
+    state.counters["key_median_ms"] = percentile(key, 0.5);
+    state.counters["line_scroll_median_ms"] = percentile(line, 0.5);
+    state.counters["page_down_median_ms"] = percentile(pageDown, 0.5);
+    state.counters["window_repaint_median_ms"] = percentile(window, 0.5);
+}
+
 } // namespace
 
+BENCHMARK_CAPTURE(BM_ScreenUpdates, page_10m, "10m")->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK_CAPTURE(BM_KeyAlone, page_10m_end, "10m", Where::End)->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK_CAPTURE(BM_KeyAlone, page_10m_middle, "10m", Where::Middle)->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK_CAPTURE(BM_KeyAlone, page_100k_end, "100k", Where::End)->Unit(benchmark::kMillisecond)->Iterations(400);
