@@ -47,7 +47,7 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-enum class Where { End, Middle };
+enum class Where { End, Middle, LineEnd };   // LineEnd: the end of the line in the middle
 
 // The window over a page, shown, the caret at the end of the page (or in the
 // middle of its text) and the screen around it coloured.
@@ -65,6 +65,8 @@ struct Typist {
             const long middle = ed->SendScintilla(Sci::SCI_GETLENGTH) / 2;
             const long pos = ed->SendScintilla(Sci::SCI_POSITIONBEFORE, static_cast<unsigned long>(middle + 1));
             ed->SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(pos));
+            if (where == Where::LineEnd)
+                ed->SendScintilla(Sci::SCI_LINEEND);
         }
         for (int i = 0; i < 20; ++i)
             QApplication::processEvents();
@@ -198,7 +200,8 @@ void BM_KeyAlone(benchmark::State& state, const char* size, Where where)
 
 // Where the time of a key goes: the full window beside windows on the same
 // page with one of its extras switched off, key for key in turn, each
-// settled first; every figure is a ratio to the full window.
+// settled first; every figure is a ratio to the full window. A key is timed
+// until it is on the screen; what it leaves for later is done untimed.
 struct Extra {
     const char* name;
     std::function<void(Typist&)> switchOff;
@@ -235,8 +238,13 @@ void BM_KeySplit(benchmark::State& state, const char* size, Where where)
         t->settle();
     std::vector<std::vector<double>> times(windows.size());
     for (auto _ : state) {
-        for (std::size_t i = 0; i < windows.size(); ++i)
+        for (std::size_t i = 0; i < windows.size(); ++i) {
             times[i].push_back(windows[i]->key());
+            // What the key left to do (spelling, colouring ahead) is done
+            // before the next window's key, which would be timed with it.
+            for (int k = 0; k < 3; ++k)
+                QApplication::processEvents();
+        }
     }
     const double full = percentile(times[0], 0.5);
     state.counters["full_median_ms"] = full;
@@ -321,12 +329,14 @@ void BM_ScreenUpdates(benchmark::State& state, const char* size)
 BENCHMARK_CAPTURE(BM_ScreenUpdates, page_10m, "10m")->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK_CAPTURE(BM_KeyAlone, page_10m_end, "10m", Where::End)->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK_CAPTURE(BM_KeyAlone, page_10m_middle, "10m", Where::Middle)->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK_CAPTURE(BM_KeyAlone, page_10m_line_end, "10m", Where::LineEnd)->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK_CAPTURE(BM_KeyAlone, page_100k_end, "100k", Where::End)->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK_CAPTURE(BM_KeyAlone, page_50m_end, "50m", Where::End)->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK_CAPTURE(BM_KeySplit, page_100k_end, "100k", Where::End)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK_CAPTURE(BM_KeySplit, page_100k_middle, "100k", Where::Middle)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK_CAPTURE(BM_KeySplit, page_10m_end, "10m", Where::End)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK_CAPTURE(BM_KeySplit, page_10m_middle, "10m", Where::Middle)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK_CAPTURE(BM_KeySplit, page_10m_line_end, "10m", Where::LineEnd)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK_CAPTURE(BM_KeyAccessibility, page_10m, "10m")->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK_CAPTURE(BM_KeyToScreenAtEnd, page_10m, "10m")->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK_CAPTURE(BM_KeyToScreenAtEnd, page_50m, "50m")->Unit(benchmark::kMillisecond)->Iterations(400);
