@@ -54,6 +54,7 @@ public:
     {
         viewport_->installEventFilter(this);
     }
+    // Not inlined: a profiler is told to collect inside it alone.
     __attribute__((noinline)) double key(bool wholeRepaint = false)
     {
         QElapsedTimer t;

@@ -16,6 +16,16 @@
 // is (its lines kept), which is the baseline of the ratios; and the opening
 // and the first key after it, apart.
 //
+// Where a key's time goes, on the pages as they are (100 KB, 10 MB, 50 MB),
+// at the end of the page, in the middle of its text and at the end of the
+// line there: keys alone on a settled window (the background colouring and
+// the spelling done), as a ratio to painting the window whole into an image;
+// the key with the window's extras off one by one, each beside the full
+// window; with an accessibility client listening; and scrolling, page down
+// and a whole-window repaint beside a key. A profiler can collect keys alone:
+// valgrind --tool=callgrind --collect-atstart=no --toggle-collect='TimedKeys::key*'
+// bench_typing --benchmark_filter=BM_KeyAlone/page_10m_middle
+//
 // Run offscreen by default, or under Xvfb with QT_QPA_PLATFORM=xcb.
 #include <benchmark/benchmark.h>
 
@@ -188,14 +198,30 @@ void BM_KeyToScreenOneLine(benchmark::State& state, const char* size, Where wher
     state.counters["first_key_ratio_to_lines"] = firstKey / baseFirstKey;
 }
 
-// Keys alone on one page, settled (for a profiler: nothing else is timed).
+// Keys alone on one page, settled (also for a profiler: nothing else is
+// timed), beside the same window painted whole into an image, which is the
+// baseline of the ratio: a yardstick of the machine that needs no display.
 void BM_KeyAlone(benchmark::State& state, const char* size, Where where)
 {
     BenchProgramDir::enter(true);
     Typist page(benchPage(size), where);
     page.settle();
+    std::vector<double> keys;
     for (auto _ : state)
-        page.key();
+        keys.push_back(page.key());
+    QImage image(page.w.size(), QImage::Format_RGB32);
+    std::vector<double> renders;
+    for (int i = 0; i < 50; ++i) {
+        QElapsedTimer t;
+        t.start();
+        page.w.render(&image);
+        renders.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    state.counters["median_ms"] = percentile(keys, 0.5);
+    state.counters["p90_ms"] = percentile(keys, 0.9);
+    state.counters["render_median_ms"] = percentile(renders, 0.5);
+    state.counters["median_ratio_to_render"] = percentile(keys, 0.5) / percentile(renders, 0.5);
+    state.counters["p90_ratio_to_render"] = percentile(keys, 0.9) / percentile(renders, 0.5);
 }
 
 // Where the time of a key goes: the full window beside windows on the same
@@ -327,11 +353,15 @@ void BM_ScreenUpdates(benchmark::State& state, const char* size)
 } // namespace
 
 BENCHMARK_CAPTURE(BM_ScreenUpdates, page_10m, "10m")->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK_CAPTURE(BM_KeyAlone, page_100k_end, "100k", Where::End)->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK_CAPTURE(BM_KeyAlone, page_100k_middle, "100k", Where::Middle)->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK_CAPTURE(BM_KeyAlone, page_100k_line_end, "100k", Where::LineEnd)->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK_CAPTURE(BM_KeyAlone, page_10m_end, "10m", Where::End)->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK_CAPTURE(BM_KeyAlone, page_10m_middle, "10m", Where::Middle)->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK_CAPTURE(BM_KeyAlone, page_10m_line_end, "10m", Where::LineEnd)->Unit(benchmark::kMillisecond)->Iterations(400);
-BENCHMARK_CAPTURE(BM_KeyAlone, page_100k_end, "100k", Where::End)->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK_CAPTURE(BM_KeyAlone, page_50m_end, "50m", Where::End)->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK_CAPTURE(BM_KeyAlone, page_50m_middle, "50m", Where::Middle)->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK_CAPTURE(BM_KeyAlone, page_50m_line_end, "50m", Where::LineEnd)->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK_CAPTURE(BM_KeySplit, page_100k_end, "100k", Where::End)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK_CAPTURE(BM_KeySplit, page_100k_middle, "100k", Where::Middle)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK_CAPTURE(BM_KeySplit, page_10m_end, "10m", Where::End)->Unit(benchmark::kMillisecond)->Iterations(300);
