@@ -16,9 +16,9 @@
 // is (its lines kept), which is the baseline of the ratios; and the opening
 // and the first key after it, apart.
 //
-// Where a key's time goes, on the pages as they are (100 KB, 10 MB, 50 MB),
-// at the end of the page, in the middle of its text and at the end of the
-// line there: keys alone on a settled window (the background colouring and
+// Where a key's time goes, on the pages as they are (100 KB, 10 MB, 50 MB;
+// and the 10 MB page with lines of 8 KB), at the end of the page, in the
+// middle of its text and at the end of the line there: keys alone on a settled window (the background colouring and
 // the spelling done), as a ratio to painting the window whole into an image;
 // the key with the window's extras off one by one, each beside the full
 // window; with an accessibility client listening; and scrolling, page down
@@ -201,10 +201,10 @@ void BM_KeyToScreenOneLine(benchmark::State& state, const char* size, Where wher
 // Keys alone on one page, settled (also for a profiler: nothing else is
 // timed), beside the same window painted whole into an image, which is the
 // baseline of the ratio: a yardstick of the machine that needs no display.
-void BM_KeyAlone(benchmark::State& state, const char* size, Where where)
+void BM_KeyAlone(benchmark::State& state, const char* size, Where where, bool longLines = false)
 {
     BenchProgramDir::enter(true);
-    Typist page(benchPage(size), where);
+    Typist page(longLines ? benchLongLinesPage(size) : benchPage(size), where);
     page.settle();
     std::vector<double> keys;
     for (auto _ : state)
@@ -362,6 +362,8 @@ BENCHMARK_CAPTURE(BM_KeyAlone, page_10m_line_end, "10m", Where::LineEnd)->Unit(b
 BENCHMARK_CAPTURE(BM_KeyAlone, page_50m_end, "50m", Where::End)->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK_CAPTURE(BM_KeyAlone, page_50m_middle, "50m", Where::Middle)->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK_CAPTURE(BM_KeyAlone, page_50m_line_end, "50m", Where::LineEnd)->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK_CAPTURE(BM_KeyAlone, page_10m_8k_lines_middle, "10m", Where::Middle, true)->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK_CAPTURE(BM_KeyAlone, page_10m_8k_lines_line_end, "10m", Where::LineEnd, true)->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK_CAPTURE(BM_KeySplit, page_100k_end, "100k", Where::End)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK_CAPTURE(BM_KeySplit, page_100k_middle, "100k", Where::Middle)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK_CAPTURE(BM_KeySplit, page_10m_end, "10m", Where::End)->Unit(benchmark::kMillisecond)->Iterations(300);
