@@ -31,6 +31,7 @@
 #include <unistd.h>
 #include <vector>
 #include <cstdlib>
+#include <cstdint>
 
 #if defined(PW_HAVE_LIBTIDY)
 #include <tidy.h>

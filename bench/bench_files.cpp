@@ -14,6 +14,8 @@
 #include "Highlighters.h"
 #include "TSynEdit.h"
 
+#include <string>
+
 namespace {
 
 using Sci = QsciScintillaBase;

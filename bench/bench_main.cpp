@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "BenchPages.h"
 #include "BenchWindow.h"

@@ -16,6 +16,8 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "BenchApp.h"
 #include "BenchPages.h"

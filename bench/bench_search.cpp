@@ -21,7 +21,9 @@
 #include <QKeyEvent>
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "BenchApp.h"

@@ -1,6 +1,9 @@
 # The Debian package: cpack -G DEB in the build folder, or scripts/package.sh.
 # It installs below /usr; the run-time dependencies are what dpkg-shlibdeps
-# finds for the two programs, plus what they load without linking it.
+# finds for the two programs (the web engine's helper process with its
+# library), plus what they load without linking it. The desktop, MIME and
+# icon caches are refreshed by the dpkg triggers of the packages that own
+# them, so it has no maintainer scripts.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pagewright)
 set(CPACK_PACKAGE_VENDOR "Velmora")
@@ -18,14 +21,14 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The web engine's helper process and Qt's Russian translations are loaded
-# at run time, not linked.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6webenginecore6-bin, qt6-translations-l10n")
+# Qt's Russian translations are loaded at run time, not linked.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
+if(PW_HOMEPAGE)
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PW_HOMEPAGE}")
+endif()
 # Wayland sessions without X11 need Qt's Wayland platform; pages open in the
 # external browser through xdg-open; the spelling marks need a dictionary.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, xdg-utils, fonts-liberation, shared-mime-info, desktop-file-utils, hunspell-ru, hunspell-en-us")
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
-  ${CMAKE_CURRENT_LIST_DIR}/postinst
-  ${CMAKE_CURRENT_LIST_DIR}/postrm)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_PW_SOURCE_DATE_EPOCH ${PW_RELEASE_EPOCH})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/CPackOptions.cmake)
 include(CPack)

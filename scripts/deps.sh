@@ -15,10 +15,13 @@ PROGRAM_PKGS=(cmake g++ make qt6-base-dev qt6-webengine-dev libtidy-dev
 # The tests, the benchmarks and the package: the C library's Russian messages,
 # a private X server with input and its clipboard (xclip), PDF reading, the
 # desktop entry and MIME checks, screenshots, the package tools (CPack's
-# dependency scan runs file), the accessibility buses, an AT-SPI client and an
-# independent reader of the To-Do list's RTF.
+# dependency scan runs file) and Debian's checkers of a package and its
+# AppStream metainfo, the accessibility buses, an AT-SPI client, an
+# independent reader of the To-Do list's RTF, and node, which checks the
+# JavaScript of the shipped scripts.
 TEST_PKGS=(libgtest-dev libbenchmark-dev libc-l10n xvfb xauth xdotool xclip poppler-utils desktop-file-utils
-           shared-mime-info imagemagick dpkg-dev file at-spi2-core dbus-daemon python3-pyatspi abiword)
+           shared-mime-info imagemagick dpkg-dev file lintian appstream at-spi2-core dbus-daemon python3-pyatspi
+           abiword nodejs)
 PKGS=("${PROGRAM_PKGS[@]}")
 if [ "${1:-}" != "--program" ]; then
   PKGS+=("${TEST_PKGS[@]}")

@@ -22,6 +22,8 @@
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <string_view>
+#include <utility>
 
 namespace pw::tidy::checker {
 namespace {

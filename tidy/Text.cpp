@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 namespace pw::tidy::text {
 namespace {
@@ -99,7 +100,8 @@ void Utf8Check::feed(const unsigned char* p, size_t n)
     size_t i = 0;
     // finish a sequence cut by the previous chunk
     while (pendingLen_ > 0 && i < n) {
-        if ((p[i] & 0xC0) != 0x80) {
+        // a pending sequence is shorter than its lead byte asks, and at most 3 bytes
+        if ((p[i] & 0xC0) != 0x80 || pendingLen_ >= pendingWant_ || pendingLen_ >= int(sizeof pending_)) {
             valid_ = false;
             return;
         }

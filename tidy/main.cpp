@@ -7,6 +7,7 @@
 #include "Checker.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -5,6 +5,7 @@
 #include "shell/Items.h"
 
 #include <memory>
+#include <optional>
 
 namespace pw {
 

@@ -4,6 +4,8 @@
 #include "authoring/ColorText.h"
 #include "authoring/WizardWindow.h"
 
+#include <utility>
+
 namespace pw {
 
 class ColorInsert {

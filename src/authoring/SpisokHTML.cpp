@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <utility>
+
 using namespace pw;
 
 namespace {

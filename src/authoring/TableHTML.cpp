@@ -10,6 +10,9 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <optional>
+#include <utility>
+
 using namespace pw;
 
 namespace {

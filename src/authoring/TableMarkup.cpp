@@ -2,6 +2,9 @@
 
 #include "authoring/WholeNumber.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace pw {
 
 QString tableAlignPiece(int index)

@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <optional>
 
 UpDown::UpDown(QLineEdit* associate, int minimum, int maximum, QWidget* parent)
     : QWidget(parent), associate_(associate), minimum_(minimum), maximum_(maximum), position_(minimum)

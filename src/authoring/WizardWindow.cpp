@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <utility>
+
 using namespace pw;
 
 WizardContext wizardContext(FrameContext& ctx)

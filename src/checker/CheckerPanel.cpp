@@ -22,6 +22,8 @@
 #include "platform/editor/TSynEdit.h"
 #include "shell/FrameContext.h"
 
+#include <optional>
+
 using namespace pw;
 
 using namespace items;

@@ -10,6 +10,8 @@
 #include "preview/PreviewUrl.h"
 #include "preview/WebEngine.h"
 
+#include <utility>
+
 using namespace pw;
 
 namespace {

@@ -6,6 +6,8 @@
 #include "platform/core/PwError.h"
 #include "platform/editor/TSynEdit.h"
 
+#include <utility>
+
 namespace pw {
 
 PreviewFile::PreviewFile(TSynEdit& editor, std::function<void(const std::function<void()>&)> run, QObject* parent)
@@ -20,7 +22,7 @@ PreviewFile::PreviewFile(TSynEdit& editor, std::function<void(const std::functio
 
 QString PreviewFile::path()
 {
-    return programFile(QStringLiteral("temp.htm"));
+    return userFile(QStringLiteral("temp.htm"));
 }
 
 void PreviewFile::textChanged()

@@ -49,13 +49,14 @@ private:
     }
 };
 
-// Beside the program file; the build tree's tests and benchmarks
-// (tests-bin/, bench-bin/) find it in the program directory bin/ beside
-// their own.
+// Beside the program file, or in its modules folder in an installed copy;
+// the build tree's tests and benchmarks (tests-bin/, bench-bin/) find it in
+// the program directory bin/ beside their own.
 QStringList libraryCandidates()
 {
     const QDir here(QCoreApplication::applicationDirPath());
     return {here.filePath(QLatin1String(kLibraryName)),
+            here.filePath(QStringLiteral("modules/") + QLatin1String(kLibraryName)),
             QDir::cleanPath(here.filePath(QStringLiteral("../bin/") + QLatin1String(kLibraryName)))};
 }
 

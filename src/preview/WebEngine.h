@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QVariant>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QWidget;

@@ -16,7 +16,9 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "preview/WebEngine.h"
 

@@ -13,6 +13,9 @@ namespace pw {
 namespace {
 
 const QString kIconName = QStringLiteral("pagewright");
+// The installation's entry, and the one a copy without it writes for the user.
+const QString kSystemEntry = QStringLiteral("applications/pagewright.desktop");
+const QString kUserEntry = QStringLiteral("applications/pagewright-user.desktop");
 // Below the installation's share folder and the user's data folder alike.
 const QString kScalableIcon = QStringLiteral("icons/hicolor/scalable/apps/pagewright.svg");
 const QString kMimePackage = QStringLiteral("mime/packages/pagewright.xml");
@@ -37,12 +40,42 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return true;
 }
 
-// A file of the installation the program belongs to (prefix/lib/pagewright
-// beside prefix/share).
+// The prefix of the installation the program belongs to (prefix/lib/pagewright).
+QString prefixOf(const QString& program)
+{
+    return QDir::cleanPath(QFileInfo(program).absolutePath() + QStringLiteral("/../.."));
+}
+
+// A file of the installation the program belongs to (prefix/share/...).
 bool installed(const QString& program, const QString& shared)
 {
-    const QString prefix = QDir::cleanPath(QFileInfo(program).absolutePath() + QStringLiteral("/../.."));
-    return QFileInfo::exists(prefix + QStringLiteral("/share/") + shared);
+    return QFileInfo::exists(prefixOf(program) + QStringLiteral("/share/") + shared);
+}
+
+// Whether the desktop reads the installation's share folder for entries.
+bool desktopReads(const QString& share)
+{
+    QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dirs.isEmpty())
+        dirs = QStringLiteral("/usr/local/share:/usr/share");
+    const QString wanted = QFileInfo(share).canonicalFilePath();
+    if (wanted.isEmpty())
+        return false;
+    QStringList read = dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    read << userDataHome();
+    for (const QString& d : read)
+        if (QFileInfo(d).canonicalFilePath() == wanted)
+            return true;
+    return false;
+}
+
+// The value of the entry's Exec key.
+QByteArray execOf(const QByteArray& entry)
+{
+    for (const QByteArray& line : entry.split('\n'))
+        if (line.startsWith("Exec="))
+            return line.mid(5).trimmed();
+    return QByteArray();
 }
 
 enum class Provided { Already, Written, Failed };
@@ -131,7 +164,7 @@ QString userDataHome()
 
 QString userDesktopEntryFile()
 {
-    return userDataHome() + QStringLiteral("/applications/pagewright.desktop");
+    return userDataHome() + QLatin1Char('/') + kUserEntry;
 }
 
 bool installDesktopEntry(Launcher& launcher, const QString& program)
@@ -140,6 +173,21 @@ bool installDesktopEntry(Launcher& launcher, const QString& program)
     if (entryTemplate.isEmpty())
         return false;
     const QString data = userDataHome();
+    const QString applications = data + QStringLiteral("/applications");
+
+    // What an earlier version wrote for this program under the system's name.
+    const QString hiding = data + QLatin1Char('/') + kSystemEntry;
+    const QByteArray hidingExec = execOf(resource(hiding));
+    const QByteArray ownExec = desktopExecProgram(program).toUtf8();
+    const bool retired = (hidingExec == ownExec + " %f" || hidingExec == ownExec + " %F") && QFile::remove(hiding);
+
+    const QString prefix = prefixOf(program);
+    if (installed(program, kSystemEntry) && desktopReads(prefix + QStringLiteral("/share"))) {
+        if (retired)
+            runTool(launcher, QStringLiteral("update-desktop-database"), applications);
+        return true;
+    }
+
     // A copy without an installation around it brings its icon and the page
     // types the shared MIME database lacks for the user.
     if (!installed(program, kScalableIcon))
@@ -147,10 +195,13 @@ bool installDesktopEntry(Launcher& launcher, const QString& program)
     if (!installed(program, kMimePackage)
         && provide(data + QLatin1Char('/') + kMimePackage, pageMimeTypes()) == Provided::Written)
         runTool(launcher, QStringLiteral("update-mime-database"), data + QStringLiteral("/mime"));
-    const QString file = userDesktopEntryFile();
-    if (provide(file, fillDesktopEntry(entryTemplate, program, kIconName)) == Provided::Failed)
+    const QString installedLauncher = prefix + QStringLiteral("/bin/pagewright");
+    const QString starts = installed(program, kSystemEntry) && QFileInfo(installedLauncher).isExecutable()
+        ? installedLauncher
+        : program;
+    if (provide(userDesktopEntryFile(), fillDesktopEntry(entryTemplate, starts, kIconName)) == Provided::Failed)
         return false;
-    runTool(launcher, QStringLiteral("update-desktop-database"), QFileInfo(file).absolutePath());
+    runTool(launcher, QStringLiteral("update-desktop-database"), applications);
     return true;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The program as a choice of the desktop's file managers: the desktop entry
-// that the install step ships, filled for this copy of the program and
-// installed for the user, with the MIME types of the page files, so that
-// "Open with" offers the program. The user's default applications stay as
-// they are.
+// that the install step ships, with the MIME types of the page files, so
+// that "Open with" offers the program. An installed copy has the system's
+// entry; a copy without one gets the entry filled for it and installed for
+// the user under a name of its own, which never hides the system's. The
+// user's default applications stay as they are.
 #include <QByteArray>
 #include <QString>
 
@@ -30,17 +31,23 @@ QByteArray fillDesktopEntry(const QByteArray& entryTemplate, const QString& prog
 
 // $XDG_DATA_HOME (an absolute path), or ~/.local/share.
 QString userDataHome();
-// The user's desktop entry of the program:
-// $XDG_DATA_HOME/applications/pagewright.desktop.
+// The user's desktop entry of a copy without the system's:
+// $XDG_DATA_HOME/applications/pagewright-user.desktop.
 QString userDesktopEntryFile();
 
-// Writes the user's desktop entry for the program file `program` and, when
-// update-desktop-database is on the path, lets it refresh the user's
-// applications folder (not waited for). The icon is "pagewright" of the
-// icon theme. A copy without an installation around it (prefix/share beside
-// prefix/lib/pagewright) first installs that icon and the page types for the
-// user, refreshing the user's MIME database when they change. False when the
-// entry could not be written.
+// Offers the program file `program` to the desktop. When the installation it
+// belongs to (prefix/lib/pagewright) has its entry in a folder the desktop
+// reads ($XDG_DATA_DIRS, default /usr/local/share:/usr/share), that entry is
+// in charge and nothing is written. Otherwise the user's entry is written,
+// starting the installation's launcher (prefix/bin/pagewright) where there
+// is one, else the program file, with the icon "pagewright" of the icon
+// theme; a copy without an installation around it first installs that icon
+// and the page types for the user, refreshing the user's MIME database when
+// they change. Either way an entry an earlier version wrote for this program
+// under the system's name (applications/pagewright.desktop, which hid the
+// system's) is removed. When update-desktop-database is on the path it
+// refreshes the user's applications folder after a change (not waited for).
+// False when the user's entry could not be written.
 bool installDesktopEntry(Launcher& launcher, const QString& program);
 
 } // namespace pw

@@ -21,6 +21,9 @@
 #include "shell/FrameContext.h"
 #include "shell/Items.h"
 
+#include <functional>
+#include <initializer_list>
+
 using namespace pw;
 
 namespace {
@@ -251,7 +254,7 @@ void TForm7::Button1Click()
     pw::applyColourKeyValues(highlighters_, styles, colours);
     editor_.setStyles(styles);
 
-    IniFile editorIni(programFile(pw::kEditorIniName));
+    IniFile editorIni(userFile(pw::kEditorIniName), shippedFile(pw::kEditorIniName));
     pw::writeHighlightSwitch(editorIni, CheckBox1->isChecked());
     pw::writeColourKeyValues(editorIni, colours);
 

@@ -10,6 +10,8 @@
 #include "platform/services/Services.h"
 #include "settings/Integration.h"
 
+#include <functional>
+
 class FrameContext;
 class QCheckBox;
 class QGroupBox;

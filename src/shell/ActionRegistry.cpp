@@ -7,6 +7,8 @@
 #include <QToolButton>
 
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "shell/DropDownAccessible.h"
 #include "shell/MenuLayout.h"

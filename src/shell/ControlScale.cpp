@@ -8,6 +8,7 @@
 #include <QToolBar>
 #include <QVariant>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/editor/EditorZoom.h"

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QLoggingCategory>
 #include <cstdio>
+#include <exception>
 #include <unistd.h>
 
 #include "platform/core/ProgramDir.h"

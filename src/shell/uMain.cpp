@@ -43,6 +43,9 @@
 #include "shell/StatusPanel.h"
 #include "shell/StatusTexts.h"
 
+#include <optional>
+#include <utility>
+
 using namespace pw;
 
 namespace {
@@ -355,7 +358,7 @@ void TfrmMain::PageControl1Change()
 
 void TfrmMain::writeDebugKeys()
 {
-    IniFile pagewrite(programFile(pw::kPagewriteIniName));
+    IniFile pagewrite(userFile(pw::kPagewriteIniName));
     QVector<bool> marks;
     for (const pw::DebugKey& k : pw::debugKeys())
         marks << (*actions_)[k.item].isChecked();

@@ -111,7 +111,7 @@ void pw::installSpelling(FrameContext& ctx)
     const IniFile editorIni(programFile(kEditorIniName));
     if (!readSpellingSwitch(editorIni))
         return;
-    auto speller = std::make_unique<Speller>(dictionaryFolders(), programFile(kPersonalListName));
+    auto speller = std::make_unique<Speller>(dictionaryFolders(), userFile(kPersonalListName));
     if (!speller->hasDictionary())
         return;
     new SpellingMenu(ctx, std::move(speller));

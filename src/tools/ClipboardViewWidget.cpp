@@ -1,6 +1,7 @@
 #include "tools/ClipboardViewWidget.h"
 
 #include "platform/core/CodePage.h"
+#include "platform/editor/FixedFont.h"
 #include "platform/services/ClipboardWatch.h"
 
 #include <QFontDatabase>
@@ -13,12 +14,11 @@
 using namespace pw;
 
 namespace {
-// "Terminal" where it is installed, else the system's fixed font.
+// "Terminal" where it is installed, else a fixed-pitch family of the system.
 QFont oemFont()
 {
     QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    if (QFontDatabase::families().contains(QStringLiteral("Terminal"), Qt::CaseInsensitive))
-        f.setFamily(QStringLiteral("Terminal"));
+    f.setFamily(fixedPitchFamily({QStringLiteral("Terminal")}));
     f.setStyleHint(QFont::TypeWriter);
     f.setFixedPitch(true);
     return f;

@@ -19,6 +19,9 @@
 #include "shell/FrameContext.h"
 #include "tools/HelpFile.h"
 
+#include <optional>
+#include <utility>
+
 using namespace pw;
 
 namespace {

@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include <utility>
+
 using namespace pw;
 
 namespace {
@@ -107,7 +109,7 @@ void TForm13::FormCreate()
 
 void TForm13::FormClose()
 {
-    run_([&] { writeUtilityList(utilityListPath(), entries()); });
+    run_([&] { saveUtilityList(entries()); });
 }
 
 void TForm13::FormClick()

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <QHash>
 #include <QSet>
+#include <utility>
 #include <vector>
 
 namespace pw {

@@ -27,7 +27,7 @@ QString takeScreenshot(ScreenCapture& screen, const Clock& clock)
     if (bmp.isEmpty())
         throw PwError(QStringLiteral("Не удалось получить изображение экрана."));
     const QString path =
-        programFile(QStringLiteral("Screenshots/") + screenshotFileName(clock.now()));
+        userFile(QStringLiteral("Screenshots/") + screenshotFileName(clock.now()));
     writeWholeFile(path, bmp);
     return path;
 }

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTextEdit>
 
+#include <functional>
+
 using namespace pw;
 
 namespace {

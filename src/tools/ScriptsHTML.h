@@ -6,6 +6,8 @@
 
 #include "platform/services/Services.h"
 
+#include <functional>
+
 class FrameContext;
 class QListWidget;
 class QPushButton;

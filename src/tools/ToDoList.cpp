@@ -46,6 +46,11 @@ QString toDoFilePath()
     return programFile(QStringLiteral("editor.tdl"));
 }
 
+QString toDoSavePath()
+{
+    return userFile(QStringLiteral("editor.tdl"));
+}
+
 namespace {
 
 QString shown(const QString& path)

@@ -21,8 +21,10 @@ QString toDoTime(const QTime& time);
 // author's name, "Ведется с " and the date and time.
 QStringList toDoHeading(const QString& author, const QDateTime& now);
 
-// editor.tdl in the program directory.
+// editor.tdl to read (the user's, else the shipped one), and where the
+// user's list is written.
 QString toDoFilePath();
+QString toDoSavePath();
 
 // The largest To-Do file: what is read, and so also what is written (the
 // writer refuses a larger one, so that every file it writes reads back).

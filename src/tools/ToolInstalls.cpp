@@ -11,6 +11,8 @@
 
 #include <QLayout>
 
+#include <functional>
+
 namespace pw {
 
 namespace {

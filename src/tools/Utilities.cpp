@@ -7,6 +7,10 @@
 #include "platform/core/TextFile.h"
 #include "tools/ToolFiles.h"
 
+#include <QFileInfo>
+
+#include <algorithm>
+
 namespace pw {
 
 namespace {
@@ -50,9 +54,14 @@ QString utilityListPath()
     return programFile(QStringLiteral("plugins.dat"));
 }
 
+QString utilityListSavePath()
+{
+    return userFile(QStringLiteral("plugins.dat"));
+}
+
 QString utilitySettingsPath()
 {
-    return programFile(QStringLiteral("Pagewrite.ini"));
+    return userFile(QStringLiteral("Pagewrite.ini"));
 }
 
 QStringList readUtilityList(const QString& path)
@@ -66,6 +75,18 @@ void writeUtilityList(const QString& path, const QStringList& entries)
     for (const QString& e : entries)
         bytes += codepage::toCp1251(e) + "\r\n";
     writeWholeFile(path, bytes);
+}
+
+void saveUtilityList(const QStringList& entries)
+{
+    const QString path = utilityListPath();
+    try {
+        if (QFileInfo::exists(path) && readUtilityList(path) == entries)
+            return;
+    } catch (const PwError&) {
+        // unreadable: written anew
+    }
+    writeUtilityList(utilityListSavePath(), entries);
 }
 
 void storeUtilityProgram(const QString& settingsPath, const QString& entry, const QString& programPath)

@@ -16,8 +16,10 @@ QString utilityEntryName(const QString& programPath);
 // value read from it can have (IniFile::kMaxValueLength).
 void checkStorableProgramPath(const QString& programPath);
 
-// plugins.dat and Pagewrite.ini in the program directory.
+// plugins.dat to read (the user's, else the shipped one), where the user's
+// list is written, and the user's Pagewrite.ini.
 QString utilityListPath();
+QString utilityListSavePath();
 QString utilitySettingsPath();
 
 // Every line of the file is an entry, empty lines included; a line break at
@@ -26,6 +28,9 @@ QStringList readUtilityList(const QString& path);
 // One entry per line, each ended by CR LF, code page 1251; throws PwError
 // with the file-creation error text.
 void writeUtilityList(const QString& path, const QStringList& entries);
+// Writes the user's list unless it is the list read now, so that a list the
+// user has not changed stays the installation's.
+void saveUtilityList(const QStringList& entries);
 
 // The stored paths, key exe of the section named by the entry; a path with
 // a blank at either end, or in quotes, is stored in quotes, so that it is

@@ -224,7 +224,7 @@ void TForm12::TBXItem11Click()
 {
     run_([&] {
         const QString keptAs =
-            writeToDoFile(toDoFilePath(), documentRuns(*RichEdit1->document()), fontFamily(), setAsideAs_);
+            writeToDoFile(toDoSavePath(), documentRuns(*RichEdit1->document()), fontFamily(), setAsideAs_);
         const QString announced = std::exchange(setAsideAs_, QString());
         TBXItem11->setEnabled(false);
         if (!keptAs.isEmpty() && keptAs != announced)

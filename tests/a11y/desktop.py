@@ -139,9 +139,11 @@ class Desktop:
         return p
 
     def start(self):
-        # The X server names its display on the pipe once it is ready.
+        # The X server names its display on the pipe once it is ready; it does
+        # not reset when its last client leaves (a client connecting during a
+        # reset is turned away).
         read, write = os.pipe()
-        self._start(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+        self._start(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"],
                     pass_fds=(write,), stderr=subprocess.DEVNULL)
         os.close(write)
         number = b""

@@ -6,6 +6,8 @@
 
 #include "FakeGraphicsDialogs.h"
 
+#include <optional>
+
 TEST(FakeGraphicsDialogs, UnexpectedDialogsAndWindowsFailTheTest)
 {
     EXPECT_NONFATAL_FAILURE({ FakeGraphicsDialogs().chooseColor(0); }, "unexpected colour dialog");

@@ -27,6 +27,8 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
+#include <ostream>
 
 using namespace pw;
 

@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <stdexcept>
+
 using namespace pw;
 
 namespace {

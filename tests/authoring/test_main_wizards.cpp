@@ -13,6 +13,9 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <optional>
+#include <ostream>
+
 void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {

@@ -12,6 +12,9 @@
 #include "ScopedCurrentDir.h"
 #include "TestFiles.h"
 
+#include <optional>
+#include <ostream>
+
 
 void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 

@@ -16,9 +16,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <grp.h>
 #include <pwd.h>
 #include <spawn.h>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -344,7 +346,7 @@ protected:
     {
         if (!u.name.empty()) {
             const std::string cmd = "userdel " + u.name + " >/dev/null 2>&1";
-            std::system(cmd.c_str());
+            EXPECT_EQ(std::system(cmd.c_str()), 0) << "the local user " << u.name << " is left behind";
         }
         u = User();
     }
@@ -467,7 +469,14 @@ TEST_F(CheckerWorkDirOtherUser, PlantedSymbolicLinksAreNotFollowedByTheSaveNorTh
     ASSERT_TRUE(QFile::link(notes, pagePath(dir_)));
     ASSERT_TRUE(QFile::link(diary, reportPath(dir_)));
 
-    const QString tidy = QString::fromLocal8Bit(qgetenv("PW_PROGRAM_DIR")) + QStringLiteral("/tidy");
+    // The checker where the other user may start it: the build may lie below
+    // a folder only its owner may enter (a clone in /root).
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    ASSERT_EQ(::chmod(native(bin.path()).constData(), 0755), 0);
+    const QString tidy = bin.filePath(QStringLiteral("tidy"));
+    ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(qgetenv("PW_PROGRAM_DIR")) + QStringLiteral("/tidy"), tidy));
+    ASSERT_EQ(::chmod(native(tidy).constData(), 0755), 0);
     const QString root = root_.path();
     const QString got = asOtherUser([root, tidy] {
         const QString dir = workDirOf(root);
@@ -570,9 +579,10 @@ TEST_F(CheckerWorkDirOtherUser, PlantedDirectoryRaceDeletesNothingOfTheUsers)
     const Child planter = startAs(attacker_.uid, attacker_.gid, [dir, precious] {
         const QByteArray planted = native(pagePath(dir));
         const QByteArray target = native(precious);
+        // Every call is a try: the race goes on whatever one of them gives.
         const auto fill = [](int d) {
             ::mkdirat(d, "inner", 0777);
-            ::fchmodat(d, "inner", 0777, 0);
+            (void)!::fchmodat(d, "inner", 0777, 0);
             for (const char* n : {"notes.txt", "inner/letter.txt"})
                 ::close(::openat(d, n, O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
         };
@@ -588,9 +598,9 @@ TEST_F(CheckerWorkDirOtherUser, PlantedDirectoryRaceDeletesNothingOfTheUsers)
                 continue;
             }
             ::mkdirat(p, "d", 0777);
-            ::fchmodat(p, "d", 0777, 0);
+            (void)!::fchmodat(p, "d", 0777, 0);
             const int d = ::openat(p, "d", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            ::symlinkat(target.constData(), p, "d-link");
+            (void)!::symlinkat(target.constData(), p, "d-link");
             for (int k = 0; d >= 0 && k < 400; ++k) {
                 fill(d);
                 if (::renameat2(p, "d", p, "d-link", RENAME_EXCHANGE) == 0)

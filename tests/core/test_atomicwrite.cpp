@@ -11,9 +11,12 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -303,7 +306,8 @@ TEST_F(AtomicWriterTest, TwoCopiesSavingOnePageNeverLoseAVersionUnasked)
                 struct stat st {};
                 char buf[64] = {};
                 ::fstat(fd, &st);
-                ::pread(fd, buf, sizeof buf - 1, 0);
+                if (::pread(fd, buf, sizeof buf - 1, 0) < 0)
+                    buf[0] = '\0';
                 ::close(fd);
                 *id = std::atoi(buf);
                 return Stamp{true, st.st_size, int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};

@@ -4,6 +4,8 @@
 
 #include <QStringDecoder>
 
+#include <initializer_list>
+
 using namespace pw::codepage;
 
 namespace {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -74,75 +75,131 @@ TEST(ProgramDir, LayoutOfTheInstallFolder)
     EXPECT_EQ(runAsNobody([&] { return int(layoutFor(build.path())); }), int(ProgramLayout::PerUser));
 }
 
-TEST(ProgramDir, SeedingCopiesTheShippedDataOnly)
-{
-    QTemporaryDir install, home;
-    layOutInstallation(install.path(), true);
-    const QString data = home.filePath(QStringLiteral("share/pagewright"));
-
-    seedDataDir(install.path(), data);
-    EXPECT_EQ(statOf(data).st_mode & 07777, 0700u);
-    EXPECT_EQ(statOf(home.filePath(QStringLiteral("share"))).st_mode & 07777, 0700u);
-    EXPECT_EQ(entries(data), QStringList({"AC.txt", "CP.txt", "Screenshots", "editor.ini", "scripts", "splash.bmp",
-                                          "styles"}));
-    EXPECT_EQ(entries(data + "/Screenshots"), QStringList());
-    EXPECT_EQ(entries(data + "/scripts"), QStringList({"one.jsl", "scripts.dat"}));
-    EXPECT_EQ(readBytes(data + "/styles/standart.jsl"), QByteArray("<html>"));
-    EXPECT_EQ(readBytes(data + "/editor.ini"), QByteArray("[Syntax]\r\nHighlight=1\r\n"));
-
-    // The user's own files are never overwritten; what is missing comes back.
-    writeBytes(data + "/editor.ini", "[Syntax]\r\nHighlight=0\r\n");
-    writeBytes(data + "/Pagewrite.ini", "[User]\r\nName=Author\r\n");
-    ASSERT_TRUE(QFile::remove(data + "/CP.txt"));
-    writeBytes(install.filePath("styles/new.jsl"), "<new>");
-    seedDataDir(install.path(), data);
-    EXPECT_EQ(readBytes(data + "/editor.ini"), QByteArray("[Syntax]\r\nHighlight=0\r\n"));
-    EXPECT_EQ(readBytes(data + "/Pagewrite.ini"), QByteArray("[User]\r\nName=Author\r\n"));
-    EXPECT_EQ(readBytes(data + "/CP.txt"), QByteArray("<a>\r\n"));
-    EXPECT_EQ(readBytes(data + "/styles/new.jsl"), QByteArray("<new>"));
-
-    // A per-user directory that cannot be made is an error naming it.
-    writeBytes(home.filePath(QStringLiteral("plain-file")), "");
-    try {
-        seedDataDir(install.path(), home.filePath(QStringLiteral("plain-file/pagewright")));
-        ADD_FAILURE() << "no error";
-    } catch (const PwError& e) {
-        EXPECT_TRUE(e.message().startsWith(
-            QStringLiteral("Cannot create directory \"%1\". ").arg(home.filePath(QStringLiteral("plain-file/pagewright")))))
-            << e.message().toStdString();
+// An installation as the package lays it out: the programs and the marker in
+// prefix/lib/pagewright, the shipped data in prefix/share/pagewright.
+struct Installation {
+    explicit Installation(const QString& prefix)
+        : programs(prefix + "/lib/pagewright"), data(prefix + "/share/pagewright")
+    {
+        layOutInstallation(data, false);
+        for (const char* work : {"Pagewrite", "tidy", "temp.htm", "Screenshots/someone's shot.bmp"})
+            QFile::remove(data + "/" + work);
+        QDir(data).rmdir(QStringLiteral("Screenshots"));
+        QDir().mkpath(programs);
+        for (const char* program : {"Pagewrite", "tidy"}) {
+            writeBytes(programs + "/" + program, "\x7f" "ELF program");
+            ::chmod(nameOf(programs + "/" + program).constData(), 0755);
+        }
+        writeBytes(programs + "/" + kInstalledMarker, "# installed\ndata=../../share/pagewright\n");
     }
+    QString programs;
+    QString data;
+};
+
+TEST(ProgramDir, AnInstalledCopyReadsTheInstallationAndWritesOnlyForTheUser)
+{
+    QTemporaryDir prefix, home;
+    const Installation installed(prefix.path());
+    EnvGuard xdg("XDG_DATA_HOME", nameOf(home.path()));
+    setProgramInstallDir(installed.programs);
+    const auto reset = qScopeGuard([] { setProgramInstallDir(QString()); });
+    const QString user = home.filePath(QStringLiteral("pagewright"));
+
+    EXPECT_EQ(programLayout(), ProgramLayout::PerUser);
+    EXPECT_EQ(shippedDataDirOf(installed.programs), installed.data);
+    EXPECT_EQ(programInstallDir(), installed.programs);
+    EXPECT_EQ(checkerProgram(), installed.programs + "/tidy");
+    EXPECT_EQ(programDir(), user);
+    // Made private on the first use, holding nothing but the screenshots' folder.
+    EXPECT_EQ(statOf(user).st_mode & 07777, 0700u);
+    EXPECT_EQ(entries(user), QStringList({"Screenshots"}));
+
+    // Shipped files are read from the installation, every other file is the user's.
+    EXPECT_EQ(programFile(QStringLiteral("CP.txt")), installed.data + "/CP.txt");
+    EXPECT_EQ(programFile(QStringLiteral("styles/standart.jsl")), installed.data + "/styles/standart.jsl");
+    EXPECT_EQ(programFile(QStringLiteral("Pagewrite.ini")), user + "/Pagewrite.ini");
+    EXPECT_EQ(programFile(QStringLiteral("temp.htm")), user + "/temp.htm");
+    EXPECT_EQ(shippedFile(QStringLiteral("CP.txt")), installed.data + "/CP.txt");
+    for (const char* name : {"CP.txt", "Pagewrite.ini", "styles/standart.jsl"})
+        EXPECT_EQ(userFile(QLatin1String(name)), user + "/" + name);
+
+    // A file the user has made wins over the installation's.
+    writeBytes(user + "/styles/standart.jsl", "<html><!-- mine -->");
+    EXPECT_EQ(programFile(QStringLiteral("styles/standart.jsl")), user + "/styles/standart.jsl");
+    EXPECT_EQ(programFile(QStringLiteral("CP.txt")), installed.data + "/CP.txt");
+
+    // A marker without a data line: the data lie beside the programs.
+    QTemporaryDir plain;
+    layOutInstallation(plain.path(), true);
+    EXPECT_EQ(shippedDataDirOf(plain.path()), plain.path());
+    setProgramInstallDir(plain.path());
+    EXPECT_EQ(programFile(QStringLiteral("CP.txt")), plain.path() + "/CP.txt");
+    EXPECT_EQ(programDir(), user);
 }
 
-TEST(ProgramDir, InstalledCopyNamesDataFilesInThePerUserDirectory)
+// A per-user directory as earlier versions left it: every shipped file
+// copied in once, some since edited by the user.
+TEST(ProgramDir, CopiesEarlierVersionsLeftUntouchedAreRetiredAndEditedOnesStay)
 {
-    QTemporaryDir install, home;
-    layOutInstallation(install.path(), true);
-    EnvGuard xdg("XDG_DATA_HOME", nameOf(home.path()));
-    setProgramInstallDir(install.path());
-    const auto reset = qScopeGuard([] { setProgramInstallDir(QString()); });
+    QTemporaryDir prefix, home;
+    const Installation installed(prefix.path());
+    const QString user = home.filePath(QStringLiteral("pagewright"));
+    QDirIterator it(installed.data, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        writeBytes(user + "/" + QDir(installed.data).relativeFilePath(f), readBytes(f));
+    }
+    // an earlier build's script list, as it was copied then
+    const QByteArray earlier = readBytes(QStringLiteral(PW_TESTS_SOURCE_DIR "/core/fixtures/scripts.dat.earlier"));
+    ASSERT_FALSE(earlier.isEmpty());
+    writeBytes(user + "/scripts/scripts.dat", earlier);
+    writeBytes(user + "/styles/standart.jsl", "<html><!-- the user's own -->");
+    writeBytes(user + "/AC.txt", "[a]\r\n[b]\r\n");
+    writeBytes(user + "/Pagewrite.ini", "[User]\r\nName=Author\r\n");
+    writeBytes(user + "/Screenshots/1_2_3__4_5_2006.bmp", "BM");
+    writeBytes(user + "/libpagewright-web.so", "\x7f" "ELF library");
+    writeBytes(user + "/Pagewright.chm", "ITSF");
 
-    const QString data = home.filePath(QStringLiteral("pagewright"));
-    EXPECT_EQ(programLayout(), ProgramLayout::PerUser);
-    EXPECT_EQ(programDir(), data);
-    EXPECT_EQ(programFile(QStringLiteral("Pagewrite.ini")), data + "/Pagewrite.ini");
-    EXPECT_EQ(programInstallDir(), install.path());
-    EXPECT_EQ(checkerProgram(), install.path() + "/tidy");
-    // Settled on the first use: seeded already.
-    EXPECT_EQ(readBytes(programFile(QStringLiteral("CP.txt"))), QByteArray("<a>\r\n"));
-    EXPECT_TRUE(QFileInfo(programFile(QStringLiteral("Screenshots"))).isDir());
+    retireUntouchedCopies(installed.data, user);
+    EXPECT_EQ(entries(user), QStringList({"AC.txt", "Pagewrite.ini", "Screenshots", "styles"}));
+    EXPECT_EQ(entries(user + "/styles"), QStringList({"standart.jsl"}));
+    EXPECT_EQ(readBytes(user + "/AC.txt"), QByteArray("[a]\r\n[b]\r\n"));
+    EXPECT_EQ(readBytes(user + "/styles/standart.jsl"), QByteArray("<html><!-- the user's own -->"));
+    EXPECT_EQ(entries(user + "/Screenshots"), QStringList({"1_2_3__4_5_2006.bmp"}));
 
-    // The same program from a folder without the marker works in place.
+    // Once more changes nothing.
+    retireUntouchedCopies(installed.data, user);
+    EXPECT_EQ(entries(user), QStringList({"AC.txt", "Pagewrite.ini", "Screenshots", "styles"}));
+
+    // A link where a copy was is nobody's copy: it stays, and so does its target.
+    QTemporaryDir elsewhere;
+    writeBytes(elsewhere.filePath("CP.txt"), readBytes(installed.data + "/CP.txt"));
+    ASSERT_TRUE(QFile::link(elsewhere.filePath("CP.txt"), user + "/CP.txt"));
+    retireUntouchedCopies(installed.data, user);
+    EXPECT_TRUE(QFileInfo(user + "/CP.txt").isSymLink());
+    EXPECT_EQ(readBytes(elsewhere.filePath("CP.txt")), readBytes(installed.data + "/CP.txt"));
+}
+
+TEST(ProgramDir, ACopyWithoutTheMarkerWorksInPlace)
+{
     QTemporaryDir build;
     layOutInstallation(build.path(), false);
     setProgramInstallDir(build.path());
+    const auto reset = qScopeGuard([] { setProgramInstallDir(QString()); });
     EXPECT_EQ(programLayout(), ProgramLayout::InPlace);
     EXPECT_EQ(programDir(), build.path());
     EXPECT_EQ(checkerProgram(), build.path() + "/tidy");
+    for (const char* name : {"CP.txt", "temp.htm", "Pagewrite.ini"}) {
+        EXPECT_EQ(programFile(QLatin1String(name)), build.path() + "/" + name);
+        EXPECT_EQ(userFile(QLatin1String(name)), build.path() + "/" + name);
+    }
 
     // Tests that name one folder for everything get it, in place.
-    setProgramDir(home.path());
-    EXPECT_EQ(programDir(), home.path());
-    EXPECT_EQ(checkerProgram(), home.path() + "/tidy");
+    QTemporaryDir other;
+    setProgramDir(other.path());
+    EXPECT_EQ(programDir(), other.path());
+    EXPECT_EQ(programFile(QStringLiteral("CP.txt")), other.path() + "/CP.txt");
+    EXPECT_EQ(checkerProgram(), other.path() + "/tidy");
     setProgramDir(QString());
 }
 

@@ -8,6 +8,8 @@
 #include <thread>
 #include <memory>
 #include <vector>
+#include <cstdint>
+#include <string>
 
 #include "Highlighter.h"
 #include "Services.h"

@@ -11,10 +11,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <iterator>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "EditorTestSupport.h"
 #include "Highlighters.h"
@@ -91,7 +93,7 @@ void expectPassEqualsWindowThread(TSynEdit& ed, const lex::Highlighter& h, const
 // The folder of the page generator, looked for beside the source tree.
 QString genpagesScript()
 {
-    QDir dir(QString::fromStdString(fs::path(__FILE__).parent_path().string()));
+    QDir dir(QStringLiteral(PW_TESTS_SOURCE_DIR "/editor"));
     for (int up = 0; up < 6; ++up) {
         for (const char* rel : {"shared/pages/genpages.py", "../shared/pages/genpages.py"}) {
             const QString p = dir.filePath(QString::fromLatin1(rel));
@@ -132,7 +134,7 @@ const QStringList& generatedPages()
 // The fuzz corpus: its own files and the highlighters' reference pages.
 QStringList corpusFiles()
 {
-    const fs::path top = fs::path(__FILE__).parent_path().parent_path().parent_path();
+    const fs::path top = fs::path(PW_TESTS_SOURCE_DIR).parent_path();
     QStringList out;
     const QDir corpus(QString::fromStdString((top / "fuzz" / "corpus").string()));
     for (const QString& f : corpus.entryList(QDir::Files, QDir::Name))

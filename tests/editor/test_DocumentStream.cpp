@@ -11,6 +11,8 @@
 #include "FileTestSupport.h"
 #include "PwError.h"
 
+#include <algorithm>
+
 using namespace pw;
 
 namespace {

@@ -12,6 +12,8 @@
 
 #include "EditorTestSupport.h"
 
+#include <ostream>
+
 std::ostream& operator<<(std::ostream& os, CaretPos p)
 {
     return os << "(" << p.x << ", " << p.y << ")";

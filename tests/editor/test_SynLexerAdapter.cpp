@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QPalette>
+#include <cstdint>
+#include <optional>
 #include <random>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "EditorTestSupport.h"
 #include "Highlighters.h"

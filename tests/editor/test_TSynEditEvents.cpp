@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QUrl>
 #include <functional>
+#include <vector>
 
 #include "EditorTestSupport.h"
 

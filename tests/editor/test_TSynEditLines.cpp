@@ -7,6 +7,9 @@
 
 #include "EditorTestSupport.h"
 
+#include <optional>
+#include <vector>
+
 using namespace pw;
 
 namespace {

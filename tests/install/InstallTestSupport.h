@@ -72,8 +72,8 @@ inline const QList<int>& iconSizes()
     return sizes;
 }
 
-// The data files shipped in the program directory, relative to it: every
-// file of data/ but its build script, its sources and its notes.
+// The data files shipped in the data folder, relative to it: every file of
+// data/ but its build script, its sources and its notes.
 inline QStringList shippedDataFiles(const QString& sourceDir)
 {
     const QDir data(QDir(sourceDir).filePath(QStringLiteral("data")));
@@ -97,20 +97,24 @@ inline QStringList expectedInstalledFiles(const QString& sourceDir)
         QStringLiteral("bin/pagewright"),
         QStringLiteral("lib/pagewright/Pagewrite"),
         QStringLiteral("lib/pagewright/tidy"),
-        QStringLiteral("lib/pagewright/libpagewright-web.so"),
+        QStringLiteral("lib/pagewright/modules/libpagewright-web.so"),
         QStringLiteral("lib/pagewright/pagewright.installed"),
-        QStringLiteral("lib/pagewright/Pagewright.chm"),
+        QStringLiteral("share/pagewright/Pagewright.chm"),
         QStringLiteral("share/applications/pagewright.desktop"),
+        QStringLiteral("share/metainfo/invalid.velmora.pagewright.metainfo.xml"),
         QStringLiteral("share/icons/hicolor/scalable/apps/pagewright.svg"),
         QStringLiteral("share/mime/packages/pagewright.xml"),
         QStringLiteral("share/man/man1/pagewright.1.gz"),
         QStringLiteral("share/doc/pagewright/README.md"),
+        QStringLiteral("share/doc/pagewright/changelog.gz"),
+        QStringLiteral("share/doc/pagewright/copyright"),
+        QStringLiteral("share/lintian/overrides/pagewright"),
         QStringLiteral("share/doc/pagewright/docs/main-window.png"),
     };
     for (int size : iconSizes())
         files << QStringLiteral("share/icons/hicolor/%1x%1/apps/pagewright.png").arg(size);
     for (const QString& f : shippedDataFiles(sourceDir))
-        files << QStringLiteral("lib/pagewright/") + f;
+        files << QStringLiteral("share/pagewright/") + f;
     files.sort();
     return files;
 }

@@ -9,28 +9,35 @@
 //   type TEXT       type TEXT into the editor SynEdit1
 //   key SEQUENCE    press a key sequence ("Ctrl+S") in the editor
 //   click NAME      click the visible widget with that object name
+//   trigger NAME    choose the menu command (action) with that object name
+//   tab NAME TEXT   turn the page control NAME, in any window, to its page TEXT
 //   rows NAME N     wait until the list NAME holds at least N rows
+//   item NAME TEXT  wait until the list NAME, in any window, holds a row TEXT
 //   await PATH      wait until the file PATH exists
 //   identity NAME   the desktop entry's name is NAME and the main window
 //                   shows the program's icon (else the run fails at once)
 //   close           close the main window
-// A dialog that shows up (an error box, a question), or a step that does not
-// finish within 20 s, ends the program with a line "failed: ..." in the log
-// and exit status 70.
+// A modal dialog that shows up (an error box, a question), or a step that
+// does not finish within 20 s, ends the program with a line "failed: ..." in
+// the log and exit status 70; a tool window a step opens may stay open.
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QScopeGuard>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdio>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -81,16 +88,31 @@ private:
         return nullptr;
     }
 
-    // A dialog on the screen, modal or not.
+    // A modal dialog or a message box on the screen.
     static QWidget* openDialog()
     {
         if (QWidget* modal = QApplication::activeModalWidget())
             return modal;
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->isVisible() && qobject_cast<QDialog*>(w))
+            auto* d = qobject_cast<QDialog*>(w);
+            if (d && d->isVisible() && (d->isModal() || qobject_cast<QMessageBox*>(d)))
                 return w;
         }
         return nullptr;
+    }
+
+    // Whether a list of that name, of any window, holds a row with the text.
+    static bool listHolds(const QString& name, const QString& text)
+    {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            for (auto* list : top->findChildren<QListWidget*>(name))
+                if (!list->findItems(text, Qt::MatchExactly).isEmpty())
+                    return true;
+            for (auto* tree : top->findChildren<QTreeWidget*>(name))
+                if (!tree->findItems(text, Qt::MatchExactly).isEmpty())
+                    return true;
+        }
+        return false;
     }
 
     void focusEditor(QMainWindow* main, QWidget* editor)
@@ -138,6 +160,29 @@ private:
             QTest::mouseClick(w, Qt::LeftButton);
             return true;
         }
+        if (op == QLatin1String("trigger")) {
+            auto* action = main->findChild<QAction*>(arg);
+            if (!action || !action->isEnabled())
+                return false;
+            action->trigger();
+            return true;
+        }
+        if (op == QLatin1String("tab")) {
+            const QString text = arg.section(QLatin1Char(' '), 1);
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                for (auto* tabs : top->findChildren<QTabWidget*>(arg.section(QLatin1Char(' '), 0, 0))) {
+                    for (int i = 0; tabs->isVisible() && i < tabs->count(); ++i) {
+                        if (tabs->tabText(i) == text) {
+                            tabs->setCurrentIndex(i);
+                            return true;
+                        }
+                    }
+                }
+            }
+            return false;
+        }
+        if (op == QLatin1String("item"))
+            return listHolds(arg.section(QLatin1Char(' '), 0, 0), arg.section(QLatin1Char(' '), 1));
         if (op == QLatin1String("rows")) {
             const QString name = arg.section(QLatin1Char(' '), 0, 0);
             const int wanted = arg.section(QLatin1Char(' '), 1, 1).toInt();

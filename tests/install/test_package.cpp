@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <string>
+
 namespace {
 
 class DebianPackage : public ::testing::Test {
@@ -91,8 +93,14 @@ TEST_F(DebianPackage, HoldsTheInstalledCopyBelowUsrAndNothingElse)
 
     for (const char* program : {"usr/bin/pagewright", "usr/lib/pagewright/Pagewrite", "usr/lib/pagewright/tidy"})
         EXPECT_EQ(entries.value(QLatin1String(program)).mode, QStringLiteral("-rwxr-xr-x")) << program;
-    EXPECT_EQ(entries.value(QStringLiteral("usr/lib/pagewright/CP.txt")).mode, QStringLiteral("-rw-r--r--"));
-    EXPECT_EQ(entries.value(QStringLiteral("usr/lib/pagewright/Screenshots/")).mode, QStringLiteral("drwxr-xr-x"));
+    EXPECT_EQ(entries.value(QStringLiteral("usr/share/pagewright/CP.txt")).mode, QStringLiteral("-rw-r--r--"));
+    // No empty folder (the screenshots' one is each user's).
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        if (!it.value().mode.startsWith(QLatin1Char('d')))
+            continue;
+        const auto below = entries.upperBound(it.key());
+        EXPECT_TRUE(below != entries.cend() && below.key().startsWith(it.key())) << "empty: " << it.key().toStdString();
+    }
 }
 
 TEST_F(DebianPackage, DeclaresItsRunTimeDependencies)
@@ -116,40 +124,85 @@ TEST_F(DebianPackage, DesktopEntryNamesTheInstalledLauncher)
     QTemporaryDir tree;
     dpkgDeb({QStringLiteral("-x"), deb_, tree.path()});
     const QString entry = tree.filePath(QStringLiteral("usr/share/applications/pagewright.desktop"));
-    EXPECT_EQ(desktopEntryKeys(readBytes(entry)).value(QStringLiteral("Exec")), QStringLiteral("/usr/bin/pagewright %f"));
+    EXPECT_EQ(desktopEntryKeys(readBytes(entry)).value(QStringLiteral("Exec")), QStringLiteral("/usr/bin/pagewright %F"));
     if (!haveProgram(QStringLiteral("desktop-file-validate")))
         GTEST_SKIP() << "desktop-file-validate (package desktop-file-utils) is not installed";
     const ProcessResult r = runProgram(QStringLiteral("desktop-file-validate"), {entry});
     EXPECT_EQ(r.exitCode, 0) << (r.out + r.err).toStdString();
 }
 
-// The maintainer scripts are sound shell, run each cache tool only when it is
-// there, and finish with status 0 on a system that has none of them.
-TEST_F(DebianPackage, MaintainerScriptsRefreshTheCachesWhenTheirToolsAreThere)
+// No maintainer scripts: the desktop, MIME and icon caches are refreshed by
+// the dpkg triggers of the packages that own them, and the private web
+// module needs no ldconfig.
+TEST_F(DebianPackage, HasNoMaintainerScripts)
 {
     QTemporaryDir control;
     dpkgDeb({QStringLiteral("-e"), deb_, control.path()});
-    for (const QString& name : {QStringLiteral("postinst"), QStringLiteral("postrm")}) {
-        const QString script = control.filePath(name);
-        ASSERT_TRUE(QFileInfo(script).isExecutable()) << name.toStdString();
-        EXPECT_EQ(runProgram(QStringLiteral("sh"), {QStringLiteral("-n"), script}).exitCode, 0);
-        const QByteArray text = readBytes(script);
-        for (const char* tool : {"update-mime-database", "update-desktop-database", "gtk-update-icon-cache"})
-            EXPECT_TRUE(text.contains(QByteArray("command -v ") + tool)) << name.toStdString() << " " << tool;
+    const QStringList files = QDir(control.path()).entryList(QDir::Files, QDir::Name);
+    for (const QString& f : files)
+        EXPECT_TRUE(f == QLatin1String("control") || f == QLatin1String("md5sums")) << f.toStdString();
+}
 
-        // A PATH with only the shell's basics: no cache tool is found, nothing fails.
-        QTemporaryDir bin;
-        for (const char* basic : {"sh", "true", "test", "["}) {
-            const QString found = QStandardPaths::findExecutable(QLatin1String(basic));
-            if (!found.isEmpty())
-                QFile::link(found, bin.filePath(QLatin1String(basic)));
-        }
-        QProcessEnvironment e;
-        e.insert(QStringLiteral("PATH"), bin.path());
-        const QString action = name == QLatin1String("postinst") ? QStringLiteral("configure") : QStringLiteral("remove");
-        const ProcessResult r = runProgram(bin.filePath(QStringLiteral("sh")), {script, action}, e);
-        EXPECT_EQ(r.exitCode, 0) << name.toStdString() << ": " << r.err.toStdString();
-    }
+// Each dependency once, the Homepage field only where the project has one.
+TEST_F(DebianPackage, ControlFieldsHoldEachDependencyOnce)
+{
+    QStringList names;
+    for (const QString& d : field("Depends").split(QStringLiteral(", ")))
+        names << d.section(QLatin1Char(' '), 0, 0);
+    const QSet<QString> unique(names.begin(), names.end());
+    EXPECT_EQ(unique.size(), names.size()) << field("Depends").toStdString();
+    EXPECT_TRUE(field("Homepage").isEmpty());
+}
+
+// Debian's own checkers: lintian finds no error and no warning (nor
+// anything informational, the overridden false findings aside, and no
+// override that is no longer needed), and the AppStream metainfo is valid.
+// Both need their packages.
+TEST_F(DebianPackage, LintianAndAppStreamAcceptIt)
+{
+    if (!haveProgram(QStringLiteral("lintian")) || !haveProgram(QStringLiteral("appstreamcli")))
+        GTEST_SKIP() << "lintian and appstreamcli (packages lintian and appstream) are needed";
+    const ProcessResult lintian =
+        runProgram(QStringLiteral("lintian"), {QStringLiteral("--display-info"), QStringLiteral("--pedantic"),
+                                               QStringLiteral("--show-overrides"),
+                                               QStringLiteral("--no-tag-display-limit"), deb_});
+    ASSERT_TRUE(lintian.finished);
+    EXPECT_EQ(lintian.exitCode, 0) << lintian.out.toStdString();
+    for (const QByteArray& line : lintian.out.split('\n'))
+        EXPECT_FALSE(QRegularExpression(QStringLiteral("^[EWIPX]: ")).match(QString::fromUtf8(line)).hasMatch())
+            << line.toStdString();
+
+    QTemporaryDir tree;
+    dpkgDeb({QStringLiteral("-x"), deb_, tree.path()});
+    const QStringList metainfo =
+        QDir(tree.filePath(QStringLiteral("usr/share/metainfo"))).entryList({QStringLiteral("*.metainfo.xml")});
+    ASSERT_EQ(metainfo.size(), 1);
+    const ProcessResult appstream = runProgram(
+        QStringLiteral("appstreamcli"),
+        {QStringLiteral("validate"), QStringLiteral("--no-net"), QStringLiteral("--pedantic"),
+         tree.filePath(QStringLiteral("usr/share/metainfo/") + metainfo.first())});
+    EXPECT_EQ(appstream.exitCode, 0) << (appstream.out + appstream.err).toStdString();
+    const QByteArray text = readBytes(tree.filePath(QStringLiteral("usr/share/metainfo/") + metainfo.first()));
+    for (const char* part : {"<launchable type=\"desktop-id\">pagewright.desktop</launchable>",
+                             "<summary xml:lang=\"ru\">", "<p xml:lang=\"ru\">", "<category>TextEditor</category>",
+                             "<mediatype>text/html</mediatype>", "<mediatype>application/x-php</mediatype>"})
+        EXPECT_TRUE(text.contains(part)) << part;
+}
+
+// Two packages made from one build are the same to the byte: every file
+// carries the changelog's time.
+TEST_F(DebianPackage, IsMadeTheSameTwice)
+{
+    QTemporaryDir again;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.remove(QStringLiteral("SOURCE_DATE_EPOCH"));
+    const ProcessResult r = runProgram(
+        QStringLiteral("cpack"), {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
+                                  QDir(env("PW_BUILD_DIR")).filePath(QStringLiteral("CPackConfig.cmake")),
+                                  QStringLiteral("-B"), again.path()},
+        e, env("PW_BUILD_DIR"), 240000);
+    ASSERT_EQ(r.exitCode, 0) << (r.out + r.err).toStdString();
+    EXPECT_EQ(readBytes(again.filePath(QFileInfo(deb_).fileName())), readBytes(deb_));
 }
 
 } // namespace

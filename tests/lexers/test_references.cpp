@@ -41,7 +41,7 @@ constexpr Folder kFolders[] = {
 
 fs::path pagesDir()
 {
-    return fs::path(__FILE__).parent_path() / "pages";
+    return fs::path(PW_TESTS_SOURCE_DIR) / "lexers" / "pages";
 }
 
 struct Page {

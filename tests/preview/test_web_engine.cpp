@@ -11,8 +11,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 #include <stdexcept>
 #include <unistd.h>
+#include <utility>
 
 #include "TestFiles.h"
 #include "preview/Browser.h"

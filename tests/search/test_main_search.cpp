@@ -11,6 +11,10 @@
 #include "LongestPause.h"
 #include "SearchTestSupport.h"
 
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace {
 
 std::string show(CaretPos p)

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <utility>
 
 #include "SearchTestSupport.h"
 #include "search/dlgReplaceText.h"

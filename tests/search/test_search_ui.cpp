@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <functional>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "FakeBeep.h"
 #include "SearchTestSupport.h"

@@ -12,6 +12,8 @@
 #include "settings/ColourList.h"
 #include "settings/TColorBox.h"
 
+#include <utility>
+
 namespace {
 
 QColor swatchColour(const TColorBox& box, int index)

@@ -1,6 +1,8 @@
-// The program as a choice of the desktop's file managers: the install
-// step's desktop entry filled for this copy, written for the user, valid, and
-// offering the page types; the user's default applications untouched.
+// The program as a choice of the desktop's file managers: an installed copy
+// leaves the system's entry in charge; a copy without one gets the install
+// step's entry filled for it, written for the user under a name that hides
+// no system entry, valid, and offering the page types; the user's default
+// applications untouched.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -14,6 +16,9 @@
 
 #include "platform/services/Services.h"
 #include "settings/DesktopEntry.h"
+
+#include <functional>
+#include <utility>
 
 using namespace pw;
 
@@ -98,7 +103,7 @@ TEST(DesktopExec, TheTemplateIsTheInstallStepsWithItsFieldsFilled)
     ASSERT_FALSE(templ.isEmpty());
     EXPECT_EQ(templ, readBytes(qEnvironmentVariable("PW_SOURCE_DIR") + QStringLiteral("/packaging/pagewright.desktop.in")));
     const QByteArray entry = pw::fillDesktopEntry(templ, "/opt/Velmora Pagewright/Pagewrite", "pagewright");
-    EXPECT_EQ(keyOf(entry, "Exec"), QStringLiteral("\"/opt/Velmora Pagewright/Pagewrite\" %f"));
+    EXPECT_EQ(keyOf(entry, "Exec"), QStringLiteral("\"/opt/Velmora Pagewright/Pagewrite\" %F"));
     EXPECT_EQ(keyOf(entry, "Icon"), QStringLiteral("pagewright"));
     EXPECT_FALSE(entry.contains("@PW_"));
     EXPECT_TRUE(pw::programIconSvg().contains("<svg"));
@@ -109,12 +114,14 @@ TEST_F(DesktopEntry, ACopyWithoutAnInstallationBringsItsEntryIconAndPageTypes)
 {
     const QString program = dir.filePath(QStringLiteral("build $dir/bin/Pagewrite"));
     ASSERT_TRUE(pw::installDesktopEntry(launcher, program));
-    const QString file = data(QStringLiteral("applications/pagewright.desktop"));
+    const QString file = data(QStringLiteral("applications/pagewright-user.desktop"));
     EXPECT_EQ(pw::userDesktopEntryFile(), file);
+    EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("applications/pagewright.desktop"))));
     const QByteArray entry = readBytes(file);
-    EXPECT_EQ(keyOf(entry, "Exec"), "\"" + QString(program).replace("$", "\\\\$") + "\" %f");
+    EXPECT_EQ(keyOf(entry, "Exec"), "\"" + QString(program).replace("$", "\\\\$") + "\" %F");
     EXPECT_EQ(keyOf(entry, "Name"), QStringLiteral("Velmora Pagewright 2006"));
-    EXPECT_EQ(keyOf(entry, "Comment"), QStringLiteral("Правка исходного текста HTML-страниц с подсветкой, проверкой и просмотром"));
+    EXPECT_EQ(keyOf(entry, "Comment"), QStringLiteral("Edit the source of HTML pages with highlighting, checking and preview"));
+    EXPECT_EQ(keyOf(entry, "Comment[ru]"), QStringLiteral("Правка исходного текста HTML-страниц с подсветкой, проверкой и просмотром"));
     EXPECT_EQ(keyOf(entry, "MimeType"),
               QStringLiteral("text/html;application/xhtml+xml;text/x-server-parsed-html;application/x-php;"
                              "application/x-perl;application/xml;text/css;"));
@@ -146,7 +153,7 @@ TEST_F(DesktopEntry, AnInstalledCopyUsesItsInstallationsIconAndPageTypes)
     writeBytes(prefix + "/share/mime/packages/pagewright.xml", "<mime-info/>");
     const QString program = prefix + "/lib/pagewright/Pagewrite";
     ASSERT_TRUE(pw::installDesktopEntry(launcher, program));
-    EXPECT_EQ(keyOf(readBytes(pw::userDesktopEntryFile()), "Exec"), program + " %f");
+    EXPECT_EQ(keyOf(readBytes(pw::userDesktopEntryFile()), "Exec"), program + " %F");
     EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("icons"))));
     EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("mime"))));
     for (const QString& s : launcher.started)
@@ -162,7 +169,9 @@ TEST_F(DesktopEntry, TheUsersEntryIsValidAndOffersThePageTypes)
     ASSERT_TRUE(pw::installDesktopEntry(launcher, program));
     const ToolRun valid = runTool(QStringLiteral("desktop-file-validate"), {pw::userDesktopEntryFile()});
     EXPECT_EQ(valid.exitCode, 0) << valid.output.toStdString();
-    EXPECT_TRUE(valid.output.trimmed().isEmpty()) << valid.output.toStdString();
+    // No error or warning; a hint (TextEditor could go with Utility) is no fault.
+    for (const QByteArray& line : valid.output.trimmed().split('\n'))
+        EXPECT_TRUE(line.isEmpty() || line.contains(": hint: ")) << line.toStdString();
 
     // What a file manager reads to offer "Open with" for each type.
     const ToolRun update = runTool(QStringLiteral("update-desktop-database"), {data(QStringLiteral("applications"))});
@@ -170,7 +179,57 @@ TEST_F(DesktopEntry, TheUsersEntryIsValidAndOffersThePageTypes)
     const QByteArray cache = readBytes(data(QStringLiteral("applications/mimeinfo.cache")));
     for (const char* type : {"text/html", "text/x-server-parsed-html", "application/x-php", "application/x-perl",
                              "application/xml", "text/css"})
-        EXPECT_TRUE(cache.contains(QByteArray(type) + "=pagewright.desktop;")) << type << "\n" << cache.constData();
+        EXPECT_TRUE(cache.contains(QByteArray(type) + "=pagewright-user.desktop;")) << type << "\n" << cache.constData();
+}
+
+// An installation whose entry the desktop reads (prefix/share in
+// XDG_DATA_DIRS): that entry starts the launcher and is in charge; the entry
+// an earlier version wrote for this program under its name, which hid it,
+// goes; an entry of the user's own under that name stays.
+TEST_F(DesktopEntry, AnInstalledCopyLeavesTheSystemsEntryInCharge)
+{
+    const QString prefix = dir.filePath(QStringLiteral("usr"));
+    writeBytes(prefix + "/share/applications/pagewright.desktop", "[Desktop Entry]\nExec=/usr/bin/pagewright %f\n");
+    const QString program = prefix + "/lib/pagewright/Pagewrite";
+    const EnvGuard dataDirs("XDG_DATA_DIRS", QFile::encodeName(prefix + "/share:/usr/share"));
+
+    const QString hiding = data(QStringLiteral("applications/pagewright.desktop"));
+    writeBytes(hiding, pw::fillDesktopEntry(pw::desktopEntryTemplate(), program, QStringLiteral("pagewright")));
+    ASSERT_TRUE(pw::installDesktopEntry(launcher, program));
+    EXPECT_FALSE(QFileInfo::exists(hiding));
+    EXPECT_TRUE(QDir(data(QStringLiteral("applications"))).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("icons"))));
+    EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("mime"))));
+    for (const QString& s : launcher.started)
+        EXPECT_TRUE(s.startsWith("update-desktop-database ")) << s.toStdString();
+
+    // Once more: nothing to do, nothing refreshed.
+    launcher.started.clear();
+    ASSERT_TRUE(pw::installDesktopEntry(launcher, program));
+    EXPECT_EQ(launcher.started, QStringList());
+
+    const QByteArray own = "[Desktop Entry]\nType=Application\nName=Mine\nExec=/home/me/bin/my-pagewright %f\n";
+    writeBytes(hiding, own);
+    ASSERT_TRUE(pw::installDesktopEntry(launcher, program));
+    EXPECT_EQ(readBytes(hiding), own);
+}
+
+// An installation the desktop does not read (a prefix of its own, say
+// /opt): the user's entry starts its launcher.
+TEST_F(DesktopEntry, AnInstallationTheDesktopDoesNotReadGetsAnEntryStartingItsLauncher)
+{
+    const QString prefix = dir.filePath(QStringLiteral("opt/Velmora Pagewright"));
+    writeBytes(prefix + "/share/applications/pagewright.desktop", "[Desktop Entry]\n");
+    writeBytes(prefix + "/share/icons/hicolor/scalable/apps/pagewright.svg", "<svg/>");
+    writeBytes(prefix + "/share/mime/packages/pagewright.xml", "<mime-info/>");
+    writeBytes(prefix + "/bin/pagewright", "#!/bin/sh\n");
+    ASSERT_TRUE(QFile::setPermissions(prefix + "/bin/pagewright", QFile::permissions(prefix + "/bin/pagewright") |
+                                                                      QFileDevice::ExeOwner));
+    const EnvGuard dataDirs("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
+    ASSERT_TRUE(pw::installDesktopEntry(launcher, prefix + "/lib/pagewright/Pagewrite"));
+    EXPECT_EQ(keyOf(readBytes(pw::userDesktopEntryFile()), "Exec"),
+              pw::desktopExecProgram(prefix + "/bin/pagewright") + " %F");
+    EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("applications/pagewright.desktop"))));
 }
 
 TEST_F(DesktopEntry, AnEntryThatCannotBeWrittenIsReported)

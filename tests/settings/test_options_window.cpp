@@ -24,6 +24,9 @@
 #include "settings/OptionsHTML.h"
 #include "settings/TColorBox.h"
 
+#include <memory>
+#include <utility>
+
 using namespace pw;
 
 using Root = Registry::Root;
@@ -405,7 +408,7 @@ TEST_F(OptionsTest, EnterOnEveryCheckBoxPressesNoButton)
 {
     open();
     TForm7& f = showOptions();
-    const QString entry = home.filePath(".local/share/applications/pagewright.desktop");
+    const QString entry = home.filePath(".local/share/applications/pagewright-user.desktop");
     for (QCheckBox* box : {f.CheckBox2, f.CheckBox3, f.CheckBox4, f.CheckBox7, f.CheckBox1}) {
         SCOPED_TRACE(box->objectName().toStdString());
         f.PageControl1->setCurrentWidget(box == f.CheckBox1 ? f.TabSheet2 : f.TabSheet3);
@@ -544,8 +547,8 @@ TEST_F(OptionsTest, TheTwoButtonsWriteAtOnceWithoutAWord)
     EXPECT_TRUE(fakes.dialogs.questions.isEmpty());
 
     // The file manager's "Open with" gets this copy of the program too.
-    const QByteArray entry = readBytes(home.filePath(".local/share/applications/pagewright.desktop"));
-    EXPECT_TRUE(entry.contains("\nExec=" + pw::desktopExecProgram(f.programPath()).toUtf8() + " %f\n")) << entry.constData();
+    const QByteArray entry = readBytes(home.filePath(".local/share/applications/pagewright-user.desktop"));
+    EXPECT_TRUE(entry.contains("\nExec=" + pw::desktopExecProgram(f.programPath()).toUtf8() + " %F\n")) << entry.constData();
     bool refreshed = false;
     for (const FakeLauncher::Call& c : fakes.launcher.detached)
         refreshed = refreshed || (c.program.endsWith("/update-desktop-database")

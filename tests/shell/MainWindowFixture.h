@@ -11,6 +11,7 @@
 #include <QTest>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 
 #include "FakeServices.h"
 #include "TestFiles.h"

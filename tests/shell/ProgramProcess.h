@@ -19,7 +19,10 @@ public:
         if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty())
             return false;
         proc_.setProgram("Xvfb");
-        proc_.setArguments({"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        // -noreset: by default the server resets whenever its last client
+        // leaves, and a program connecting during the reset (while the
+        // test's xdotool polls come and go) is turned away.
+        proc_.setArguments({"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"});
         proc_.setStandardErrorFile(QProcess::nullDevice());
         proc_.start();
         if (!proc_.waitForStarted(5000))

@@ -14,6 +14,9 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include <algorithm>
+#include <string>
+
 namespace {
 
 // Parts that Qt makes inside a control, named "qt_..." or of its own classes.

@@ -5,6 +5,8 @@
 
 #include "FakeServices.h"
 
+#include <optional>
+
 using namespace pw;
 
 TEST(FakeDialogs, AnUnscriptedQuestionFailsTheTest)

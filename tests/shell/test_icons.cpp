@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QStringList>
 
+#include <cmath>
 #include <cstdlib>
 
 using namespace pw;

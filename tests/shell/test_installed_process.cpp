@@ -1,7 +1,7 @@
 // An installed copy of the program, started as a process from a folder that
-// cannot be written: it works from the per-user directory (typing writes the
-// preview file there, the settings go there), and the installation stays as
-// it was.
+// cannot be written: it keeps what it writes in the per-user directory
+// (typing writes the preview file there, the settings go there) and nothing
+// else, and the installation stays as it was.
 #include "ProgramProcess.h"
 
 #include <QDirIterator>
@@ -98,13 +98,15 @@ TEST_F(InstalledProcess, WorksFromThePerUserDirectory)
     launch({page, "1"}, installed.program(), env);
     ASSERT_GE(waitForTitle(QStringLiteral("Velmora Pagewright 2006 - page.htm")), 0);
 
-    // Made private and filled with the shipped data, the programs left where they are.
+    // Made private, with nothing of the installation in it: the shipped data
+    // are read where they are installed.
     EXPECT_EQ(statOf(data).st_mode & 07777, 0700u);
-    for (const char* name : {"editor.ini", "CP.txt", "AC.txt", "splash.bmp", "styles/standart.jsl", "scripts/scripts.dat"})
-        EXPECT_EQ(readBytes(data + "/" + name), readBytes(installed.path() + "/" + name)) << name;
     EXPECT_TRUE(QFileInfo(data + "/Screenshots").isDir());
-    for (const char* program : {"Pagewrite", "tidy", kInstalledMarker})
-        EXPECT_FALSE(QFileInfo::exists(data + "/" + program)) << program;
+    for (const QString& name : shipped) {
+        if (name != QLatin1String("Screenshots")) {
+            EXPECT_FALSE(QFileInfo::exists(data + "/" + name)) << name.toStdString();
+        }
+    }
 
     // Typing: the preview file is written in the per-user directory, and no
     // error box comes up (it would be a second window of the same title).
@@ -140,6 +142,8 @@ TEST_F(InstalledProcess, WorksFromThePerUserDirectory)
     ASSERT_EQ(proc.state(), QProcess::NotRunning) << "the window did not close";
     EXPECT_EQ(proc.exitStatus(), QProcess::NormalExit);
     EXPECT_TRUE(readBytes(data + "/Pagewrite.ini").startsWith("[Debug]\r\nActiveLine=1\r\n"));
+    EXPECT_EQ(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+              QStringList({"Pagewrite.ini", "Screenshots", "temp.htm"}));
 
     EXPECT_EQ(entries(installed.path()), shipped);   // nothing written beside the program
 }

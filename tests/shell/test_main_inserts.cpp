@@ -4,6 +4,8 @@
 #include "platform/core/CodePage.h"
 #include "authoring/HtmlFragment.h"
 
+#include <optional>
+
 using namespace pw;
 
 namespace {

@@ -14,6 +14,7 @@
 #include "tools/ScriptsHTML.h"
 
 #include <cerrno>
+#include <stdexcept>
 
 using namespace pw;
 

@@ -12,7 +12,9 @@
 #include <QMimeData>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class FakeSystemInfo : public pw::SystemInfo {

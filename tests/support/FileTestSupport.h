@@ -184,7 +184,8 @@ inline bool runAtOnce(int processes, const std::function<bool(int)>& body)
         if (pid == 0) {
             ::close(start[1]);
             char c;
-            (void)::read(start[0], &c, 1);    // returns once the parent lets all go
+            while (::read(start[0], &c, 1) < 0 && errno == EINTR) {
+            }   // returns once the parent lets all go
             bool ok = false;
             try {
                 ok = body(n);

@@ -4,6 +4,8 @@
 
 #include <QRandomGenerator>
 
+#include <cstdint>
+
 using namespace pw::tidy;
 
 namespace {

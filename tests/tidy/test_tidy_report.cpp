@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <string>
+
 using namespace pw;
 
 namespace {

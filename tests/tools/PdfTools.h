@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QSizeF>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <QImage>
 #include <QPrinter>

@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <memory>
+#include <optional>
+#include <ostream>
 #include <random>
 
 #include "platform/core/CodePage.h"

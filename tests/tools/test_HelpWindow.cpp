@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <cstring>
+#include <ostream>
 #include <unistd.h>
 
 #include "platform/core/PwError.h"

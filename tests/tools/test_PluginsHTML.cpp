@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <cerrno>
+#include <utility>
 
 using namespace pw;
 

@@ -10,6 +10,8 @@
 
 #include <sys/stat.h>
 #include <cerrno>
+#include <algorithm>
+#include <ostream>
 
 #include "FakePrinter.h"
 #include "platform/lexers/Highlighters.h"

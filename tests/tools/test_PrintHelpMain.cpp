@@ -11,6 +11,8 @@
 #include "platform/services/QtPrinter.h"
 #include "tools/HelpWindow.h"
 
+#include <ostream>
+
 using namespace pw;
 
 void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

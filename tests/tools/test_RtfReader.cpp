@@ -8,6 +8,10 @@
 #include <QRandomGenerator>
 #include <QString>
 
+#include <initializer_list>
+#include <ostream>
+#include <string>
+
 using namespace pw;
 
 // Readable failure messages.

@@ -12,6 +12,8 @@
 #include <QtEndian>
 
 #include <cerrno>
+#include <cmath>
+#include <utility>
 
 using namespace pw;
 

@@ -14,6 +14,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <functional>
+#include <ostream>
+#include <string>
 
 using namespace pw;
 

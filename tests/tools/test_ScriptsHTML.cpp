@@ -21,6 +21,8 @@
 #include <QMouseEvent>
 #include <QTextEdit>
 #include <cerrno>
+#include <memory>
+#include <ostream>
 
 using namespace pw;
 

@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QtEndian>
 
+#include <ostream>
+
 using namespace pw;
 
 namespace {

@@ -12,6 +12,7 @@
 
 #include <sys/mount.h>
 #include <cerrno>
+#include <utility>
 
 using namespace pw;
 

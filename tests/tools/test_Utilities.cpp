@@ -5,6 +5,7 @@
 #include "tools/Utilities.h"
 #include "platform/core/SystemError.h"
 #include <cerrno>
+#include <utility>
 
 using namespace pw;
 

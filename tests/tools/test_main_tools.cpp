@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <cerrno>
+#include <utility>
 
 using namespace pw;
 

@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <cerrno>
+#include <utility>
 
 using namespace pw;
 

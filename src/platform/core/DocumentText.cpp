@@ -4,6 +4,7 @@
 #include "CodePage.h"
 
 #include <cstring>
+#include <utility>
 
 namespace pw {
 

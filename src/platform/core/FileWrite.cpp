@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <string>
 #include <sys/stat.h>
 
 namespace pw {

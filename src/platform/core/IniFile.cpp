@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace pw {
@@ -235,11 +236,22 @@ void undoInterruptedWrite(const QString& path, bool locked)
         fileio::recoverInterruptedWrite(native);
 }
 
-std::optional<QByteArray> readRawValue(const QString& path, const QString& section, const QString& key)
+// The text a read or a write starts from: the file's, or the base's while
+// the file does not exist (Missing then, as the file is still to be made).
+ReadResult readFileOrBase(const QString& path, const QString& base, QByteArray* bytes)
+{
+    const ReadResult r = readFile(path, bytes);
+    if (r != ReadResult::Missing || base.isEmpty() || base == path)
+        return r;
+    return readFile(base, bytes) == ReadResult::Failed ? ReadResult::Failed : ReadResult::Missing;
+}
+
+std::optional<QByteArray> readRawValue(const QString& path, const QString& base, const QString& section,
+                                       const QString& key)
 {
     undoInterruptedWrite(path, false);
     QByteArray bytes;
-    if (readFile(path, &bytes) != ReadResult::Ok)
+    if (readFileOrBase(path, base, &bytes) == ReadResult::Failed)
         return std::nullopt;
     const Located loc = locate(bytes, section, key);
     if (!loc.key)
@@ -257,15 +269,17 @@ std::optional<QByteArray> readRawValue(const QString& path, const QString& secti
 
 IniFile::IniFile(QString path) : path_(std::move(path)) {}
 
+IniFile::IniFile(QString path, QString base) : path_(std::move(path)), base_(std::move(base)) {}
+
 QString IniFile::readString(const QString& section, const QString& key, const QString& def) const
 {
-    const auto v = readRawValue(path_, section, key);
+    const auto v = readRawValue(path_, base_, section, key);
     return v ? codepage::fromCp1251(*v) : def;
 }
 
 int IniFile::readInteger(const QString& section, const QString& key, int def) const
 {
-    const auto v = readRawValue(path_, section, key);
+    const auto v = readRawValue(path_, base_, section, key);
     int result = def;
     if (!v || !parseProfileInteger(codepage::fromCp1251(*v), &result))
         return def;
@@ -287,7 +301,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
         throw refused;
     undoInterruptedWrite(path_, true);
     QByteArray bytes;
-    const ReadResult read = readFile(path_, &bytes);
+    const ReadResult read = readFileOrBase(path_, base_, &bytes);
     if (read == ReadResult::Failed)
         throw refused;    // rewriting an unreadable file would lose its contents
 
@@ -326,7 +340,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
         updated.insert(at, insert);
     }
 
-    if (read == ReadResult::Ok && updated == bytes)
+    if (updated == bytes)
         return;    // nothing changes, like the system's profile functions
     if (!writeFile(path_, updated))
         throw refused;
@@ -349,7 +363,7 @@ void IniFile::deleteKey(const QString& section, const QString& key)
         return;
     undoInterruptedWrite(path_, true);
     QByteArray bytes;
-    if (readFile(path_, &bytes) != ReadResult::Ok)
+    if (readFileOrBase(path_, base_, &bytes) == ReadResult::Failed || bytes.isEmpty())
         return;
     const Located loc = locate(bytes, section, key);
     if (!loc.key)

@@ -18,6 +18,10 @@ namespace pw {
 class IniFile {
 public:
     explicit IniFile(QString path);
+    // While `path` does not exist, reads come from `base` and the first write
+    // starts from its text (the shipped defaults of a file the user has not
+    // changed yet); a write that changes nothing writes no file.
+    IniFile(QString path, QString base);
     const QString& path() const { return path_; }
 
     // Reading never fails: an unreadable or missing file, section or key
@@ -37,6 +41,7 @@ public:
 
 private:
     QString path_;
+    QString base_;
 };
 
 // Integer parsing of a profile value: decimal (optional sign), or

@@ -5,11 +5,16 @@
 #include "SystemError.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,7 +28,8 @@ struct Dirs {
     QString testInstallDir; // setProgramInstallDir
     bool settled = false;
     ProgramLayout layout = ProgramLayout::InPlace;
-    QString dataDir;
+    QString dataDir;        // where the program writes
+    QString shippedDir;     // the installation's data
 };
 
 Dirs& dirs()
@@ -32,62 +38,67 @@ Dirs& dirs()
     return d;
 }
 
-// The program's own work files and markers: never seeded.
-bool isWorkFile(const QString& name)
-{
-    return name == QLatin1String(kInstalledMarker) || name == QLatin1String("temp.htm")
-        || name == QLatin1String("errors.txt") || name == QLatin1String("Screenshots")
-        || name == QLatin1String("backup") || name.endsWith(QLatin1String(".lock"))
-        || name.startsWith(QLatin1String("machine-registry"));
-}
-
 QByteArray native(const QString& path)
 {
     return QFile::encodeName(path);
 }
 
-void copyMissing(const QString& from, const QString& to, int depth)
+struct EarlierSeed {
+    const char* name;
+    const char* sha256;
+};
+
+constexpr EarlierSeed kEarlierSeeds[] = {
+#include "EarlierSeeds.inc"
+};
+
+// Files the program ships beside the data that earlier versions copied too,
+// and that the user never edits.
+constexpr const char* kCopiedPrograms[] = {"libpagewright-web.so", "Pagewright.chm"};
+
+// Larger files are nobody's copy of a shipped one.
+constexpr qint64 kMaxShippedSize = 64 << 20;
+
+bool isRegularFile(const QString& path)
 {
-    if (depth > 8)
+    struct stat st {};
+    return ::lstat(native(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The SHA-256 of a regular file's contents, hex; empty when it cannot be read.
+QByteArray sha256Of(const QString& path)
+{
+    QFile f(path);
+    if (!isRegularFile(path) || !f.open(QIODevice::ReadOnly) || f.size() > kMaxShippedSize)
+        return QByteArray();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&f) || f.error() != QFileDevice::NoError)
+        return QByteArray();
+    return hash.result().toHex();
+}
+
+// Removes `path` if it still holds one of `known`: it is moved aside first,
+// so that a write of the user's that lands meanwhile is never the one removed.
+void retireIfKnown(const QString& path, const QSet<QByteArray>& known)
+{
+    const QByteArray hash = sha256Of(path);
+    if (hash.isEmpty() || !known.contains(hash))
         return;
-    const QFileInfoList entries =
-        QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
-    for (const QFileInfo& e : entries) {
-        const QString name = e.fileName();
-        if (depth == 0 && isWorkFile(name))
-            continue;
-        const QString dest = to + QLatin1Char('/') + name;
-        struct stat existing {};
-        const bool present = ::lstat(native(dest).constData(), &existing) == 0;
-        if (e.isDir()) {
-            if (present && !S_ISDIR(existing.st_mode))
-                continue;
-            if (!present && ::mkdir(native(dest).constData(), 0777) != 0)
-                continue;
-            copyMissing(e.absoluteFilePath(), dest, depth + 1);
-            continue;
-        }
-        if (present || !e.isFile())
-            continue;
-        struct stat st {};
-        if (::stat(native(e.absoluteFilePath()).constData(), &st) != 0)
-            continue;
-        if (depth == 0 && (st.st_mode & 0111))
-            continue;    // the program file, the checker, other programs
-        QFile in(e.absoluteFilePath());
-        if (!in.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray bytes = in.readAll();
-        if (in.error() != QFileDevice::NoError)
-            continue;
-        AtomicWriteOptions options;
-        options.noReplace = true;    // a file the user made meanwhile wins
-        try {
-            writeFileAtomic(dest, bytes, options);
-        } catch (const FileWriteError&) {
-            // left out; the program reports the missing file where it needs it
-        }
+    const QByteArray from = native(path);
+    const QByteArray aside = from + ".retired-" + QByteArray::number(::getpid());
+    if (::rename(from.constData(), aside.constData()) != 0)
+        return;
+    if (known.contains(sha256Of(QFile::decodeName(aside)))) {
+        ::unlink(aside.constData());
+        return;
     }
+    // Changed just now: back under its name, unless a newer file took it.
+    if (::renameat2(AT_FDCWD, aside.constData(), AT_FDCWD, from.constData(), RENAME_NOREPLACE) == 0)
+        return;
+    if (errno == EEXIST)
+        ::unlink(aside.constData());
+    else
+        ::rename(aside.constData(), from.constData());
 }
 
 QString realInstallDir()
@@ -107,26 +118,40 @@ QString installDirNow()
     return realInstallDir();
 }
 
-// Settles layout and data folder; `prepare` seeds the per-user directory.
+void prepareUserDir(const QString& shippedDir, const QString& dataDir)
+{
+    if (const int e = makePrivateDirs(dataDir))
+        throw PwError(QStringLiteral("Cannot create directory \"%1\". %2")
+                          .arg(QDir::toNativeSeparators(QFileInfo(dataDir).absoluteFilePath()), systemErrorText(e)));
+    if (QFileInfo(shippedDir).canonicalFilePath() == QFileInfo(dataDir).canonicalFilePath())
+        return;
+    retireUntouchedCopies(shippedDir, dataDir);
+    const QString shots = dataDir + QStringLiteral("/Screenshots");
+    if (!QFileInfo::exists(shots))
+        ::mkdir(native(shots).constData(), 0777);
+}
+
+// Settles layout and folders; `prepare` prepares the per-user directory.
 void settle(bool prepare, bool report)
 {
     Dirs& d = dirs();
     if (!d.testDir.isEmpty()) {
         d.layout = ProgramLayout::InPlace;
-        d.dataDir = d.testDir;
+        d.dataDir = d.shippedDir = d.testDir;
         return;
     }
     if (!d.settled) {
         const QString install = installDirNow();
         d.layout = layoutFor(install);
         d.dataDir = d.layout == ProgramLayout::InPlace ? install : userDataDir();
+        d.shippedDir = d.layout == ProgramLayout::InPlace ? install : shippedDataDirOf(install);
         d.settled = true;
         prepare = true;
     }
     if (!prepare || d.layout != ProgramLayout::PerUser)
         return;
     try {
-        seedDataDir(installDirNow(), d.dataDir);
+        prepareUserDir(d.shippedDir, d.dataDir);
     } catch (const PwError&) {
         if (report)
             throw;
@@ -153,7 +178,23 @@ QString programDir()
 
 QString programFile(const QString& name)
 {
+    settle(false, false);
+    const QString own = userFile(name);
+    if (dirs().layout == ProgramLayout::InPlace || QFileInfo::exists(own))
+        return own;
+    const QString shipped = shippedFile(name);
+    return QFileInfo::exists(shipped) ? shipped : own;
+}
+
+QString userFile(const QString& name)
+{
     return QDir(programDir()).filePath(name);
+}
+
+QString shippedFile(const QString& name)
+{
+    settle(false, false);
+    return QDir(dirs().shippedDir).filePath(name);
 }
 
 ProgramLayout programLayout()
@@ -181,16 +222,52 @@ ProgramLayout layoutFor(const QString& installDir)
     return ProgramLayout::InPlace;
 }
 
-void seedDataDir(const QString& installDir, const QString& dataDir)
+QString shippedDataDirOf(const QString& installDir)
 {
-    if (const int e = makePrivateDirs(dataDir))
-        throw PwError(QStringLiteral("Cannot create directory \"%1\". %2")
-                          .arg(QDir::toNativeSeparators(QFileInfo(dataDir).absoluteFilePath()), systemErrorText(e)));
-    if (QFileInfo(installDir).canonicalFilePath() != QFileInfo(dataDir).canonicalFilePath())
-        copyMissing(installDir, dataDir, 0);
-    const QString shots = dataDir + QStringLiteral("/Screenshots");
-    if (!QFileInfo::exists(shots))
-        ::mkdir(native(shots).constData(), 0777);
+    QFile marker(QDir(installDir).filePath(QLatin1String(kInstalledMarker)));
+    if (!marker.open(QIODevice::ReadOnly))
+        return installDir;
+    for (const QByteArray& line : marker.read(1 << 16).split('\n')) {
+        if (!line.startsWith("data="))
+            continue;
+        const QString relative = QString::fromUtf8(line.mid(5)).trimmed();
+        const QString dir = QDir::cleanPath(QDir(installDir).filePath(relative));
+        if (!relative.isEmpty() && QFileInfo(dir).isDir())
+            return dir;
+    }
+    return installDir;
+}
+
+void retireUntouchedCopies(const QString& shippedDir, const QString& dataDir)
+{
+    // What each name held in some version: an earlier build's contents and
+    // the installation's; only names the user's folder holds are looked at.
+    QHash<QString, QSet<QByteArray>> known;
+    for (const EarlierSeed& s : kEarlierSeeds)
+        known[QString::fromUtf8(s.name)].insert(QByteArray(s.sha256));
+    QDirIterator it(shippedDir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        known[QDir(shippedDir).relativeFilePath(it.next())];
+    QSet<QString> folders;
+    for (auto k = known.begin(); k != known.end(); ++k) {
+        const QString copy = dataDir + QLatin1Char('/') + k.key();
+        if (!isRegularFile(copy))
+            continue;
+        const QByteArray shipped = sha256Of(shippedDir + QLatin1Char('/') + k.key());
+        if (!shipped.isEmpty())
+            k.value().insert(shipped);
+        retireIfKnown(copy, k.value());
+        folders.insert(QFileInfo(copy).absolutePath());
+    }
+    for (const char* name : kCopiedPrograms) {
+        const QString copy = dataDir + QLatin1Char('/') + QLatin1String(name);
+        if (isRegularFile(copy))
+            ::unlink(native(copy).constData());
+    }
+    // Folders the retired copies leave empty (styles, scripts) go too.
+    for (const QString& folder : folders)
+        if (folder != QFileInfo(dataDir).absoluteFilePath())
+            ::rmdir(native(folder).constData());
 }
 
 void setProgramDir(const QString& dir)

@@ -1,6 +1,8 @@
 #include "DocumentStream.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "CharsetDeclaration.h"

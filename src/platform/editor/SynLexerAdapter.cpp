@@ -6,6 +6,7 @@
 #include <Qsci/qsciscintilla.h>
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace {
 

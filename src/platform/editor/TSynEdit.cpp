@@ -1,11 +1,11 @@
 #include "TSynEdit.h"
+#include "FixedFont.h"
 
 #include <QAccessible>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -114,11 +114,7 @@ QString stampKey(const QString& path)
 
 QString editorFontFamily()
 {
-    const QStringList families = QFontDatabase::families();
-    for (const char* f : {"Courier New", "Liberation Mono"})
-        if (families.contains(QLatin1String(f), Qt::CaseInsensitive))
-            return QLatin1String(f);
-    return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    return pw::fixedPitchFamily({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")});
 }
 
 // The buffer for a loaded text of `size` bytes. Room is left for typing:

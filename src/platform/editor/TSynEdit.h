@@ -35,6 +35,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "DocumentText.h"
 #include "TextSearch.h"

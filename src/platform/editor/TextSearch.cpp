@@ -27,6 +27,9 @@
 #include <sys/mman.h>
 #include <optional>
 #include <vector>
+#include <iterator>
+#include <memory>
+#include <utility>
 
 namespace {
 

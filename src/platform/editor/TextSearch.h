@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QString>
 #include <QStringView>
+#include <utility>
 #include <vector>
 
 #include "PwError.h"

@@ -2,6 +2,10 @@
 
 #include "LexUtil.h"
 
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
 namespace lex {
 
 using namespace detail;

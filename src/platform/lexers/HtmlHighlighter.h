@@ -3,7 +3,9 @@
 
 #include "Highlighter.h"
 
+#include <cstdint>
 #include <iterator>
+#include <vector>
 
 namespace lex {
 

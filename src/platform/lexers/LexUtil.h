@@ -3,6 +3,7 @@
 
 #include "Highlighter.h"
 
+#include <cstdint>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -3,7 +3,10 @@
 #include "HtmlHighlighter.h"
 #include "LexUtil.h"
 
+#include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -8,6 +8,8 @@
 #include "Highlighter.h"
 
 #include <array>
+#include <cstdint>
+#include <vector>
 
 namespace lex {
 

@@ -2,6 +2,9 @@
 
 #include "LexUtil.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace lex {
 
 using namespace detail;

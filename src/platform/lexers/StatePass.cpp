@@ -1,5 +1,7 @@
 #include "StatePass.h"
 
+#include <utility>
+
 namespace lex {
 
 StatePass::StatePass(Deliver deliver) : deliver_(std::move(deliver)), thread_([this] { run(); }) {}

@@ -2,6 +2,9 @@
 
 #include "LexUtil.h"
 
+#include <cstring>
+#include <vector>
+
 namespace lex {
 
 using namespace detail;

@@ -4,7 +4,9 @@
 
 #include "Highlighter.h"
 
+#include <cstdint>
 #include <iterator>
+#include <vector>
 
 namespace lex {
 

@@ -5,7 +5,9 @@
 
 #include "Highlighter.h"
 
+#include <cstdint>
 #include <iterator>
+#include <vector>
 
 namespace lex {
 

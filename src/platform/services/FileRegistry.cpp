@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/core/FileWrite.h"
 #include "platform/core/KeptCopy.h"

@@ -24,6 +24,7 @@
 #include <QSet>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "platform/services/Registry.h"
 

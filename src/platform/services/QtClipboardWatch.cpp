@@ -3,6 +3,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include <functional>
+#include <utility>
+
 namespace pw {
 
 const QMimeData* QtClipboardWatch::contents() const

@@ -2,6 +2,7 @@
 #include "platform/services/ClipboardWatch.h"
 
 #include <QObject>
+#include <functional>
 #include <vector>
 
 namespace pw {

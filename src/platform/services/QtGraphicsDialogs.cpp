@@ -12,6 +12,7 @@
 #include <QGridLayout>
 
 #include <memory>
+#include <optional>
 
 namespace pw {
 

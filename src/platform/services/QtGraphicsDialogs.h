@@ -3,6 +3,8 @@
 // picture windows. Dialogs open over the active window.
 #include "platform/services/GraphicsDialogs.h"
 
+#include <optional>
+
 class QColor;
 class QFileDialog;
 class QWidget;

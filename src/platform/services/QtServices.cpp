@@ -23,6 +23,7 @@
 #include <QUrl>
 
 #include <cstring>
+#include <functional>
 
 namespace pw {
 

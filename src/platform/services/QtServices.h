@@ -3,6 +3,7 @@
 #include "platform/services/Services.h"
 
 #include <QMimeData>
+#include <functional>
 #include <memory>
 
 class QWidget;
