@@ -9,6 +9,12 @@
 // 1 MB page of one line shows a line too long to be checked at each key: it
 // is checked in the typing pause, in one go (the pause figure).
 //
+// The one-line pages (1 MB, 10 MB) typed on with pauses of 400 ms between
+// keys, so that each pause checks the line again: each key is timed from
+// the moment it was due (a key that waits for the check counts the wait)
+// until the screen shows it; the longest and the median key with the marks
+// on are given as ratios to the same keys in the window with them off.
+//
 // Needs the hunspell-ru and hunspell-en-us dictionaries. Run offscreen by
 // default, or under Xvfb with QT_QPA_PLATFORM=xcb.
 #include <benchmark/benchmark.h>
@@ -16,8 +22,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <vector>
 
@@ -121,6 +129,69 @@ void BM_KeyWithSpellingOnAndOff(benchmark::State& state, const char* size, int p
     state.counters["rest_checked_ms"] = double(t.nsecsElapsed()) / 1e6;
 }
 
+// Runs the event loop until `due` (ns of `clock`) and types a key then: the
+// time from `due` until the screen shows it, including any wait for the
+// event loop to come back.
+double keyDueAt(Typist& t, const QElapsedTimer& clock, qint64 due)
+{
+    const qint64 left = due - clock.nsecsElapsed();
+    if (left > 0) {
+        QEventLoop loop;
+        QTimer::singleShot(int(left / 1000000), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    const double late = double(std::max<qint64>(0, clock.nsecsElapsed() - due)) / 1e6;
+    return late + t.key();
+}
+
+// Keys `pauseMs` apart in one window; their times appended to `out`.
+void typeWithPauses(Typist& t, int keys, int pauseMs, std::vector<double>& out)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 due = 0;
+    for (int i = 0; i < keys; ++i) {
+        out.push_back(keyDueAt(t, clock, due));
+        due = clock.nsecsElapsed() + qint64(pauseMs) * 1000000;
+    }
+    // and the pause after the last one
+    keyDueAt(t, clock, due);
+}
+
+void BM_OneLineKeysWithPauses(benchmark::State& state, const char* size)
+{
+    constexpr int kKeys = 5, kPauseMs = 400;
+    const std::string page = benchOneLinePage(size);
+    Typist on(page, true);
+    Typist off(page, false);
+    if (!on.marks || off.marks) {
+        state.SkipWithError("no spelling dictionary installed");
+        return;
+    }
+    const auto settle = [&] {
+        QElapsedTimer t;
+        t.start();
+        while (on.marks->busy() && t.elapsed() < 60000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    settle();
+    std::vector<double> withMarks, without;
+    for (auto _ : state) {
+        // In turn, a few keys in each window; the window with the marks has
+        // checked what its keys changed before the other one types.
+        typeWithPauses(on, kKeys, kPauseMs, withMarks);
+        settle();
+        typeWithPauses(off, kKeys, kPauseMs, without);
+    }
+    state.counters["on_median_ms"] = percentile(withMarks, 0.5);
+    state.counters["on_max_ms"] = percentile(withMarks, 1.0);
+    state.counters["off_median_ms"] = percentile(without, 0.5);
+    state.counters["off_max_ms"] = percentile(without, 1.0);
+    state.counters["median_ratio_on_to_off"] = percentile(withMarks, 0.5) / percentile(without, 0.5);
+    state.counters["max_ratio_on_to_off"] = percentile(withMarks, 1.0) / percentile(without, 1.0);
+    state.counters["marks"] = double(on.marks->marks().size());
+}
+
 // The whole page checked between events, from its load on.
 void BM_WholePageChecked(benchmark::State& state, const char* size)
 {
@@ -147,6 +218,8 @@ BENCHMARK_CAPTURE(BM_KeyWithSpellingOnAndOff, page_10m_checking_meanwhile, "10m"
     ->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK_CAPTURE(BM_KeyWithSpellingOnAndOff, page_1m_one_line, "1m_oneline", 0)
     ->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(BM_OneLineKeysWithPauses, line_1m_400ms_apart, "1m")->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK_CAPTURE(BM_OneLineKeysWithPauses, line_10m_400ms_apart, "10m")->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK_CAPTURE(BM_WholePageChecked, page_10m, "10m")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)

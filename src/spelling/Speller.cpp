@@ -219,6 +219,7 @@ Speller::~Speller() = default;
 
 void Speller::learn(const QString& word)
 {
+    ++revision_;
     personal_.insert(word);
     for (Dictionary* d : {ru_.get(), en_.get()})
         if (d)

@@ -51,6 +51,7 @@ public:
     // Adds the word to the personal list (kept in memory also when the file
     // cannot be written, which throws PwError).
     void add(const QString& word) override;
+    std::uint64_t revision() const override { return revision_; }
 
     QString personalListPath() const { return personalPath_; }
 
@@ -63,6 +64,7 @@ private:
     std::unique_ptr<Dictionary> ru_, en_;
     QString personalPath_;
     QSet<QString> personal_;
+    std::uint64_t revision_ = 0;
 };
 
 } // namespace spelling

@@ -119,3 +119,56 @@ TEST(TextWords, TheStateCarriesTheBlockAndTheLexerState)
 }
 
 } // namespace
+
+// Scanning from any point a scan of the line offered gives the words and
+// the end state that scanning it whole gives from there on: in text, tags,
+// comments, scripts and style sheets of each scheme, code blocks the
+// highlighter leaves to HTML and "<?...?>" blocks, with each highlighter
+// that tells points.
+TEST(TextWords, AScanFromAnyPointGoesOnAsTheWholeLine)
+{
+    static const lex::HighlighterSet hs;
+    const std::string line =
+        "<p class=\"a b\" title='x'>Съешь ещё helo</p> <!-- helo --><b>слово</b> &amp; AT&T x&y a.b&(helo "
+        "<script>var a = 'текст'; if (a < b) { c = \"</p>\"; }</script> после "
+        "<style type=\"text/css\">.x > h2 { font: bold 1em \"Sans\"; }</style> и "
+        "<title>Заголовок &lt;b&gt;</title><textarea>внутри</textarea> "
+        "<script type=\"text/x-template\">helo <b>ошибкаа</b></script> dopo "
+        "<?php echo 'helo'; ?> pizza <?= $x ?> ok <?>?> a<?x?>b <script\ttype=\"a\">ля</script > конец";
+    struct All : PointSink {
+        std::size_t wantFrom() const override { return next; }
+        std::vector<WordSpan>* words() override { return &found; }
+        bool point(std::size_t at, ScanState s) override
+        {
+            points.emplace_back(at, s);
+            next = at + 1;
+            return true;
+        }
+        std::size_t next = 1;
+        std::vector<WordSpan> found;
+        std::vector<std::pair<std::size_t, ScanState>> points;
+    };
+    for (Lexer l : {Lexer::Multi, Lexer::Html}) {
+        const lex::Highlighter& h = highlighter(hs, l);
+        std::vector<lex::Token> tokens;
+        std::vector<WordSpan> whole;
+        const ScanState wholeEnd = scanLine(h, line, 0, &whole, tokens);
+        All all;
+        ScanState end = 0;
+        ASSERT_TRUE(scanFrom(h, line, 0, 0, all, tokens, end));
+        EXPECT_EQ(all.found, whole);
+        EXPECT_EQ(end, wholeEnd);
+        ASSERT_GT(all.points.size(), 20u);
+        for (const auto& [at, state] : all.points) {
+            All rest;
+            rest.next = std::string::npos;
+            ASSERT_TRUE(scanFrom(h, line, at, state, rest, tokens, end));
+            std::vector<WordSpan> after;
+            for (const WordSpan& w : whole)
+                if (w.start >= at)
+                    after.push_back(w);
+            EXPECT_EQ(rest.found, after) << "from " << at << ": \"" << line.substr(at, 30) << "\"";
+            EXPECT_EQ(end, wholeEnd) << "from " << at;
+        }
+    }
+}

@@ -18,7 +18,9 @@ public:
         clock_.start();
         timer_.start(20);
     }
-    qint64 ms() const { return longest_; }
+    // Up to now: a pause still going on (or one that ended the wait, before
+    // the timer could tick again) counts too.
+    qint64 ms() const { return std::max(longest_, clock_.elapsed() - last_); }
 
 private:
     QElapsedTimer clock_;

@@ -14,15 +14,17 @@ namespace {
 
 // The state beyond the highlighter's: bits 32-39 the HTML state of PHP's
 // inline text, bits 40-41 the code block the line is in, bits 42-43 the
-// block whose start tag is being read.
+// block whose start tag is being read; inside a line, bit 44: a '<' just
+// before (always 0 at a line's start).
 enum Block : unsigned { NoBlock = 0, ScriptBlock = 1, StyleBlock = 2, PhpBlock = 3 };
-constexpr unsigned kInlineShift = 32, kBlockShift = 40, kPendingShift = 42;
+constexpr unsigned kInlineShift = 32, kBlockShift = 40, kPendingShift = 42, kAfterOpenShift = 44;
 
 struct Scan {
     lex::State lexer = 0;
     lex::State inlineHtml = 0;
     Block block = NoBlock;
     Block pending = NoBlock;
+    bool afterOpen = false;
 
     static Scan from(ScanState s)
     {
@@ -33,12 +35,13 @@ struct Scan {
         c.pending = static_cast<Block>((s >> kPendingShift) & 0x3u);
         if (c.pending == PhpBlock)
             c.pending = NoBlock;
+        c.afterOpen = ((s >> kAfterOpenShift) & 0x1u) != 0;
         return c;
     }
     ScanState pack() const
     {
         return ScanState(lexer) | (ScanState(inlineHtml & 0xFFu) << kInlineShift) | (ScanState(block) << kBlockShift) |
-               (ScanState(pending) << kPendingShift);
+               (ScanState(pending) << kPendingShift) | (ScanState(afterOpen ? 1 : 0) << kAfterOpenShift);
     }
 };
 
@@ -84,14 +87,18 @@ std::size_t blockEnd(std::string_view line, std::size_t from, Block block)
     return std::string_view::npos;
 }
 
-// Reads the tokens of one highlighter over a line, keeping the code blocks.
+// Reads the tokens of one highlighter over a line, from its start or from a
+// point inside it, keeping the code blocks.
 class LineScan {
 public:
-    LineScan(std::string_view line, Scan& st, std::vector<WordSpan>* words) : line_(line), st_(st), words_(words)
+    LineScan(std::string_view line, std::size_t from, Scan& st, std::vector<WordSpan>* words)
+        : line_(line), st_(st), words_(words), afterOpen_(st.afterOpen)
     {
         if (st_.block != NoBlock)
-            enterBlock(0);
+            enterBlock(from);
     }
+
+    void setWords(std::vector<WordSpan>* words) { words_ = words; }
 
     // One token of HTML (its own, or of PHP's inline text read as HTML).
     void html(const lex::Token& t)
@@ -141,10 +148,28 @@ public:
 
     bool skipped(const lex::Token& t) const { return std::size_t(t.start) + t.length <= skipTo_; }
 
+    // Whether the scan can start again at `offset` (a token boundary reached
+    // by now) from stateAt(): inside a block it finds the block's end again
+    // from there, but for the '>' of "?>".
+    bool resumableAt(std::size_t offset) const
+    {
+        return !(offset < skipTo_ && skipKind_ == PhpBlock && offset + 1 == skipTo_);
+    }
+    // The scan's state at a token boundary reached by now.
+    Scan stateAt(std::size_t offset, lex::State lexer) const
+    {
+        Scan s = st_;
+        s.lexer = lexer;
+        s.block = offset < skipTo_ ? skipKind_ : NoBlock;
+        s.afterOpen = afterOpen_;
+        return s;
+    }
+
 private:
     // The block goes on from `from`: to its end in this line, or past it.
     void enterBlock(std::size_t from)
     {
+        skipKind_ = st_.block;
         const std::size_t e = blockEnd(line_, from, st_.block);
         if (e == std::string_view::npos) {
             skipTo_ = line_.size();
@@ -158,7 +183,123 @@ private:
     Scan& st_;
     std::vector<WordSpan>* words_;
     std::size_t skipTo_ = 0;
+    Block skipKind_ = NoBlock;   // the block skipped up to skipTo_
     bool afterOpen_ = false;
+};
+
+// The tokens of a line read in order into a LineScan.
+class TokenScan {
+public:
+    TokenScan(std::string_view line, std::size_t from, Scan& st, std::vector<WordSpan>* words)
+        : line_(line), st_(st), scan_(line, from, st, words)
+    {
+    }
+
+    void feed(const lex::Token& t)
+    {
+        if (t.length == 0 || scan_.skipped(t))
+            return;
+        switch (t.lexer) {
+        case lex::LexerId::Html:
+            scan_.html(t);
+            break;
+        case lex::LexerId::Xml:
+            if (t.attr == lex::XmlHighlighter::TextAttri)
+                scan_.text(t.start, std::size_t(t.start) + t.length);
+            break;
+        case lex::LexerId::Php:
+            // The text around PHP code is HTML of its own.
+            if (t.attr == lex::PhpHighlighter::TextAttri) {
+                thread_local std::vector<lex::Token> inlineTokens;
+                inlineTokens.clear();
+                st_.inlineHtml = inlineHtmlHighlighter().lexSpan(line_.data(), t.start, std::size_t(t.start) + t.length,
+                                                                 st_.inlineHtml, inlineTokens);
+                for (const lex::Token& s : inlineTokens)
+                    if (s.length > 0)
+                        scan_.html(s);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    LineScan& scan() { return scan_; }
+
+private:
+    std::string_view line_;
+    Scan& st_;
+    LineScan scan_;
+};
+
+// Hands the highlighter's points that are sure to a PointSink: a point is
+// taken when it is wanted, and sure once the next token emitted starts at
+// it (the highlighter joins a token to the one before when their classes
+// agree, and a point inside a token is none). The tokens before a sure
+// point are read when it is.
+class PointFeed final : public lex::ResumeSink {
+public:
+    PointFeed(std::string_view line, std::size_t from, Scan& st, PointSink& sink, std::vector<lex::Token>& tokens)
+        : sink_(sink), tokens_(tokens), scan_(line, from, st, sink.words())
+    {
+        wantFrom = sink_.wantFrom();
+    }
+
+    bool note(std::size_t offset, lex::State state) override
+    {
+        if (taken_ && !settle())
+            return false;
+        if (offset < sink_.wantFrom()) {
+            wantFrom = sink_.wantFrom();
+            return true;
+        }
+        taken_ = true;
+        takenAt_ = offset;
+        takenState_ = state;
+        takenToken_ = tokens_.size();
+        wantFrom = offset + 1;
+        return true;
+    }
+
+    // The lexing ran to the line's end: every token is final.
+    bool finish()
+    {
+        if (taken_ && !settle())
+            return false;
+        feedTo(tokens_.size());
+        return true;
+    }
+
+private:
+    // The point taken last, now that a token was emitted after it; false
+    // when the sink stops there.
+    bool settle()
+    {
+        taken_ = false;
+        if (takenToken_ >= tokens_.size() || tokens_[takenToken_].start != takenAt_)
+            return true;
+        feedTo(takenToken_);
+        if (!scan_.scan().resumableAt(takenAt_))
+            return true;
+        if (!sink_.point(takenAt_, scan_.scan().stateAt(takenAt_, takenState_).pack()))
+            return false;
+        scan_.scan().setWords(sink_.words());
+        return true;
+    }
+    void feedTo(std::size_t end)
+    {
+        for (; fed_ < end; ++fed_)
+            scan_.feed(tokens_[fed_]);
+    }
+
+    PointSink& sink_;
+    std::vector<lex::Token>& tokens_;
+    TokenScan scan_;
+    std::size_t fed_ = 0;
+    bool taken_ = false;
+    std::size_t takenAt_ = 0;
+    lex::State takenState_ = 0;
+    std::size_t takenToken_ = 0;
 };
 
 bool isLetter(char32_t c)
@@ -296,37 +437,30 @@ ScanState scanLine(const lex::Highlighter& h, std::string_view line, ScanState i
                    std::vector<lex::Token>& tokens)
 {
     Scan st = Scan::from(in);
+    st.afterOpen = false;
     tokens.clear();
-    st.lexer = h.lexLine(line.data(), line.size(), st.lexer, tokens);
-    LineScan scan(line, st, words);
-    thread_local std::vector<lex::Token> inlineTokens;
-    for (const lex::Token& t : tokens) {
-        if (t.length == 0 || scan.skipped(t))
-            continue;
-        switch (t.lexer) {
-        case lex::LexerId::Html:
-            scan.html(t);
-            break;
-        case lex::LexerId::Xml:
-            if (t.attr == lex::XmlHighlighter::TextAttri)
-                scan.text(t.start, std::size_t(t.start) + t.length);
-            break;
-        case lex::LexerId::Php:
-            // The text around PHP code is HTML of its own.
-            if (t.attr == lex::PhpHighlighter::TextAttri) {
-                inlineTokens.clear();
-                st.inlineHtml = inlineHtmlHighlighter().lexSpan(line.data(), t.start, std::size_t(t.start) + t.length,
-                                                                st.inlineHtml, inlineTokens);
-                for (const lex::Token& s : inlineTokens)
-                    if (s.length > 0)
-                        scan.html(s);
-            }
-            break;
-        default:
-            break;
-        }
-    }
+    const lex::State end = h.lexLine(line.data(), line.size(), st.lexer, tokens);
+    TokenScan scan(line, 0, st, words);
+    for (const lex::Token& t : tokens)
+        scan.feed(t);
+    st.lexer = end;
+    st.afterOpen = false;
     return st.pack();
+}
+
+bool scanFrom(const lex::Highlighter& h, std::string_view line, std::size_t from, ScanState state, PointSink& sink,
+              std::vector<lex::Token>& tokens, ScanState& end)
+{
+    Scan st = Scan::from(state);
+    tokens.clear();
+    PointFeed feed(line, from, st, sink, tokens);
+    const lex::State last = h.lexSpan(line.data(), from, line.size(), st.lexer, tokens, &feed);
+    if (feed.stopped || !feed.finish())
+        return false;
+    st.lexer = last;
+    st.afterOpen = false;
+    end = st.pack();
+    return true;
 }
 
 } // namespace pw::spelling

@@ -16,8 +16,9 @@
 
 namespace pw::spelling {
 
-// The scan's state at a line boundary: the highlighter's state and what the
-// scan keeps beyond it. 0 at the start of a text.
+// The scan's state at a line boundary, or at a point inside a line: the
+// highlighter's state and what the scan keeps beyond it. 0 at the start of
+// a text.
 using ScanState = std::uint64_t;
 
 // Bytes [start, start + length) of a line.
@@ -32,6 +33,28 @@ struct WordSpan {
 // the state at the line's end. `tokens` is scratch space.
 ScanState scanLine(const lex::Highlighter& h, std::string_view line, ScanState in, std::vector<WordSpan>* words,
                    std::vector<lex::Token>& tokens);
+
+// What a scan of a line from a point inside it reports: the points from
+// which it can start again, with its whole state there. Those are the
+// highlighter's points (see lex::ResumeSink) at which a token starts.
+class PointSink {
+public:
+    virtual ~PointSink() = default;
+    // Points are wanted from this offset of the line on.
+    virtual std::size_t wantFrom() const = 0;
+    // Where the words found from here on go (null: they are not wanted).
+    virtual std::vector<WordSpan>* words() = 0;
+    // A point: the words before it are in words() by now. False stops the
+    // scan there.
+    virtual bool point(std::size_t offset, ScanState state) = 0;
+};
+
+// Scans bytes [from, line.size()) of a line (nothing before `from` is read)
+// from `state`, the scan's state at `from`: the line's start or a point.
+// True when it ran to the line's end, whose state goes to `end` (as
+// scanLine() returns it); false when the sink stopped it.
+bool scanFrom(const lex::Highlighter& h, std::string_view line, std::size_t from, ScanState state, PointSink& sink,
+              std::vector<lex::Token>& tokens, ScanState& end);
 
 // The words worth checking in the text bytes [from, to) of `line`: runs of
 // letters (with ' ’ and - between letters); a run beside a digit or '_',

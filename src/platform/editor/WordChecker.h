@@ -2,6 +2,7 @@
 // What the spelling marks ask of a spelling dictionary.
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 
 namespace pw {
 
@@ -14,6 +15,9 @@ public:
     virtual QStringList suggest(const QString& word, int max) = 0;
     // The word counts as right from now on (and in later sessions).
     virtual void add(const QString& word) = 0;
+    // Changes whenever an answer of correct() may have changed (a word was
+    // added, a dictionary loaded), so that answers kept from before go.
+    virtual std::uint64_t revision() const { return 0; }
 };
 
 } // namespace pw
