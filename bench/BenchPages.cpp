@@ -28,16 +28,16 @@ std::string benchPageBytes(const std::string& size)
     return s.str();
 }
 
-std::string benchOneLinePage(const std::string& size)
+namespace {
+
+// A page made of another's bytes, written once beside it.
+std::string derivedPage(const std::string& path, const std::string& size, void (*make)(std::string&))
 {
-    const std::string path = std::string(PW_PAGES_DIR) + "/page_" + size + "_oneline.html";
     struct stat st {};
     if (stat(path.c_str(), &st) == 0)
         return path;
     std::string bytes = benchPageBytes(size);
-    for (char& c : bytes)
-        if (c == '\n' || c == '\r')
-            c = ' ';
+    make(bytes);
     const std::string part = path + ".part";
     {
         std::ofstream out(part, std::ios::binary | std::ios::trunc);
@@ -48,4 +48,30 @@ std::string benchOneLinePage(const std::string& size)
     if (std::rename(part.c_str(), path.c_str()) != 0)
         throw std::runtime_error("cannot write " + path);
     return path;
+}
+
+} // namespace
+
+std::string benchOneLinePage(const std::string& size)
+{
+    return derivedPage(std::string(PW_PAGES_DIR) + "/page_" + size + "_oneline.html", size, [](std::string& bytes) {
+        for (char& c : bytes)
+            if (c == '\n' || c == '\r')
+                c = ' ';
+    });
+}
+
+std::string benchLongLinesPage(const std::string& size)
+{
+    return derivedPage(std::string(PW_PAGES_DIR) + "/page_" + size + "_8k_lines.html", size, [](std::string& bytes) {
+        std::size_t lineStart = 0;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (bytes[i] != '\n')
+                continue;
+            if (i - lineStart < 8192)
+                bytes[i] = ' ';
+            else
+                lineStart = i + 1;
+        }
+    });
 }

@@ -8,3 +8,6 @@ std::string benchPage(const std::string& size);
 std::string benchPageBytes(const std::string& size);
 // The same page held on one line: every line break replaced by a blank.
 std::string benchOneLinePage(const std::string& size);
+// The same page with lines of 8 KB: line breaks replaced by blanks but one
+// in every 8 KB or so.
+std::string benchLongLinesPage(const std::string& size);

@@ -54,11 +54,12 @@ public:
     {
         viewport_->installEventFilter(this);
     }
-    double key(bool wholeRepaint = false)
+    // Not inlined: a profiler is told to collect inside it alone.
+    __attribute__((noinline)) double key(bool wholeRepaint = false)
     {
         QElapsedTimer t;
         t.start();
-        painted_ = false;
+        painted = false;
         if (letter_)
             send(editor_, Qt::Key_A, QStringLiteral("a"));
         else
@@ -68,11 +69,13 @@ public:
             QApplication::processEvents();
             viewport_->repaint();
         } else {
-            while (!painted_)
+            while (!painted)
                 QApplication::processEvents();
         }
         return double(t.nsecsElapsed()) / 1e6;
     }
+    // Set when the viewport is painted.
+    bool painted = false;
     // Whether the key typed last was the letter (not Backspace).
     bool lastWasLetter() const { return !letter_; }
     static void send(QWidget* w, int k, const QString& text, Qt::KeyboardModifiers m = Qt::NoModifier)
@@ -87,13 +90,12 @@ protected:
     bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() == QEvent::Paint)
-            painted_ = true;
+            painted = true;
         return false;
     }
 
 private:
     QWidget* editor_;
     QWidget* viewport_;
-    bool painted_ = false;
     bool letter_ = true;
 };

@@ -14,6 +14,7 @@
 #include "platform/editor/EditorZoom.h"
 #include "platform/editor/TSynEdit.h"
 #include "shell/DisplayScale.h"
+#include "shell/StatusPanel.h"
 
 using namespace pw;
 
@@ -125,6 +126,8 @@ void ControlScale::scale(double ratio)
             scaleToolBar(*bar, total_);
         } else if (auto* header = qobject_cast<QHeaderView*>(w); header && header->orientation() == Qt::Horizontal) {
             scaleColumns(*header, ratio);
+        } else if (auto* panel = qobject_cast<StatusPanel*>(w)) {
+            panel->setPanelWidth(scaled(panel->panelWidth(), ratio));
         } else if (qobject_cast<QLabel*>(w) && w->minimumWidth() > 0) {
             // The panels of the status bars: labels given a width.
             w->setMinimumWidth(scaled(w->minimumWidth(), ratio));

@@ -40,6 +40,7 @@
 #include "shell/HighlighterMenu.h"
 #include "shell/MenuLayout.h"
 #include "shell/PageRecovery.h"
+#include "shell/StatusPanel.h"
 #include "shell/StatusTexts.h"
 
 #include <optional>
@@ -110,7 +111,7 @@ TfrmMain::TfrmMain(const Services& services, const QStringList& args, QWidget* p
     installHighlighterMenu(*context_);
 
     connect(document_, &DocumentModel::changed, this,
-            [this] { panels_[1]->setText(document_->modified() ? kModified : QString()); });
+            [this] { panels_[1]->showText(document_->modified() ? kModified : QString()); });
     connect(SynEdit1, &TSynEdit::changed, this, [this] { run([this] { SynEdit1Change(); }); });
     connect(SynEdit1, &TSynEdit::statusChanged, this,
             [this](TSynEdit::StatusChanges c) { SynEdit1StatusChange(int(c)); });
@@ -180,13 +181,13 @@ void TfrmMain::buildStatusBar()
     StatusBar1->setSizeGripEnabled(false);
     const int widths[] = {150, 50, 60, 70, 50};
     for (int i = 0; i < 5; ++i) {
-        auto* l = new QLabel;
+        const bool last = i == 4;
+        auto* l = new StatusPanel(widths[i], last ? StatusPanel::Fill::Yes : StatusPanel::Fill::No);
         l->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i));
-        l->setMinimumWidth(widths[i]);
-        StatusBar1->addWidget(l, i == 4 ? 1 : 0);
+        StatusBar1->addWidget(l, last ? 1 : 0);
         panels_ << l;
     }
-    panels_[4]->setText(QStringLiteral("HTML"));
+    panels_[4]->showText(QStringLiteral("HTML"));
     setStatusBar(StatusBar1);
 }
 
@@ -211,7 +212,7 @@ QString TfrmMain::statusPanel(int index) const
 
 void TfrmMain::refreshCaretPanel()
 {
-    panels_[0]->setText(pw::caretText(SynEdit1->caretX(), SynEdit1->caretY()));
+    panels_[0]->showText(pw::caretText(SynEdit1->caretX(), SynEdit1->caretY()));
 }
 
 void TfrmMain::directWriteStatusUpdate()
@@ -234,8 +235,8 @@ void TfrmMain::selectPage(QWidget* page)
 void TfrmMain::fillClock()
 {
     const QDateTime now = services_.clock->now();
-    panels_[2]->setText(pw::timeText(now.time()));
-    panels_[3]->setText(pw::dateText(now.date()));
+    panels_[2]->showText(pw::timeText(now.time()));
+    panels_[3]->showText(pw::dateText(now.date()));
 }
 
 // ---- creation and first show ---------------------------------------------------------

@@ -21,10 +21,10 @@ class EditCommands;
 class FileCommands;
 class FrameContext;
 namespace pw { class PreviewFile; }
-class QLabel;
 class QMenu;
 class QScreen;
 class QStatusBar;
+class StatusPanel;
 class QTabWidget;
 class QTimer;
 class QWidget;
@@ -109,7 +109,7 @@ private:
     std::unique_ptr<FrameContext> context_;
     std::unique_ptr<EditCommands> editCommands_;
     std::unique_ptr<FileCommands> fileCommands_;
-    QList<QLabel*> panels_;
+    QList<StatusPanel*> panels_;
     QList<std::function<void(QWidget*)>> pageHandlers_;
     QStringList autoComplete_;
     bool shownOnce_ = false;

@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 
 #include "platform/editor/EditorZoom.h"
+#include "shell/StatusPanel.h"
 
 using namespace pw;
 
@@ -23,7 +24,7 @@ struct Look {
     double menuFont = 0;
     int zoom = 0;
     int gutter = 0;
-    QList<int> panels;   // the status bar's five, the checker's first
+    QList<int> panels;   // the widths given to the status bar's five, the checker's first
     QList<int> columns;  // the problem list's first three
     QList<int> icons;    // the standard, templates and checker toolbars
 };
@@ -39,7 +40,7 @@ protected:
         l.zoom = editorZoom(*ed());
         l.gutter = ed()->marginWidth(0);
         for (int i = 0; i < 5; ++i)
-            l.panels << win->StatusBar1->findChild<QLabel*>(QStringLiteral("StatusBar1Panel%1").arg(i))->minimumWidth();
+            l.panels << win->StatusBar1->findChild<StatusPanel*>(QStringLiteral("StatusBar1Panel%1").arg(i))->panelWidth();
         l.panels << win->findChild<QLabel*>(QStringLiteral("StatusBar2Panel0"))->minimumWidth();
         auto* list = win->findChild<QTreeWidget*>(QStringLiteral("ListView1"));
         for (int c = 0; c < 3; ++c)
