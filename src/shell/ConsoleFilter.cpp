@@ -16,7 +16,8 @@ QtMessageHandler& previousHandler()
 void filteredHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if ((type == QtWarningMsg && isFileListAccessibilityNoise(message)) || isSandboxNotice(type, message)
-        || isNoLauncherNotice(type, message) || isPictureReaderNotice(type, context.category))
+        || isNoLauncherNotice(type, message) || isPictureReaderNotice(type, context.category)
+        || isRuntimeDirNotice(type, message))
         return;
     if (QtMessageHandler next = previousHandler())
         next(type, context, message);
@@ -51,6 +52,13 @@ bool isPictureReaderNotice(QtMsgType type, const char* category)
     const QLatin1String name(category ? category : "");
     const QLatin1String readers("qt.gui.imageio");
     return name == readers || (name.startsWith(readers) && name.at(readers.size()) == QLatin1Char('.'));
+}
+
+bool isRuntimeDirNotice(QtMsgType type, const QString& message)
+{
+    static const QRegularExpression notice(
+        QStringLiteral("^QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '[^']*'$"));
+    return type == QtWarningMsg && notice.match(message).hasMatch();
 }
 
 void installConsoleFilter()

@@ -7,7 +7,9 @@
 // handed to the desktop where no program opens it ("Unable to detect a
 // launcher for '...'") opens nothing, which is no error of the program's;
 // and Qt's picture readers' remarks on a damaged or oversized picture
-// (categories "qt.gui.imageio..."), which then simply shows empty.
+// (categories "qt.gui.imageio..."), which then simply shows empty; and the
+// note that a session without XDG_RUNTIME_DIR (root, a bare terminal) gets
+// Qt's default runtime folder, which is all the program needs.
 // Every other message goes on to the handler installed before.
 #include <QString>
 #include <QtGlobal>
@@ -22,6 +24,8 @@ bool isSandboxNotice(QtMsgType type, const QString& message);
 bool isNoLauncherNotice(QtMsgType type, const QString& message);
 // True for a warning or note of Qt's picture readers.
 bool isPictureReaderNotice(QtMsgType type, const char* category);
+// True for exactly the note that Qt chose a runtime folder itself.
+bool isRuntimeDirNotice(QtMsgType type, const QString& message);
 
 // Installs the filter in front of the current message handler.
 void installConsoleFilter();

@@ -1,6 +1,7 @@
 // The message of Qt's file list, the web engine's notice of its sandbox, the
-// desktop's notice that nothing opens a file and the picture readers'
-// remarks kept off the console, and only those.
+// desktop's notice that nothing opens a file, the picture readers' remarks
+// and Qt's note of the runtime folder it chose kept off the console, and only
+// those.
 #include <gtest/gtest.h>
 
 #include <QDebug>
@@ -71,6 +72,9 @@ TEST(ConsoleFilter, PassesEveryOtherMessageToTheHandlerBefore)
     qCWarning(jpegReader, "Corrupt JPEG data: premature end of data segment");
     qCCritical(jpegReader, "critical");
     qCWarning(readersLookAlike, "look-alike");
+    qWarning("QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-root'");
+    qWarning("QStandardPaths: wrong permissions on runtime directory /run/user/0, 0755 instead of 0700");
+    qInfo("QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-root'");
     qInstallMessageHandler(before);
 
     const QStringList expected = {
@@ -84,6 +88,10 @@ TEST(ConsoleFilter, PassesEveryOtherMessageToTheHandlerBefore)
         QStringLiteral("%1 Unable to detect a launcher for the page").arg(int(QtWarningMsg)),
         QStringLiteral("%1 critical").arg(int(QtCriticalMsg)),
         QStringLiteral("%1 look-alike").arg(int(QtWarningMsg)),
+        QStringLiteral("%1 QStandardPaths: wrong permissions on runtime directory /run/user/0, 0755 instead of 0700")
+            .arg(int(QtWarningMsg)),
+        QStringLiteral("%1 QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-root'")
+            .arg(int(QtInfoMsg)),
     };
     EXPECT_EQ(seen(), expected);
 }
