@@ -134,47 +134,55 @@ std::size_t firstDifference(const std::vector<int>& a, const std::vector<int>& b
 } // namespace
 
 // The points to lex again from close together, so that edits fall right
-// after them as well as far from them.
+// after them as well as far from them; with each highlighter that tells
+// points.
 TEST(LongLineColouring, EditsColourItAsColouringItWhole)
 {
-    Page page;
-    TSynEdit& ed = page.ed();
-    static_cast<SynLexerAdapter*>(ed.lexer())->setResumeSpacing(24);
-    setText(ed, oneLine(pieces(400)));
-    ASSERT_EQ(ed.lineCount(), 1);
-    ASSERT_GT(ed.SendScintilla(Sci::SCI_GETLENGTH), static_cast<long>(SynLexerAdapter::kLongLine) * 2);
-    paint(ed);
-
-    // Pieces that open and close what changes the colours after them.
-    const char* const inserts[] = {"<", ">", "\"", "'", "<!--", "-->", "<script>", "</script>", "<style>",
-                                   "</style>", "/*", "*/", "{", "}", "`", "${", "/", "&amp;", "<title>",
-                                   "</title>", "<script type=\"x", "a", " ", "(", ")", "if (", "ё", "\r\n", "x\r\n<p>"};
-    std::mt19937 rng(26);
-    for (int round = 0; round < 250; ++round) {
-        const long len = ed.SendScintilla(Sci::SCI_GETLENGTH);
-        const long at = ed.SendScintilla(Sci::SCI_POSITIONBEFORE,
-                                         static_cast<unsigned long>(std::uniform_int_distribution<long>(0, len)(rng) + 1));
-        const int what = std::uniform_int_distribution<int>(0, 9)(rng);
-        if (what < 6) {
-            const char* piece = inserts[std::uniform_int_distribution<std::size_t>(0, std::size(inserts) - 1)(rng)];
-            ed.replaceRange(at, at, QString::fromUtf8(piece));
-        } else if (what < 9) {
-            const long to = ed.SendScintilla(Sci::SCI_POSITIONAFTER,
-                                             static_cast<unsigned long>(std::min(len, at + std::uniform_int_distribution<long>(0, 40)(rng))));
-            ed.replaceRange(at, to, QString());
-        } else {
-            ed.undoStep();
-        }
-        ed.SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(std::min(at, ed.SendScintilla(Sci::SCI_GETLENGTH))));
+    for (const char* name : {"SynMultiSyn1", "SynXMLSyn1", "SynPHPSyn1"}) {
+        SCOPED_TRACE(name);
+        Page page;
+        TSynEdit& ed = page.ed();
+        const lex::Highlighter* h = page.set.byName(name);
+        ASSERT_NE(h, nullptr);
+        page.shown->setHighlighter(h);
+        static_cast<SynLexerAdapter*>(ed.lexer())->setResumeSpacing(24);
+        setText(ed, oneLine(pieces(400)));
+        ASSERT_EQ(ed.lineCount(), 1);
+        ASSERT_GT(ed.SendScintilla(Sci::SCI_GETLENGTH), static_cast<long>(SynLexerAdapter::kLongLine) * 2);
         paint(ed);
-        ASSERT_EQ(ed.SendScintilla(Sci::SCI_GETENDSTYLED), ed.SendScintilla(Sci::SCI_GETLENGTH)) << "round " << round;
-        if (round % 5 == 0 || round > 240) {
-            const std::vector<int> got = stylesOf(ed);
-            const std::vector<int> want = wholeColouring(page.set.multi, textOf(ed));
-            ASSERT_EQ(got.size(), want.size());
-            const std::size_t at2 = firstDifference(got, want);
-            ASSERT_EQ(at2, got.size()) << "round " << round << ": colours differ at " << at2 << " near \""
-                                       << textOf(ed).mid(static_cast<qsizetype>(at2) - 20, 60).toStdString() << "\"";
+
+        // Pieces that open and close what changes the colours after them.
+        const char* const inserts[] = {"<", ">", "\"", "'", "<!--", "-->", "<script>", "</script>", "<style>",
+                                       "</style>", "/*", "*/", "{", "}", "`", "${", "/", "&amp;", "<title>",
+                                       "</title>", "<script type=\"x", "a", " ", "(", ")", "if (", "ё", "\r\n", "x\r\n<p>",
+                                       "<?php ", "?>", "<?", "<![CDATA[", "]]>", "<!DOCTYPE r [", "]", "$"};
+        std::mt19937 rng(26);
+        for (int round = 0; round < 250; ++round) {
+            const long len = ed.SendScintilla(Sci::SCI_GETLENGTH);
+            const long at = ed.SendScintilla(Sci::SCI_POSITIONBEFORE,
+                                             static_cast<unsigned long>(std::uniform_int_distribution<long>(0, len)(rng) + 1));
+            const int what = std::uniform_int_distribution<int>(0, 9)(rng);
+            if (what < 6) {
+                const char* piece = inserts[std::uniform_int_distribution<std::size_t>(0, std::size(inserts) - 1)(rng)];
+                ed.replaceRange(at, at, QString::fromUtf8(piece));
+            } else if (what < 9) {
+                const long to = ed.SendScintilla(Sci::SCI_POSITIONAFTER,
+                                                 static_cast<unsigned long>(std::min(len, at + std::uniform_int_distribution<long>(0, 40)(rng))));
+                ed.replaceRange(at, to, QString());
+            } else {
+                ed.undoStep();
+            }
+            ed.SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(std::min(at, ed.SendScintilla(Sci::SCI_GETLENGTH))));
+            paint(ed);
+            ASSERT_EQ(ed.SendScintilla(Sci::SCI_GETENDSTYLED), ed.SendScintilla(Sci::SCI_GETLENGTH)) << "round " << round;
+            if (round % 5 == 0 || round > 240) {
+                const std::vector<int> got = stylesOf(ed);
+                const std::vector<int> want = wholeColouring(*h, textOf(ed));
+                ASSERT_EQ(got.size(), want.size());
+                const std::size_t at2 = firstDifference(got, want);
+                ASSERT_EQ(at2, got.size()) << "round " << round << ": colours differ at " << at2 << " near \""
+                                           << textOf(ed).mid(static_cast<qsizetype>(at2) - 20, 60).toStdString() << "\"";
+            }
         }
     }
 }
@@ -191,7 +199,9 @@ TEST(LongLineColouring, TypingOntoTheEndOfAWord)
     };
     const Case cases[] = {{"SynJScriptSyn1", "x = 1; return /re/.test(s); ", "return"},
                           {"SynHTMLSyn1", "<b>a</b> &amp b ", "&amp"},
-                          {"SynMultiSyn1", "<p>a</p><script>do /x/.exec(y); while (0);</script> ", "do"}};
+                          {"SynMultiSyn1", "<p>a</p><script>do /x/.exec(y); while (0);</script> ", "do"},
+                          {"SynXMLSyn1", "<a b=\"c\">text &amp</a><!-- c --> ", "&amp"},
+                          {"SynPHPSyn1", "a <?php $x = 1; echo $x; ?> b ", "echo"}};
     for (const Case& c : cases) {
         Page page;
         TSynEdit& ed = page.ed();
@@ -213,7 +223,8 @@ TEST(LongLineColouring, TypingOntoTheEndOfAWord)
 // edit there, far after the points before it, changes what came before: a
 // script start tag left open to the line's end (no later tag starts a
 // block) closed; a declaration told from the ';' far after it given a '{'
-// first; a '#' that found no date's end given one.
+// first; a string's "${" that found no '}' given one; a '#' that found no
+// date's end given one.
 TEST(LongLineColouring, EditsFarAfterWhatTheyChange)
 {
     struct Case {
@@ -226,6 +237,7 @@ TEST(LongLineColouring, EditsFarAfterWhatTheyChange)
     const Case cases[] = {
         {"SynMultiSyn1", "<p>a &amp; b</p> ", "<script a=\"b x = 1; <b>c</b> <i>d</i>", 25, "\">"},
         {"SynCssSyn1", "p { color: red; } ", "q { unknown: a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a; } r { b: c; }", 30, " { "},
+        {"SynPHPSyn1", "a <?php $x = 1; ?> ", "<?php $s = \"v ${open\"; $t = 2; ?> b <?php $u = 3; ?> c", 5, "}"},
         {"SynVBScriptSyn1", "x = y + 1 : ", "d = #1 and then a b c d e f g h i j k l m n o p q r s t u v w x y z a b c d e f g h i j k l m n o p q r s t u v w x y z a b c d e f g h i j k l m n o p q r s t u v w x y z a b c d e f g h i j k l m n o p q r s t u v w x y z a b c d e f g h i j k l m n o p q r s t u v w x y z a b c d e f g h i j k l m n o p q r s t u v w x y z a b c d e f g h i j k l m n o p q r s t u v w x y z a b c d e f g h i j k l m n o p q r s t u v w x y z e = 2", 4, "#"},
     };
     for (const Case& c : cases) {

@@ -135,11 +135,35 @@ std::string describe(const std::vector<SpellMarks::Range>& got, const std::vecto
     return s;
 }
 
+// PHP's highlighter as one that tells no points inside a line.
+class PhpWithoutPoints final : public lex::Highlighter {
+public:
+    explicit PhpWithoutPoints(const lex::Highlighter& php)
+        : Highlighter("SynPHPSyn1", lex::LexerId::Php, lex::PhpHighlighter::kAttributes,
+                      lex::PhpHighlighter::KeyAttri, lex::PhpHighlighter::IdentifierAttri),
+          php_(php)
+    {
+    }
+    ~PhpWithoutPoints() override { retire(); }
+
+protected:
+    lex::State lex(const char* line, std::size_t from, std::size_t to, lex::State in,
+                   std::vector<lex::Token>& out) const override
+    {
+        return php_.lexSpan(line, from, to, in, out);
+    }
+
+private:
+    const lex::Highlighter& php_;
+};
+
 // An editor over a page with the marks attached.
 struct Checked {
-    explicit Checked(const char* highlighter = "SynMultiSyn1")
+    explicit Checked(const char* highlighter = "SynMultiSyn1") { attach(set.byName(highlighter)); }
+    explicit Checked(const lex::Highlighter* highlighter) { attach(highlighter); }
+    void attach(const lex::Highlighter* highlighter)
     {
-        h = set.byName(highlighter);
+        h = highlighter;
         shown->setHighlighter(h);
         shown->enableHighlighter(true);
         marks = new SpellMarks(*shown, dictionary);
@@ -271,12 +295,16 @@ TEST(SpellMarksOnLongLines, CheckingALineOfMegabytesLeavesTheEventLoopFree)
 }
 
 // While typing goes on, the part of a long line on the screen is checked
-// at each key; but a highlighter that tells no points inside a line (PHP's)
-// has it scanned in one go, which waits for the pause.
+// at each key; but a highlighter that tells no points inside a line has it
+// scanned in one go, which waits for the pause.
 TEST(SpellMarksOnLongLines, TypingChecksTheShownPartUnlessTheLineIsScannedInOneGo)
 {
-    for (const auto& [highlighter, whileTyping] : {std::pair{"SynMultiSyn1", true}, std::pair{"SynPHPSyn1", false}}) {
-        SCOPED_TRACE(highlighter);
+    const lex::HighlighterSet highlighters;
+    const PhpWithoutPoints pointless(highlighters.php);
+    const std::pair<const lex::Highlighter*, bool> cases[] = {
+        {&highlighters.multi, true}, {&highlighters.php, true}, {&pointless, false}};
+    for (const auto& [highlighter, whileTyping] : cases) {
+        SCOPED_TRACE(std::string(highlighter->name()) + (whileTyping ? "" : " without points"));
         Checked page(highlighter);
         TSynEdit& ed = page.ed();
         QByteArray text;

@@ -148,7 +148,8 @@ TEST(TextWords, AScanFromAnyPointGoesOnAsTheWholeLine)
         std::vector<WordSpan> found;
         std::vector<std::pair<std::size_t, ScanState>> points;
     };
-    for (Lexer l : {Lexer::Multi, Lexer::Html}) {
+    for (Lexer l : {Lexer::Multi, Lexer::Html, Lexer::Php, Lexer::Xml}) {
+        SCOPED_TRACE(int(l));
         const lex::Highlighter& h = highlighter(hs, l);
         std::vector<lex::Token> tokens;
         std::vector<WordSpan> whole;
@@ -158,7 +159,8 @@ TEST(TextWords, AScanFromAnyPointGoesOnAsTheWholeLine)
         ASSERT_TRUE(scanFrom(h, line, 0, 0, all, tokens, end));
         EXPECT_EQ(all.found, whole);
         EXPECT_EQ(end, wholeEnd);
-        ASSERT_GT(all.points.size(), 20u);
+        // PHP's inline text is a token of its own up to the next "<?".
+        ASSERT_GT(all.points.size(), l == Lexer::Php ? 10u : 20u);
         for (const auto& [at, state] : all.points) {
             All rest;
             rest.next = std::string::npos;

@@ -156,7 +156,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"JScript", "javascript",
                            [](const lex::HighlighterSet& s) -> const lex::Highlighter* { return &s.jscript; }},
                       Case{"VBScript", "vbscript",
-                           [](const lex::HighlighterSet& s) -> const lex::Highlighter* { return &s.vbscript; }}),
+                           [](const lex::HighlighterSet& s) -> const lex::Highlighter* { return &s.vbscript; }},
+                      Case{"Xml", "xml", [](const lex::HighlighterSet& s) -> const lex::Highlighter* { return &s.xml; }},
+                      Case{"Php", "php", [](const lex::HighlighterSet& s) -> const lex::Highlighter* { return &s.php; }}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // Texts where lexing hangs on what came far before: an unclosed start tag,
@@ -171,6 +173,9 @@ TEST(Resume, ConstructsThatLookAheadOrBack)
         {&set().multi, "<title>a <b> &lt; </title><textarea>x</b></textarea><!-- c --> <p>d</p>"},
         {&set().jscript, "return /a\\/b/g; do /x/; y = (a) / 2; for (;;) /z/; var s = 'q\\'' + \"w\" /* c */ + 1e-5;"},
         {&set().css, "@media screen { a:hover, b > c { margin: 0 auto !important; } } d { x: url(a.png); }"},
+        {&set().php, "a <?php $x = \"v ${y} {$z->w} ${open\"; echo \"$a {$b}\"; /* c */ # d ?> e <?= 1.5e3 ?> f <? g"},
+        {&set().xml, "<!DOCTYPE r [ <!ENTITY e \"]>\"> <!-- c > --> ]><r xmlns:a='u' a:b=\"&e;\"><![CDATA[ <x> ]]>"
+                     "<?pi ?> t &amp; <s/></r>"},
     };
     std::size_t seen = 0;
     for (const auto& c : cases) {

@@ -107,7 +107,8 @@ bool PhpHighlighter::isKeyword(const char* s, std::size_t n)
     return keywords().find(s, n) != 0;
 }
 
-State PhpHighlighter::lex(const char* p, std::size_t i, std::size_t n, State in, std::vector<Token>& out) const
+State PhpHighlighter::lexResumable(const char* p, std::size_t i, std::size_t n, State in, std::vector<Token>& out,
+                                   ResumeSink* points) const
 {
     Emitter emit(out, LexerId::Php);
     Ctx ctx{p, n, emit};
@@ -118,6 +119,8 @@ State PhpHighlighter::lex(const char* p, std::size_t i, std::size_t n, State in,
     const std::size_t lineStart = i;
 
     while (i < n) {
+        if (points && mode != InHeredoc && mode != InNowdoc && !ctx.unclosedBrace && !points->offer(i, mode))
+            return mode;
         switch (mode) {
         case Outside: {
             std::size_t k = i;

@@ -35,7 +35,8 @@ XmlHighlighter::XmlHighlighter()
 {
 }
 
-State XmlHighlighter::lex(const char* p, std::size_t i, std::size_t n, State in, std::vector<Token>& out) const
+State XmlHighlighter::lexResumable(const char* p, std::size_t i, std::size_t n, State in, std::vector<Token>& out,
+                                   ResumeSink* points) const
 {
     Emitter emit(out, LexerId::Xml);
     State st = in & kStateMask;
@@ -43,6 +44,8 @@ State XmlHighlighter::lex(const char* p, std::size_t i, std::size_t n, State in,
         st = InText;
 
     while (i < n) {
+        if (points && !points->offer(i, st))
+            return st;
         bool found = false;
         switch (st) {
         case InComment: {

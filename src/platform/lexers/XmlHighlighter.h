@@ -62,7 +62,14 @@ public:
     XmlHighlighter();
 
 protected:
-    State lex(const char* line, std::size_t from, std::size_t to, State in, std::vector<Token>& out) const override;
+    State lex(const char* line, std::size_t from, std::size_t to, State in, std::vector<Token>& out) const override
+    {
+        return lexResumable(line, from, to, in, out, nullptr);
+    }
+    // Every turn of its loop is a point to start again from: the state is
+    // all it carries from one to the next.
+    State lexResumable(const char* line, std::size_t from, std::size_t to, State in, std::vector<Token>& out,
+                       ResumeSink* points) const override;
 };
 static_assert(std::size(XmlHighlighter::kAttributes) == XmlHighlighter::AttrCount &&
               inOrder(XmlHighlighter::kAttributes));
