@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "BenchApp.h"
@@ -48,7 +49,9 @@
 #include "platform/editor/TSynEdit.h"
 #include "platform/services/QtServices.h"
 #include "shell/DocumentModel.h"
+#include "shell/FrameContext.h"
 #include "shell/Installs.h"
+#include "shell/Items.h"
 #include "shell/uMain.h"
 
 using namespace pw;
@@ -62,10 +65,14 @@ enum class Where { End, Middle, LineEnd };   // LineEnd: the end of the line in 
 // The window over a page, shown, the caret at the end of the page (or in the
 // middle of its text) and the screen around it coloured.
 struct Typist {
-    explicit Typist(const std::string& path, Where where = Where::End)
+    // `language`: the highlighter menu's item to choose before the keys
+    // (none: the one the window starts with).
+    explicit Typist(const std::string& path, Where where = Where::End, std::optional<ItemId> language = {})
         : w(qtServices(), {QString::fromStdString(path), QStringLiteral("1")})
     {
         installSubsystems(w.context());
+        if (language)
+            w.context().actions[*language].trigger();
         w.show();
         QApplication::processEvents();
         ed = w.SynEdit1;
@@ -149,18 +156,20 @@ void BM_KeyToScreenAtEnd(benchmark::State& state, const char* size)
     state.counters["lines"] = page.ed->lineCount();
 }
 
-// Keys on the one-line page beside the same keys on the page with its lines.
-void BM_KeyToScreenOneLine(benchmark::State& state, const char* size, Where where)
+// Keys on the one-line page beside the same keys on the page with its lines,
+// both coloured by the highlighter the window starts with or by `language`.
+void BM_KeyToScreenOneLine(benchmark::State& state, const char* size, Where where,
+                           std::optional<ItemId> language = {})
 {
     BenchProgramDir::enter(true);
     const std::string linePath = benchOneLinePage(size);
     const std::string pagePath = benchPage(size);
     QElapsedTimer opening;
     opening.start();
-    Typist line(linePath, where);
+    Typist line(linePath, where, language);
     const double lineOpenMs = double(opening.nsecsElapsed()) / 1e6;
     opening.restart();
-    Typist page(pagePath, where);
+    Typist page(pagePath, where, language);
     const double pageOpenMs = double(opening.nsecsElapsed()) / 1e6;
     if (line.ed->lineCount() != 1) {
         state.SkipWithError("the page is not on one line");
@@ -378,6 +387,10 @@ BENCHMARK_CAPTURE(BM_KeyToScreenOneLine, line_1m_end, "1m", Where::End)->Unit(be
 BENCHMARK_CAPTURE(BM_KeyToScreenOneLine, line_1m_middle, "1m", Where::Middle)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK_CAPTURE(BM_KeyToScreenOneLine, line_10m_end, "10m", Where::End)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK_CAPTURE(BM_KeyToScreenOneLine, line_10m_middle, "10m", Where::Middle)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK_CAPTURE(BM_KeyToScreenOneLine, line_1m_xml_end, "1m", Where::End, items::TBXItem129)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK_CAPTURE(BM_KeyToScreenOneLine, line_1m_xml_middle, "1m", Where::Middle, items::TBXItem129)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK_CAPTURE(BM_KeyToScreenOneLine, line_1m_php_end, "1m", Where::End, items::TBXItem127)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK_CAPTURE(BM_KeyToScreenOneLine, line_1m_php_middle, "1m", Where::Middle, items::TBXItem127)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 int main(int argc, char** argv)
 {

@@ -123,7 +123,10 @@ State PhpHighlighter::lexResumable(const char* p, std::size_t i, std::size_t n, 
             return mode;
         switch (mode) {
         case Outside: {
+            // Text up to "<?"; where points are wanted, each other '<' in it
+            // is one too (the text's token goes on across it).
             std::size_t k = i;
+            bool opens = false;
             for (;;) {
                 const void* hit = std::memchr(p + k, '<', n - k);
                 if (!hit) {
@@ -131,13 +134,17 @@ State PhpHighlighter::lexResumable(const char* p, std::size_t i, std::size_t n, 
                     break;
                 }
                 k = static_cast<std::size_t>(static_cast<const char*>(hit) - p);
-                if (k + 1 < n && p[k + 1] == '?')
+                if (k + 1 < n && p[k + 1] == '?') {
+                    opens = true;
+                    break;
+                }
+                if (points && k > i)
                     break;
                 ++k;
             }
             emit(i, k - i, TextAttri);
             i = k;
-            if (i >= n)
+            if (!opens)
                 break;
             std::size_t len = 2;
             if (startsWith(p, i, n, "<?php", 5, true))

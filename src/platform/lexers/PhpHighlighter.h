@@ -54,10 +54,10 @@ protected:
     {
         return lexResumable(line, from, to, in, out, nullptr);
     }
-    // A turn of its loop is a point to start again from, but not inside a
-    // here- or now-document (whose end is looked for at the line's start)
-    // nor after a string's unclosed ${ (from which on braces are not looked
-    // for again).
+    // A turn of its loop is a point to start again from, and so is each '<'
+    // of the text outside the code; but not inside a here- or now-document
+    // (whose end is looked for at the line's start) nor after a string's
+    // unclosed ${ (from which on braces are not looked for again).
     State lexResumable(const char* line, std::size_t from, std::size_t to, State in, std::vector<Token>& out,
                        ResumeSink* points) const override;
 };
