@@ -3,7 +3,9 @@
 // the highlighter. The input is lexed line by line with the state carried;
 // each line lies alone in its own allocation, and a second pass lexes a
 // part of each line with the bytes around it poisoned, so that any read
-// outside the line or the span stops the run.
+// outside the line or the span stops the run; and lexing from the points
+// inside a line that the highlighter offers colours the rest of the line as
+// lexing it from its start does, and ends in the same state.
 
 #include "Highlighters.h"
 
@@ -13,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -36,6 +39,48 @@ void checkTokens(const lex::Highlighter& h, std::size_t from, std::size_t to, co
     }
     check(pos == to);
     check(st < (lex::State(1) << 31));
+}
+
+// Every point offered, in order.
+class Points final : public lex::ResumeSink {
+public:
+    bool note(std::size_t offset, lex::State state) override
+    {
+        check(offset >= wantFrom);
+        at.push_back({offset, state});
+        wantFrom = offset + 1;
+        return true;
+    }
+    std::vector<std::pair<std::size_t, lex::State>> at;
+};
+
+// The class of each byte of [from, to).
+std::vector<int> classes(const std::vector<lex::Token>& toks, std::size_t from, std::size_t to)
+{
+    std::vector<int> c(to - from, -1);
+    for (const lex::Token& t : toks)
+        for (std::size_t k = t.start; k < t.start + t.length; ++k)
+            if (k >= from && k < to)
+                c[k - from] = static_cast<int>(t.lexer) * 256 + t.attr;
+    return c;
+}
+
+void checkPoints(const lex::Highlighter& h, const char* line, std::size_t n, lex::State in,
+                 const std::vector<lex::Token>& toks, lex::State end)
+{
+    Points points;
+    std::vector<lex::Token> withPoints;
+    check(h.lexSpan(line, 0, n, in, withPoints, &points) == end);
+    const std::vector<int> whole = classes(toks, 0, n);
+    check(classes(withPoints, 0, n) == whole);
+    const std::size_t step = points.at.size() / 16 + 1;
+    for (std::size_t k = 0; k < points.at.size(); k += step) {
+        const auto [offset, state] = points.at[k];
+        check(offset <= n);
+        std::vector<lex::Token> rest;
+        check(h.lexSpan(line, offset, n, state, rest) == end);
+        check(classes(rest, offset, n) == std::vector<int>(whole.begin() + static_cast<std::ptrdiff_t>(offset), whole.end()));
+    }
 }
 
 } // namespace
@@ -68,6 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const lex::State in = st;
         st = h.lexLine(line, n, in, toks);
         checkTokens(h, 0, n, toks, st);
+        checkPoints(h, line, n, in, toks, st);
 
         // the same line as a span inside poisoned bytes gives the same tokens
         const std::size_t pad = 7;
