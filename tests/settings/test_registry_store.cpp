@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <optional>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -529,4 +530,57 @@ TEST_F(RegistryStore, TwoProcessesWritingAtOnceLoseNothing)
     }
     EXPECT_EQ(missing, 0);
     EXPECT_TRUE(RegistryTree::fromText(readBytes(user())));
+}
+
+// The store mends itself as the settings files do: a write in place that a
+// kill left half done is undone at the next read, without a question, and
+// no backup piles up.
+TEST_F(RegistryStore, AStoreKilledHalfWayThroughAWriteIsRestoredAtTheNextRead)
+{
+    QTemporaryDir home(filetest::quickTempRoot() + QStringLiteral("/pw-home-XXXXXX"));
+    ASSERT_TRUE(home.isValid());
+    const EnvGuard data("XDG_DATA_HOME", QFile::encodeName(home.path()));
+    const QString backups = home.filePath(QStringLiteral("pagewright/backup"));
+    ASSERT_TRUE(QDir().mkpath(backups));
+    {
+        // Large enough that a kill can land in the middle of its write; the
+        // value written first, so that each new one moves all that follows.
+        FileRegistry r = registry();
+        ASSERT_TRUE(r.openKey(Root::CurrentUser, "Software\\A", true));
+        ASSERT_TRUE(r.writeString(Root::CurrentUser, "Software\\A", "a", "first"));
+        ASSERT_TRUE(r.openKey(Root::CurrentUser, "Software\\Filler", true));
+        for (int i = 0; i < 40; ++i)
+            ASSERT_TRUE(r.writeString(Root::CurrentUser, "Software\\Filler", QStringLiteral("k%1").arg(i),
+                                      QString(50000, u'v')));
+    }
+    // A second name, so that it is written in place.
+    ASSERT_EQ(::link(QFile::encodeName(user()).constData(), QFile::encodeName(dir.filePath("twin")).constData()), 0);
+
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(registry().writeString(Root::CurrentUser, "Software\\A", "a", "first"));
+    const int span = int(clock.nsecsElapsed() / 1000) * 13 / 10;
+    std::mt19937 random(27);
+    int torn = 0;
+    QString expected = QStringLiteral("first");
+    for (int kill = 0; kill < 300 && torn < 8; ++kill) {
+        const QString value = QStringLiteral("value %1-%2").arg(kill).arg(QString(kill % 3, u'x'));
+        const QByteArray before = readBytes(user());
+        const auto write = [&] { registry().writeString(Root::CurrentUser, "Software\\A", "a", value); };
+        if (kill % 2 == 0)
+            filetest::killDuring(write, int(random() % unsigned(span + 1)));
+        else
+            filetest::killDuring(write, int(random() % 300), false, backups);
+        const bool changed = readBytes(user()) != before;
+        // The next read: always one of the two, whole, and every other key.
+        const std::optional<QString> read = registry().readString(Root::CurrentUser, "Software\\A", "a");
+        ASSERT_TRUE(read == expected || read == value) << read.value_or("<none>").toStdString() << ", kill " << kill;
+        expected = *read;
+        EXPECT_EQ(registry().readString(Root::CurrentUser, "Software\\Filler", "k39"), QString(50000, u'v'));
+        if (changed && read != value)
+            ++torn;
+        EXPECT_EQ(QDir(backups).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList())
+            << "kill " << kill;
+    }
+    EXPECT_GT(torn, 0) << "no kill landed in the middle of a write";
 }

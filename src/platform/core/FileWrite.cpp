@@ -105,4 +105,18 @@ FileStamp FileStamp::of(const QString& path)
     return s;
 }
 
+void undoInterruptedWrite(const QString& path, bool locked, int lockWaitMs)
+{
+    if (!fileio::mayHoldInterruptedWrites())
+        return;
+    const std::string native = QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString();
+    if (locked) {
+        fileio::recoverInterruptedWrite(native);
+        return;
+    }
+    const WriteLock lock(path, lockWaitMs);
+    if (!lock.timedOut())
+        fileio::recoverInterruptedWrite(native);
+}
+
 } // namespace pw

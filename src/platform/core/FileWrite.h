@@ -21,6 +21,7 @@
 
 #include "AtomicWrite.h"
 #include "PwError.h"
+#include "WriteLock.h"
 
 namespace pw {
 
@@ -113,5 +114,14 @@ QString resolveSymbolicLinks(const QString& path, int* error = nullptr);
 
 // Creates the folder and its missing parents with mode 0700; 0 or errno.
 int makePrivateDirs(const QString& dir);
+
+// For a file the program keeps for itself (a settings file, a store): a
+// write in place of it that ended unfinished (a copy of the program killed
+// during it) is undone before the file is read, the contents it had before
+// back without a question. `locked`: the caller holds the file's WriteLock;
+// otherwise it is taken for that, waiting at most lockWaitMs (a file still
+// locked then is read as it is). Only when the backup folder holds a record
+// at all.
+void undoInterruptedWrite(const QString& path, bool locked, int lockWaitMs = WriteLock::kTimeoutMs);
 
 } // namespace pw

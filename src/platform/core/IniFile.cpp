@@ -218,24 +218,6 @@ QString fullPathOf(const QString& path)
     return QFileInfo(path).absoluteFilePath();
 }
 
-// A write in place of the file that ended unfinished (a copy of the program
-// killed during it) is undone before the file is read: the contents it had
-// before come back, without a question. A reader takes the writers' lock for
-// that, and only when the backup folder holds a record at all.
-void undoInterruptedWrite(const QString& path, bool locked)
-{
-    if (!fileio::mayHoldInterruptedWrites())
-        return;
-    const std::string native = QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString();
-    if (locked) {
-        fileio::recoverInterruptedWrite(native);
-        return;
-    }
-    const WriteLock lock(path);
-    if (!lock.timedOut())
-        fileio::recoverInterruptedWrite(native);
-}
-
 // The text a read or a write starts from: the file's, or the base's while
 // the file does not exist (Missing then, as the file is still to be made).
 ReadResult readFileOrBase(const QString& path, const QString& base, QByteArray* bytes)

@@ -116,6 +116,8 @@ bool FileRegistry::read(Root root, const std::function<bool(const RegistryTree&)
     const QString file = storeFile(root);
     if (!mayChange(file))
         return false;
+    // A write of it that a killed copy left unfinished is undone first.
+    undoInterruptedWrite(file, false, kLockWaitMs);
     RegistryTree tree;
     // A missing store reads as empty, a damaged one as its intact keys.
     if (load(file, &tree) == Loaded::Damaged)
@@ -144,6 +146,7 @@ bool FileRegistry::modify(Root root, const std::function<bool(RegistryTree&)>& c
     const WriteLock lock(file, kLockWaitMs);
     if (lock.timedOut())
         throw PwError(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(file)));
+    undoInterruptedWrite(file, true);
     RegistryTree tree;
     const Loaded state = load(file, &tree);
     if (state == Loaded::Unreadable)
