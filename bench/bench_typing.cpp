@@ -18,8 +18,9 @@
 //
 // Where a key's time goes, on the pages as they are (100 KB, 10 MB, 50 MB;
 // and the 10 MB page with lines of 8 KB), at the end of the page, in the
-// middle of its text and at the end of the line there: keys alone on a settled window (the background colouring and
-// the spelling done), as a ratio to painting the window whole into an image;
+// middle of its text and at the end of the line there: keys alone on a
+// settled window (the background colouring and the spelling done), as a
+// ratio to painting the window whole into an image;
 // the key with the window's extras off one by one, each beside the full
 // window; with an accessibility client listening; and scrolling, page down
 // and a whole-window repaint beside a key. A profiler can collect keys alone:
